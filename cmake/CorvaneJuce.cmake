@@ -40,6 +40,12 @@ target_compile_definitions(corvane_juce_headers INTERFACE
 target_compile_options(corvane_juce_headers INTERFACE
     $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
 
+if(EXISTS "${CMAKE_SOURCE_DIR}/platform/vst2/pluginterfaces/vst2.x/aeffect.h")
+    set(CORVANE_HAVE_VST2 1)
+else()
+    set(CORVANE_HAVE_VST2 0)
+endif()
+
 # JUCE compiled once for the tests and tools, with VST3 and VST2 hosting.
 add_library(corvane_juce STATIC)
 target_link_libraries(corvane_juce
@@ -47,7 +53,7 @@ target_link_libraries(corvane_juce
     PUBLIC corvane_juce_headers)
 target_compile_definitions(corvane_juce PUBLIC
     JUCE_PLUGINHOST_VST3=1
-    JUCE_PLUGINHOST_VST=1
+    JUCE_PLUGINHOST_VST=${CORVANE_HAVE_VST2}
     JUCE_PLUGINHOST_LADSPA=0
     JUCE_PLUGINHOST_LV2=0
     JUCE_STANDALONE_APPLICATION=1)
@@ -55,4 +61,5 @@ target_include_directories(corvane_juce PUBLIC "${CMAKE_SOURCE_DIR}/platform/vst
 # The system libraries the modules need must reach the final binaries (linking a module itself
 # would compile it again).
 target_link_libraries(corvane_juce INTERFACE
-    juce::juce_atomic_wrapper juce::pkgconfig_juce_graphics_LINUX_DEPS GL z rt dl pthread)
+    juce::juce_atomic_wrapper juce::pkgconfig_juce_graphics_LINUX_DEPS
+    juce::pkgconfig_JUCE_IMG_LINUX_DEPS GL z rt dl pthread)
