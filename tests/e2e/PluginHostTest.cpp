@@ -69,7 +69,8 @@ TEST_P(PluginBinary, Identity)
     EXPECT_EQ(desc.pluginFormatName, GetParam().format);
     EXPECT_EQ(desc.name, "QELM Corvane");
     EXPECT_EQ(desc.manufacturerName, "QELM");
-    EXPECT_EQ(desc.version, "1.4.0");
+    // JUCE's VST2 hosting always prints four version parts.
+    EXPECT_EQ(desc.version, std::string(GetParam().format) == "VST" ? "1.4.0.0" : "1.4.0");
     EXPECT_FALSE(desc.isInstrument);
     EXPECT_TRUE(plugin->acceptsMidi());
     EXPECT_EQ(plugin->getTailLengthSeconds(), 0.0);
@@ -94,8 +95,12 @@ TEST_P(PluginBinary, ChannelLayouts)
         {Set::createLCR(), Set::createLCR(), false},
         {Set::quadraphonic(), Set::quadraphonic(), false},
     };
+    // JUCE's VST2 hosting accepts every layout within the pin counts; the module's own refusal
+    // is checked through speaker arrangements in Vst2SmokeTest.
+    const bool vst2 = std::string(GetParam().format) == "VST";
     for (const auto& c : cases)
-        EXPECT_EQ(plugin->checkBusesLayoutSupported(layoutOf(c.in, c.out)), c.accepted)
+        EXPECT_EQ(plugin->checkBusesLayoutSupported(layoutOf(c.in, c.out)),
+                  c.accepted || (vst2 && c.in.size() <= 2 && c.out.size() <= 2))
             << c.in.getDescription() << " -> " << c.out.getDescription();
 }
 
