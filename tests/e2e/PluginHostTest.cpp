@@ -27,11 +27,7 @@ struct Binary
 
 std::vector<Binary> binaries()
 {
-    std::vector<Binary> list{{"VST3", CORVANE_VST3_PATH}};
-#ifdef CORVANE_VST2_PATH
-    list.push_back({"VST", CORVANE_VST2_PATH});
-#endif
-    return list;
+    return {{"VST3", CORVANE_VST3_PATH}, {"VST", CORVANE_VST2_PATH}};
 }
 
 std::string binaryName(const ::testing::TestParamInfo<Binary>& info)

@@ -1,7 +1,6 @@
 // The VST2 module as a VST2 host sees it: through JUCE's VST2 hosting, and through the raw effect
 // record and dispatcher that hosts written without JUCE read.
 
-#ifdef CORVANE_VST2_PATH
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -166,5 +165,3 @@ TEST_F(Vst2Module, ProcessesABlockWithMidi)
 }
 
 } // namespace
-
-#endif
