@@ -147,7 +147,8 @@ private:
             auto one = [&](int n)
             {
                 // Lane 0 the even input, lane 1 the odd one.
-                const __m128 in = _mm_set_ps(0.0f, 0.0f, src[2 * n + 1], src[2 * n]);
+                const __m128 in =
+                    _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(src + 2 * n));
                 __m128 prevIn = memIn;
                 memIn = in;
                 __m128 x = in;
