@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -216,11 +217,16 @@ TEST(LfoOsc, NoiseRateAndGain)
     EXPECT_GT(rms, 0.2);
     EXPECT_LT(rms, 3.0);
 
-    // Short periods put the cutoff above a quarter of the noise rate; the coefficient stays a
-    // valid one-pole coefficient.
-    n.setPeriod(0.002);
-    EXPECT_GT(n.getCoef(), 0.0);
-    EXPECT_LE(n.getCoef(), 1.0);
+    // The coefficient follows 1 - (d - sqrt(d^2 - 1)), d = 2 - cos(2 pi fc / fn), also for short
+    // periods that put the cutoff above a quarter of the noise rate.
+    for (double period : {1.0, 0.01, 0.002})
+    {
+        n.setPeriod(period);
+        const double fn = 48000.0 / 64;
+        const double fc = std::min(0.4375 * fn, 1 / period);
+        const double d = 2 - std::cos(2 * 3.14159265358979 * fc / fn);
+        EXPECT_NEAR(n.getCoef(), 1 - (d - std::sqrt(d * d - 1)), 0.01) << period;
+    }
 }
 
 TEST(LfoModule, TypeSwitchKeepsThePhase)
