@@ -195,6 +195,7 @@ void ShapeGenerator::appendShape(std::unique_ptr<Shape> shape)
         return;
     library.push_back(std::move(shape));
     shapeDirty = true;
+    reserveCurrentShape();
 }
 
 void ShapeGenerator::clearLibrary()
