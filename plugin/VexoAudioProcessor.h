@@ -1,17 +1,29 @@
 #pragma once
 
+#include "plugin/engine/EngineNode.h"
+#include "plugin/engine/TriggerWords.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ShapeGeneratorEngine;
+struct ParamMapEntry;
+
+// The plug-in's processor: owns the processing tree and everything the audio thread works on.
 class VexoAudioProcessor : public juce::AudioProcessor
 {
 public:
     VexoAudioProcessor();
     ~VexoAudioProcessor() override;
 
-    const juce::String getName() const override { return "QELM Corvane"; }
-    void prepareToPlay(double, int) override {}
+    const juce::String getName() const override;
+    void prepareToPlay(double sampleRate, int maximumBlockSize) override;
     void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
@@ -23,6 +35,53 @@ public:
     void setCurrentProgram(int) override {}
     const juce::String getProgramName(int) override { return {}; }
     void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    // Builds the root of the processing tree.
+    void createEngine();
+
+    // The root node's host-parameter list; owned here.
+    std::vector<ParamMapEntry*>* hostParameters = nullptr;
+    // Set first thing in the destructor; the editor stops exchanging once it is set.
+    bool beingDestroyed = false;
+    double msPerSample = 1000.0 / 44100.0;
+    // Millisecond counter at the start of the last processBlock; the editor treats audio as
+    // running while at most 1000 ms have passed since.
+    uint32_t lastBlockMs = 0;
+    std::unique_ptr<EngineNode> root;
+    // Spare generator engines that the tree draws on.
+    std::vector<ShapeGeneratorEngine*> generatorEngines;
+    double sampleRate = 44100.0;
+    juce::AudioPlayHead::CurrentPositionInfo position;
+    bool resyncPending = false;
+    uint32_t lastTickMs = 0;
+    double inputMeterMs = 0.0;
+    double outputMeterMs = 0.0;
+    double reportMs = 0.0;
+    double spectrumMs = 0.0;
+    // Preset lock mode: -1 none, 0 to 3.
+    int32_t lockMode = -1;
+    // Dry/wet fade of the whole chain, 0 (dry) to 1 (processed).
+    float fade = 0.0f;
+    float fadeOutStep = 0.01f;
+    float fadeInStep = 0.01f;
+    bool openGLFast = true;
+    bool useMidiInNote = false;
+    bool useMidiThru = false;
+    TriggerWords triggerWords{};
+    juce::AudioPlayHead::CurrentPositionInfo previousPosition;
+    bool selectionPending = false;
+    int32_t selection[3] = {-1, -1, -1};
+    int64_t clockSamples = 0;
+    bool followHostStop = false;
+    int32_t editorHeight = 0;
+
+private:
+    // Engines of generatorEngines that this processor created and must delete; the tree may
+    // write other engines into generatorEngines.
+    std::vector<std::unique_ptr<ShapeGeneratorEngine>> ownedEngines;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VexoAudioProcessor)
 };
