@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -187,4 +188,85 @@ TEST(LfoMode, StoppedHostRestartsTheCycle)
         EXPECT_EQ(node.engine(0).block[j], first[j]) << j;
     // The default line reads the phase itself; the block is de-clicked, the position is not.
     EXPECT_NEAR(node.engine(0).out, 63.0 * g->data.phaseStep, 1e-6);
+}
+
+// A synced LFO locks its phase to the song position at the start and on a Resync rise.
+TEST(LfoMode, ResyncLocksThePhaseToTheSongPosition)
+{
+    FakeEngineNode node;
+    ShapeGenerator* g = node.add(0, 0, 1, true);
+    g->data.SGC_GUI_CURRENT_IN[SGC_RATE] = 7.0f / 24.0f;
+    g->data.SGC_GUI_CURRENT_IN[SGC_SYNC] = 2.0f / 9.0f;
+    node.transport.ppqPosition = 2.0; // half a bar in 4/4
+    node.rebuild();
+    node.runSubBlock();
+    const double step = g->data.phaseStep;
+    EXPECT_NEAR(g->data.basePhase, 0.5 + 64.0 * step, 1e-12);
+
+    node.transport.ppqPosition = 1.0;
+    g->data.SGC_GUI_CURRENT_IN[SGC_RESYNC] = 1.0f;
+    node.runSubBlock();
+    EXPECT_NEAR(g->data.basePhase, 0.25 + 64.0 * step, 1e-12);
+    node.runSubBlock(); // Resync held high does not lock again
+    EXPECT_NEAR(g->data.basePhase, 0.25 + 128.0 * step, 1e-12);
+}
+
+// A change of the shape's speed asks for a resync when it returns to 1, or in any change when
+// the library morphs to the nearest shape.
+TEST(LfoMode, SpeedChangeRequestsResync)
+{
+    struct Case
+    {
+        int morphMode;
+        float from;
+        float to;
+        bool request;
+    };
+    const Case cases[] = {{1, 2.0f, 1.0f, true}, {1, 1.0f, 2.0f, false}, {0, 1.0f, 2.0f, true}};
+    for (const Case& c : cases)
+    {
+        FakeEngineNode node;
+        ShapeGenerator* g = node.add(0, 0, 1, true);
+        g->data.SG_SHAPE_MORPH_MODE = c.morphMode;
+        auto setSpeed = [&](float sp)
+        {
+            auto shape = std::make_unique<Shape>(Shape::makeDefault());
+            shape->SP = sp;
+            g->replaceShape(std::move(shape), 0);
+        };
+        setSpeed(c.from);
+        node.rebuild();
+        node.runSubBlock();
+        node.runSubBlock();
+        g->data.resyncRequest = false;
+        setSpeed(c.to);
+        node.runSubBlock();
+        EXPECT_EQ(g->data.resyncRequest, c.request) << c.morphMode << " " << c.from;
+        EXPECT_EQ(node.engine(0).lastSpeed, c.to);
+    }
+}
+
+// The motion meter of a master-linked LFO: each update writes one of its two entries and decays
+// both by (0.97 x)^2, down to 0 below 0.01; with the host stopped the written entry is 0.
+TEST(LfoMode, MasterMeterDecays)
+{
+    FakeEngineNode node;
+    ShapeGenerator* g = node.add(0, 0, 1, true);
+    g->data.SG_IS_CONNECTED_TO_MASTER = true;
+    node.rebuild();
+    node.runSubBlock();
+    EXPECT_TRUE(g->data.eventPending);
+    const int first = (g->data.masterIndex + 1) & 1;
+    EXPECT_GT(g->data.masterLevel[first], 0.9f); // 1 + motion, decayed once
+    node.runSubBlock();
+
+    node.transport.isPlaying = false;
+    const int written = g->data.masterIndex & 1;
+    const float other = g->data.masterLevel[written ^ 1];
+    node.runSubBlock();
+    EXPECT_EQ(g->data.masterLevel[written], 0.0f);
+    EXPECT_FLOAT_EQ(g->data.masterLevel[written ^ 1], (other * 0.97f) * (other * 0.97f));
+    node.runSubBlock();
+    EXPECT_EQ(g->data.masterLevel[0], 0.0f);
+    EXPECT_EQ(g->data.masterLevel[1], 0.0f);
 }
