@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -269,4 +272,68 @@ TEST(LfoMode, MasterMeterDecays)
     node.runSubBlock();
     EXPECT_EQ(g->data.masterLevel[0], 0.0f);
     EXPECT_EQ(g->data.masterLevel[1], 0.0f);
+}
+
+// A slide on a read-ahead LFO's output hands part of its delay back to the LFO as look-ahead.
+TEST(LfoMode, ReadAheadHandOver)
+{
+    struct Case
+    {
+        double slideSeconds;
+        float lookAhead;
+    };
+    const Case cases[] = {{0.004, 0.004f}, {0.008, 0.002f}, {0.02, 0.0f}};
+    for (const Case& c : cases)
+    {
+        FakeEngineNode node;
+        ShapeGenerator* a = node.add(0, 0, 0, true);
+        ShapeGenerator* lfo = node.add(0, 1, 1, false);
+        std::snprintf(lfo->data.SG_FINAL_LABEL, sizeof(lfo->data.SG_FINAL_LABEL), "LFO:READAHEAD:");
+        lfo->data.SG_GUI_SHOWS_AS = 5;
+        lfo->data.SGC_GUI_CURRENT_IN[SGC_RATE] =
+            static_cast<float>(std::pow((1.0 - 0.001) / 7.999, 0.25)); // a period of 1 s
+        a->data.CONNECTED_TO_PARENT_SG = 1;
+        a->data.CONNECTED_TO_PARENT_LV = 0;
+        a->data.SGC_GUI_CURRENT_IN[SGC_UP] =
+            static_cast<float>(std::pow(c.slideSeconds / 8.0, 0.25));
+        node.rebuild();
+        node.runSubBlock();
+        const ShapeGeneratorEngine* source = node.engine(0).parent;
+        ASSERT_NE(source, nullptr);
+        EXPECT_NEAR(source->lookAhead, c.lookAhead, 1e-6f) << c.slideSeconds;
+
+        // The LFO reads its shape that far ahead: 0.005 s of a 1 s cycle is 0.005 cycles.
+        node.runSubBlock();
+        const double step = lfo->data.phaseStep;
+        EXPECT_NEAR(step, 1.0 / 44100.0, 1e-9);
+        const double la = static_cast<double>(source->lookAhead) * 44100.0 * step;
+        EXPECT_NEAR(source->in, 127.0 * step + la, 1e-5) << c.slideSeconds;
+    }
+}
+
+// Combination 21 reshapes the LFO's phase through the Other child's shape, one cycle of that
+// shape per cycle of the child: a flat shaper at twice the rate holds the phase at 0 and 0.5.
+TEST(LfoMode, PhaseShaperOfCombination21)
+{
+    FakeEngineNode node;
+    ShapeGenerator* lfo = node.add(0, 0, 1, true);
+    ShapeGenerator* shaper = node.add(0, 1, 1, false);
+    auto periodKnob = [](double seconds)
+    { return static_cast<float>(std::pow((seconds - 0.001) / 7.999, 0.25)); };
+    lfo->data.SGC_GUI_CURRENT_IN[SGC_RATE] = periodKnob(1.0);
+    shaper->data.SGC_GUI_CURRENT_IN[SGC_RATE] = periodKnob(0.5);
+    lfo->data.SGC_P[SGC_OTHER] = 1;
+    lfo->data.SGC_GUI_FOLLOW_OUT[SGC_PROC] = 21.0f / 47.0f;
+    auto flat = std::make_unique<Shape>();
+    flat->appendSegment(ShapeSegment(0.0f, 0.0f, 0.5f, 0.5f, 1.0f, 0.0f));
+    shaper->replaceShape(std::move(flat), 0);
+    node.rebuild();
+
+    std::set<float> positions;
+    for (int i = 0; i < 1400; ++i) // past one cycle of 44100 samples
+    {
+        node.runSubBlock();
+        positions.insert(node.engine(0).in);
+    }
+    EXPECT_EQ(positions, (std::set<float>{0.0f, 0.5f}));
 }
