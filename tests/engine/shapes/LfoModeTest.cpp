@@ -212,6 +212,11 @@ TEST(LfoMode, ResyncLocksThePhaseToTheSongPosition)
     EXPECT_NEAR(g->data.basePhase, 0.25 + 64.0 * step, 1e-12);
     node.runSubBlock(); // Resync held high does not lock again
     EXPECT_NEAR(g->data.basePhase, 0.25 + 128.0 * step, 1e-12);
+
+    // A new sample rate relocks, so the synced step follows it.
+    node.sampleRate = 48000.0;
+    node.runSubBlock();
+    EXPECT_DOUBLE_EQ(g->data.phaseStep, 1.0 / (2.0 * 48000.0));
 }
 
 // A change of the shape's speed asks for a resync when it returns to 1, or in any change when
