@@ -25,6 +25,7 @@ VexoAudioProcessor::VexoAudioProcessor()
     for (int i = 0; i < nbrSpareEngines; ++i)
     {
         ownedEngines.push_back(std::make_unique<ShapeGeneratorEngine>());
+        ownedEngines.back()->init(&curveTable);
         generatorEngines.push_back(ownedEngines.back().get());
     }
 
@@ -57,7 +58,7 @@ VexoAudioProcessor::~VexoAudioProcessor()
 
 void VexoAudioProcessor::createEngine()
 {
-    root = std::make_unique<EngineNode>(0, 0, -1, nullptr, &generatorEngines, hostParameters);
+    root = std::make_unique<EngineNode>(0, 0, -1, &curveTable, &generatorEngines, hostParameters);
     lastTickMs = juce::Time::getMillisecondCounter();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/shapes/CurveTable.h"
 #include "plugin/engine/EngineNode.h"
 #include "plugin/engine/TriggerWords.h"
 
@@ -57,6 +58,9 @@ public:
     juce::AudioPlayHead::CurrentPositionInfo position;
     bool resyncPending = false;
     uint32_t lastTickMs = 0;
+    // Evaluation writes a cache inside the table, so this one serves the audio thread only;
+    // every editor gets a copy of its own.
+    CurveTable curveTable;
     double inputMeterMs = 0.0;
     double outputMeterMs = 0.0;
     double reportMs = 0.0;

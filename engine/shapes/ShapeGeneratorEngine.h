@@ -44,8 +44,6 @@ public:
     void initKnob(float value, CurveTable* table);
     void releaseBuffers();
 
-    // Kept for callers that only hand over the table.
-    void bindTable(CurveTable* table) { curveTable = table; }
     CurveTable* getCurveTable() const { return curveTable; }
 
     // Rates in the units of this engine's generator (tempo sync uses its bar

@@ -1,5 +1,7 @@
 #include "plugin/VexoAudioProcessor.h"
 
+#include "engine/shapes/ShapeGeneratorEngine.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -46,7 +48,9 @@ TEST_F(ProcessorShell, ConstructionDefaults)
     EXPECT_EQ(processor.fade, 0.0f);
     EXPECT_EQ(processor.previousPosition.bpm, 0.0); // first block counts as a tempo change
     EXPECT_EQ(processor.position.bpm, 120.0);
-    EXPECT_EQ(processor.generatorEngines.size(), 18u);
+    ASSERT_EQ(processor.generatorEngines.size(), 18u);
+    for (auto* engine : processor.generatorEngines)
+        EXPECT_EQ(engine->getCurveTable(), &processor.curveTable);
     ASSERT_NE(processor.root, nullptr);
     EXPECT_EQ(processor.root->idFx, -1);
     EXPECT_EQ(processor.getTotalNumInputChannels(), 2);
