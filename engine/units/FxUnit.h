@@ -44,6 +44,18 @@ public:
     void createEffect(double sampleRate, int latency, CurveTable* curves);
     void setSampleRate(double sampleRate, int latency);
 
+    // Runs the effect on the node's channels in place for count samples (1 to 64), with the
+    // parameter values that the engines left for this sub-block. Returns the block result (the
+    // freeze machines' value, else 0). An unprepared unit returns 0 and leaves the audio.
+    double processBlock(float* left, float* right, float* sideLeft, float* sideRight,
+                        float* dryLeft, float* dryRight, int32_t* triggers,
+                        const juce::AudioPlayHead::CurrentPositionInfo& transport,
+                        bool* followHostTransport, bool playing, const juce::MidiBuffer& midi,
+                        int32_t offset, int32_t hostLatency, float* recordIndicator, int32_t count);
+
+    // Creates and binds one engine per parameter generator; all takes ownership of them.
+    void createParamRuntimes(std::vector<ShapeGeneratorEngine*>& all, CurveTable* curves);
+
     // A negative index gives generator 0, one past the end the last one; null without any.
     ShapeGenerator* getParamGenerator(int index) const;
     void setDoubleParam(double value) { upstreamValue = value; }
