@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/units/FxUnitDsp.h"
+#include "plugin/commands/PostCommand.h"
 
 #include <juce_core/juce_core.h>
 
@@ -14,8 +15,9 @@ class ShapeGeneratorEngine;
 // The effect slot of an engine node: one effect type, chosen at construction by its id (0 to
 // 91), the DSP object of that type and one shape generator per effect parameter. Every
 // per-type step is a switch over the id (in FxUnitDsp); an id outside 0..91 gives a unit with
-// no parameters and no DSP object that passes audio through.
-class FxUnit
+// no parameters and no DSP object that passes audio through. The posting base is the unit's
+// queue of command records, which the engine node gathers every block (moveCommandsTo).
+class FxUnit : public POST_COMMAND
 {
 public:
     // element may be null (a type-0 unit with ids 0). compact selects the attributes "A".."D"

@@ -323,3 +323,17 @@ TEST(FxUnit, GeneratorAccessAndLinkFixUps)
     u.setDoubleParam(0.75);
     EXPECT_EQ(u.upstreamValue, 0.75);
 }
+
+TEST(FxUnit, QueuedCommandsAreHandedToTheNode)
+{
+    FxUnit u(nullptr, 44100.0, 0, false, nullptr);
+    EXPECT_EQ(u.queuedCount(), 0u);
+    PostedCommand* reply = u.postId(509);
+    CommandBatch list;
+    u.moveCommandsTo(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0], reply);
+    EXPECT_EQ(u.queuedCount(), 0u);
+    discardUnseenBatch(list);
+    u.postId(510); // still queued at destruction: the base frees it (LeakSanitizer)
+}
