@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cmath>
-#include <cstring>
 
 namespace mfx
 {
@@ -25,36 +24,6 @@ inline void copySanitised(float* dst, const float* src, int n)
     for (int i = 0; i < n; ++i)
     {
         dst[i] = sanitise(src[i]);
-    }
-}
-
-inline void clear(float* dst, int n)
-{
-    std::memset(dst, 0, sizeof(float) * size_t(n));
-}
-
-inline void copy1Chn(float* dst, const float* src, int n)
-{
-    std::memcpy(dst, src, sizeof(float) * size_t(n));
-}
-
-// dst[i] = src[i] * (g0 + i * (g1 - g0) / n)
-inline void copy1ChnAuto(float* dst, const float* src, int n, float g0, float g1)
-{
-    const float step = (g1 - g0) / float(n);
-    for (int i = 0; i < n; ++i)
-    {
-        dst[i] = src[i] * (g0 + float(i) * step);
-    }
-}
-
-// dst[i] += src[i] * (g0 + i * (g1 - g0) / n)
-inline void mix1ChnAuto(float* dst, const float* src, int n, float g0, float g1)
-{
-    const float step = (g1 - g0) / float(n);
-    for (int i = 0; i < n; ++i)
-    {
-        dst[i] += src[i] * (g0 + float(i) * step);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "dsp/freeze/sfreeze/SpectralFreezeCore.h"
 
+#include "dsp/framework/mix/MixTable.h"
 #include "dsp/freeze/sfreeze/FreezeKernels.h"
 
 #include <algorithm>
@@ -60,6 +61,11 @@ inline float polyAngle(float x, float y)
 }
 
 } // namespace
+
+SpectralFreezeCore::SpectralFreezeCore()
+{
+    dsp::mix::MixTable::setup(dsp::mix::MixTable::instance());
+}
 
 float computeXfadeGain(float x)
 {
@@ -228,11 +234,11 @@ void SpectralFreezeCore::process(float* const* dst, const float* const* src, int
 
     if (nCh == 0 && nbrDst > 0)
     {
-        kernels::clear(dst[0], n);
+        dsp::mix::MixTable::gen.clear(dst[0], n);
     }
     for (int c = std::max(nCh, 1); c < nbrDst; ++c)
     {
-        kernels::copy1Chn(dst[c], dst[0], n);
+        dsp::mix::MixTable::gen.copy1Chn(dst[c], dst[0], n);
     }
 
     inputPeak -= float(n) * peakDecay;
@@ -328,8 +334,8 @@ void SpectralFreezeCore::processChannel(SpectralFreezeChannel& chn, int chnIndex
         }
 
         chn.dry.advance(w);
-        kernels::mix1ChnAuto(dst + pos, clean, w, computeXfadeGain(chn.dry.previous),
-                             computeXfadeGain(chn.dry.current));
+        dsp::mix::MixTable::gen.mix1ChnAuto(dst + pos, clean, w, computeXfadeGain(chn.dry.previous),
+                                            computeXfadeGain(chn.dry.current));
         pos += w;
     }
 }

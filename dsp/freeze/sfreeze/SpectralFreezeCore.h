@@ -82,7 +82,7 @@ public:
     static constexpr int overlap = frameLen / hopLen;
     static constexpr int nbrBands = 32;
 
-    SpectralFreezeCore() = default;
+    SpectralFreezeCore();
     SpectralFreezeCore(const SpectralFreezeCore&) = delete;
     SpectralFreezeCore& operator=(const SpectralFreezeCore&) = delete;
 
