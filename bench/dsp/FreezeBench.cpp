@@ -48,8 +48,8 @@ struct Signal
 template <typename F> void reportRealtime(benchmark::State& state, F)
 {
     const double audioSeconds = double(state.iterations()) * blk / rate;
-    state.counters["realtime"] = benchmark::Counter(
-        audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime"] =
+        benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_SpectralFreezeStereo(benchmark::State& state)

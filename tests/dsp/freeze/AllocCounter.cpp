@@ -51,14 +51,26 @@ AllocCounter::AllocCounter() : start(nbrAllocs.load())
     nbrScopes.fetch_add(1);
 }
 
-AllocCounter::~AllocCounter() { nbrScopes.fetch_sub(1); }
+AllocCounter::~AllocCounter()
+{
+    nbrScopes.fetch_sub(1);
+}
 
-size_t AllocCounter::count() const { return nbrAllocs.load() - start; }
+size_t AllocCounter::count() const
+{
+    return nbrAllocs.load() - start;
+}
 
 } // namespace freezetest
 
-void* operator new(size_t size) { return allocate(size); }
-void* operator new[](size_t size) { return allocate(size); }
+void* operator new(size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](size_t size)
+{
+    return allocate(size);
+}
 void* operator new(size_t size, const std::nothrow_t&) noexcept
 {
     try
@@ -81,8 +93,14 @@ void* operator new[](size_t size, const std::nothrow_t&) noexcept
         return nullptr;
     }
 }
-void* operator new(size_t size, std::align_val_t al) { return allocateAligned(size, al); }
-void* operator new[](size_t size, std::align_val_t al) { return allocateAligned(size, al); }
+void* operator new(size_t size, std::align_val_t al)
+{
+    return allocateAligned(size, al);
+}
+void* operator new[](size_t size, std::align_val_t al)
+{
+    return allocateAligned(size, al);
+}
 void* operator new(size_t size, std::align_val_t al, const std::nothrow_t&) noexcept
 {
     try
@@ -106,15 +124,51 @@ void* operator new[](size_t size, std::align_val_t al, const std::nothrow_t&) no
     }
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
