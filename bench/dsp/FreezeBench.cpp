@@ -1,7 +1,10 @@
-// The freeze effects per stereo instance at 48 kHz in 64-sample blocks. The "realtime" counter
-// is the fraction of one core that an instance takes.
-#include "dsp/freeze/sfreeze/SpectralFreezeCore.h"
-#include "dsp/freeze/vfreeze/VelvetFreezeCore.h"
+// The freeze effects per stereo instance at 48 kHz in 64-sample blocks, through the effect
+// interface. The "cpu" counter is the fraction of one core that an instance takes.
+#include "dsp/framework/PluginPoolHostMini.h"
+#include "dsp/framework/piapi/PluginEvent.h"
+#include "dsp/framework/piapi/ProcInfo.h"
+#include "dsp/freeze/sfreeze/SpectralFreeze.h"
+#include "dsp/freeze/vfreeze/VelvetFreeze.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +28,7 @@ void setFtz()
 #endif
 }
 
-struct Signal
+struct Runner
 {
     std::vector<float> in = std::vector<float>(blk);
     std::vector<float> o0 = std::vector<float>(blk);
@@ -34,7 +37,8 @@ struct Signal
     float* dst[2] = {o0.data(), o1.data()};
     long pos = 0;
 
-    void next()
+    void run(mfx::piapi::PluginInterface& fx, const mfx::piapi::PluginEvent* const* evts = nullptr,
+             int nbrEvts = 0)
     {
         for (int i = 0; i < blk; ++i)
         {
@@ -42,68 +46,66 @@ struct Signal
                           0.1 * std::sin(0.31 * double(pos + i)));
         }
         pos += blk;
+        mfx::piapi::ProcInfo proc;
+        proc.dst = dst;
+        proc.src = src;
+        proc.nbrSrcChn = 2;
+        proc.nbrDstChn = 2;
+        proc.nbrSpl = blk;
+        proc.events = evts;
+        proc.nbrEvents = nbrEvts;
+        fx.process(proc);
     }
 };
 
-template <typename F> void reportRealtime(benchmark::State& state, F)
+template <typename Fx> void runFreeze(benchmark::State& state)
 {
+    setFtz();
+    const int nbrHeld = int(state.range(0));
+    mfx::PluginPoolHostMini host;
+    Fx fx(host);
+    int latency = 0;
+    fx.reset(rate, blk, latency);
+    Runner r;
+    for (int b = 0; b < 400; ++b)
+    {
+        r.run(fx);
+    }
+    std::vector<mfx::piapi::PluginEvent> evts;
+    for (int s = 0; s < nbrHeld; ++s)
+    {
+        evts.push_back(mfx::piapi::PluginEvent::makeParam(2 * s, 1.0f));
+    }
+    std::vector<const mfx::piapi::PluginEvent*> ptrs;
+    for (const auto& e : evts)
+    {
+        ptrs.push_back(&e);
+    }
+    r.run(fx, ptrs.data(), int(ptrs.size()));
+    for (int b = 0; b < 200; ++b)
+    {
+        r.run(fx);
+    }
+    for (auto _ : state)
+    {
+        r.run(fx);
+        benchmark::DoNotOptimize(r.o0.data());
+    }
     const double audioSeconds = double(state.iterations()) * blk / rate;
-    state.counters["realtime"] =
+    state.counters["cpu"] =
         benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_SpectralFreezeStereo(benchmark::State& state)
+void BM_SpectralFreezeStereo48k(benchmark::State& state)
 {
-    setFtz();
-    const int nbrHeld = int(state.range(0));
-    mfx::pi::sfreeze::SpectralFreezeCore core;
-    core.reset(rate, blk);
-    Signal sig;
-    for (int s = 0; s < nbrHeld; ++s)
-    {
-        core.setSlot(s, true, 1.0f, 0.8f);
-    }
-    for (int b = 0; b < 200; ++b)
-    {
-        sig.next();
-        core.process(sig.dst, sig.src, 2, 2, blk);
-    }
-    for (auto _ : state)
-    {
-        sig.next();
-        core.process(sig.dst, sig.src, 2, 2, blk);
-        benchmark::DoNotOptimize(sig.o0.data());
-    }
-    reportRealtime(state, 0);
+    runFreeze<mfx::pi::sfreeze::SpectralFreeze>(state);
 }
-BENCHMARK(BM_SpectralFreezeStereo)->Arg(0)->Arg(4);
+BENCHMARK(BM_SpectralFreezeStereo48k)->Arg(0)->Arg(4);
 
-void BM_VelvetFreezeStereo(benchmark::State& state)
+void BM_VelvetFreezeStereo48k(benchmark::State& state)
 {
-    setFtz();
-    const int nbrHeld = int(state.range(0));
-    mfx::pi::vfreeze::VelvetFreezeCore core;
-    core.reset(rate, blk);
-    core.setGroupB(0.0f, 0.0f, 0, 0.25f, 32.0f);
-    core.clearBuffers();
-    Signal sig;
-    for (int b = 0; b < 400; ++b)
-    {
-        sig.next();
-        core.process(sig.dst, sig.src, 2, 2, blk);
-    }
-    for (int s = 0; s < nbrHeld; ++s)
-    {
-        core.setSlot(s, true, 1.0f);
-    }
-    for (auto _ : state)
-    {
-        sig.next();
-        core.process(sig.dst, sig.src, 2, 2, blk);
-        benchmark::DoNotOptimize(sig.o0.data());
-    }
-    reportRealtime(state, 0);
+    runFreeze<mfx::pi::vfreeze::VelvetFreeze>(state);
 }
-BENCHMARK(BM_VelvetFreezeStereo)->Arg(1)->Arg(4);
+BENCHMARK(BM_VelvetFreezeStereo48k)->Arg(1)->Arg(4);
 
 } // namespace

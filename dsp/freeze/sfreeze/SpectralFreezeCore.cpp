@@ -37,6 +37,28 @@ inline float parSin(float u)
     return y + 0.224008f * (y * std::fabs(y) - y);
 }
 
+// Nearest integer, ties to even (the processor's default rounding).
+inline float roundEven(float x)
+{
+#if MFX_SFREEZE_SSE2
+    return float(_mm_cvtss_si32(_mm_set_ss(x)));
+#else
+    return std::nearbyint(x);
+#endif
+}
+
+#if MFX_SFREEZE_SSE2
+inline __m128 parSin4(__m128 u)
+{
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 au = _mm_and_ps(u, absMask);
+    const __m128 y = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(8.0f), u),
+                                _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(16.0f), u), au));
+    const __m128 ay = _mm_and_ps(y, absMask);
+    return _mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(0.224008f), _mm_sub_ps(_mm_mul_ps(y, ay), y)));
+}
+#endif
+
 inline float polyAngle(float x, float y)
 {
     const float r = std::fabs(y) + 1e-10f;
@@ -509,10 +531,31 @@ void SpectralFreezeCore::addSlotSpectrum(FreezeSlot& slot, float g)
     float* const sn = spectrum.data() + nbrBins;
     const float* const dm = slot.data.data();
     const float* const df = slot.data.data() + nbrBins;
-    for (int k = 1; k < nUsed; ++k)
+    int k = 1;
+#if MFX_SFREEZE_SSE2
+    const __m128 vfn = _mm_set1_ps(fn);
+    const __m128 vg = _mm_set1_ps(g);
+    const __m128 quarter = _mm_set1_ps(0.25f);
+    const __m128 threeQ = _mm_set1_ps(0.75f);
+    __m128 half = _mm_setr_ps(0.5f, 1.0f, 1.5f, 2.0f);
+    const __m128 halfStep = _mm_set1_ps(2.0f);
+    for (; k < vecEnd; k += 4)
+    {
+        __m128 theta = _mm_add_ps(_mm_mul_ps(vfn, _mm_loadu_ps(df + k)), half);
+        theta = _mm_sub_ps(theta, _mm_cvtepi32_ps(_mm_cvtps_epi32(theta)));
+        const __m128 up = _mm_cmpgt_ps(theta, quarter);
+        const __m128 phi = _mm_or_ps(_mm_and_ps(up, _mm_sub_ps(theta, threeQ)),
+                                     _mm_andnot_ps(up, _mm_add_ps(theta, quarter)));
+        const __m128 mg = _mm_mul_ps(_mm_loadu_ps(dm + k), vg);
+        _mm_storeu_ps(cs + k, _mm_add_ps(_mm_loadu_ps(cs + k), _mm_mul_ps(mg, parSin4(phi))));
+        _mm_storeu_ps(sn + k, _mm_add_ps(_mm_loadu_ps(sn + k), _mm_mul_ps(mg, parSin4(theta))));
+        half = _mm_add_ps(half, halfStep);
+    }
+#endif
+    for (; k < nUsed; ++k)
     {
         float theta = fn * df[k] + 0.5f * float(k);
-        theta = theta - std::nearbyint(theta);
+        theta = theta - roundEven(theta);
         const float phi = (theta < 0.25f) ? theta + 0.25f : theta - 0.75f;
         const float mg = dm[k] * g;
         cs[k] = cs[k] + mg * parSin(phi);
