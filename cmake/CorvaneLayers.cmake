@@ -4,6 +4,19 @@
 # Processor core, effect units, shape generators and built-in modules.
 corvane_glob(engine_sources plugin engine)
 add_library(corvane_engine STATIC ${engine_sources})
+# The built-in content definition: stored form generated from its readable source.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(builtin_content_cpp ${CMAKE_BINARY_DIR}/generated/BuiltInContentData.cpp)
+add_custom_command(
+    OUTPUT ${builtin_content_cpp}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/contentgen/contentgen.py
+            ${CMAKE_SOURCE_DIR}/resources/content/BuiltInContent.xml ${builtin_content_cpp}
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/contentgen/contentgen.py
+            ${CMAKE_SOURCE_DIR}/resources/content/BuiltInContent.xml
+    COMMENT "Generating the built-in content definition"
+    VERBATIM)
+target_sources(corvane_engine PRIVATE ${builtin_content_cpp})
 target_link_libraries(corvane_engine PUBLIC corvane_dsp corvane_juce_headers)
 corvane_warnings(corvane_engine)
 

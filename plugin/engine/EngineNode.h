@@ -1,32 +1,201 @@
 #pragma once
 
+#include "engine/shapes/EditSnapshot.h"
+#include "plugin/commands/PostCommand.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 class CurveTable;
+class FxUnit;
+class ShapeGenerator;
 class ShapeGeneratorEngine;
 struct ParamMapEntry;
 
-// A node of the processing tree. Until the tree is built from the content definition the root
-// holds no generators, no unit and no children, so a pass leaves the audio as it is.
-class EngineNode
+// A node of the processing tree. The root holds the structure generators of the content
+// definition, the nine built-in skin generators, the display list, the host-parameter list and
+// the engines of every unit parameter; each child holds one effect unit. A pass runs the root's
+// engines, then every child's unit in order on the same buffers, so the children form a serial
+// chain.
+class EngineNode : public POST_COMMAND
 {
 public:
-    EngineNode(int32_t idRk, int32_t idLv, int32_t idFx, CurveTable* table,
-               std::vector<ShapeGeneratorEngine*>* engines,
+    static constexpr int kLevels = 512;
+    static constexpr int kNameSize = 128;
+    static constexpr int kBuiltIns = 9;
+    static constexpr int kBlockSize = 64;
+
+    EngineNode(int rk, int lv, int fx, CurveTable* table,
+               std::vector<ShapeGeneratorEngine*>* sharedEngines,
                std::vector<ParamMapEntry*>* hostParameters);
+    ~EngineNode();
+    EngineNode(const EngineNode&) = delete;
+    EngineNode& operator=(const EngineNode&) = delete;
 
+    // --- engine pass and transport ---------------------------------------------------------
+    double process(bool idle, const juce::AudioPlayHead::CurrentPositionInfo& position, float* left,
+                   float* right, float* extraLeft, float* extraRight, float* dryLeft,
+                   float* dryRight, int32_t* triggers, bool* followHostStop,
+                   const juce::MidiBuffer& midi, int offset, int count, float* report, int latency);
+    void runShapeGenerators(const juce::AudioPlayHead::CurrentPositionInfo& position,
+                            const float* left, const float* right, int32_t* triggers, int count);
+    void syncTransport(const juce::AudioPlayHead::CurrentPositionInfo& position, bool resync,
+                       bool reset);
     void prepare(double sampleRate, int latency);
-    void setWaveformEnabled(bool enabled) { waveformEnabled = enabled; }
+    void setWaveformEnabled(bool on);
 
-    int32_t idRk;
-    int32_t idLv;
-    int32_t idFx;
-    double sampleRate = 0.0;
+    ShapeGenerator* findShapeGenerator(int rk, int lv, int fx, int sg) const;
+    ShapeGenerator* findGeneratorOrUnitParameter(int rk, int lv, int fx, int sg) const;
+
+    // --- finders over the lists ------------------------------------------------------------
+    ShapeGenerator* findListedGenerator(int rk, int lv, int fx, int sg) const;
+    int indexOfListedGenerator(int rk, int lv, int fx, int sg) const;
+    ShapeGenerator* findListedGeneratorByLabel(const char* text, int& index) const;
+    ShapeGenerator* findGeneratorByPresetSlot(int slot) const;
+    int maxLevel() const;
+    int firstFreeNumber(int level) const;
+    int nextNumberFrom(int level, int from) const;
+    ShapeGenerator* listedGeneratorAt(int index) const;
+    static int linkKind(const ShapeGenerator& a, const ShapeGenerator& b, int& slot);
+
+    // --- tree and list maintenance ---------------------------------------------------------
+    void deleteChildren();
+    void deleteStructureGenerators();
+    void clearListedGenerators();
+    void rebuildListedGenerators();
+    void normaliseStructure();
+    void removeOrphanGenerators();
+    bool compactLevels();
+    void removeLevel(int level);
+    void renumberGenerator(int level, int from, int to);
+    void markGeneratorRemoved(ShapeGenerator* g);
+    void relinkGenerators();
+    void layoutGenerators();
+    void createUnitEngines(std::vector<ShapeGeneratorEngine*>& list);
+    void connectEngines();
+    void deleteEngines();
+    void clearConnectEngines();
+    void clearEffectTails();
+    void setUnitFeedback(double x);
+
+    // --- selection -------------------------------------------------------------------------
+    void setSelection(bool active, int rk, int lv, int sg);
+    void publishSelectedPositions();
+    void restoreSelectedPositions();
+    void loadSnapshotIntoGenerator(ShapeGenerator* g);
+    void setSnapshotValue(int index, float value);
+    void markAllGeneratorsDirty();
+    void resetValueTextThrottle();
+
+    // --- content definition ----------------------------------------------------------------
+    // Reads the newest valid update from the update folder (or the built-in copy).
+    void loadContentDefinition(std::vector<ShapeGeneratorEngine*>* sharedEngines);
+    // As above, from a given update folder (tests, tools).
+    void loadContentDefinitionFrom(const juce::File& updateFolder,
+                                   std::vector<ShapeGeneratorEngine*>* sharedEngines);
+    // Replaces the children and structure from an "XKZ" definition; false when xml is not one
+    // or its body could not be read (the node is then unchanged).
+    bool loadDefinitionElement(const juce::XmlElement* xml,
+                               std::vector<ShapeGeneratorEngine*>* sharedEngines);
+    bool readDefinitionXml(const juce::XmlElement* body,
+                           std::vector<ShapeGeneratorEngine*>* sharedEngines);
+    void readFxChainXml(const juce::XmlElement* fxc,
+                        std::vector<ShapeGeneratorEngine*>* sharedEngines, bool compact);
+    void readStructureXml(const juce::XmlElement* sgc, bool compact);
+    std::vector<ShapeGenerator*>* readGeneratorList(const juce::XmlElement* structure,
+                                                    bool compact);
+    void rebuild(bool editorOpen);
+    void postViewSettings(bool editorOpen);
+    void reloadContentDefinition(std::vector<ShapeGeneratorEngine*>* sharedEngines,
+                                 bool editorOpen);
+
+    // --- host parameters and reports (their own files) -------------------------------------
+    void createHostParameters();
+    void pollHostParameters(bool restart, bool playing);
+    void pushParametersToHost();
+    void publishChanges(const juce::AudioPlayHead::CurrentPositionInfo& position, int unused);
+    void postSelectedState(int a, int b, int d);
+    void postSelectedState(const int32_t (&selection)[3])
+    {
+        postSelectedState(selection[0], selection[1], selection[2]);
+    }
+    void postNodeViews();
+
+    // --- members ---------------------------------------------------------------------------
+    std::vector<ShapeGenerator*>* structureGenerators = nullptr;
+    std::vector<ShapeGenerator*>* listedGenerators = nullptr;
+    std::vector<EngineNode*>* children = nullptr;
+    std::vector<ShapeGeneratorEngine*>* engines = nullptr;
+    FxUnit* unit = nullptr;
+    std::vector<ParamMapEntry*>* hostParameters = nullptr;
+
+    float levelAspect[kLevels];
+    uint8_t levelShow[kLevels];
+    int32_t levelColour[kLevels];
+    char levelName[kLevels][kNameSize];
+    char instanceName[kNameSize];
+    float screenDivisions[2] = {0.75f, 0.75f};
+
+    int32_t ID_RK;
+    int32_t ID_LV;
+    int32_t ID_FX;
+    double sampleRate = -1.0;
+    double inverseSampleRate = 0.0;
+    int32_t latency = 0;
+    int32_t blockSize = kBlockSize;
+    CurveTable* curveTable = nullptr;
+    ShapeGenerator* builtIns[kBuiltIns] = {};
+
+    juce::String presetName;
+    uint8_t presetBarByte1018 = 0;
+    int32_t presetBarInt1020 = -1;
+    uint8_t presetBarByte1015 = 0;
+    uint8_t presetBarByte1016 = 0;
+    int32_t presetBarInt1017 = 0;
+    int32_t presetBarInt1021 = 0;
+
+    uint8_t shapeRefresh = 0;
+    uint8_t shapeChanged = 0;
+    uint8_t selectionActive = 0;
+    int32_t selectedRk = -1;
+    int32_t selectedLv = -1;
+    int32_t selectedSg = -1;
+
+    std::vector<ShapeGeneratorEngine*>* sharedEngines = nullptr;
+    std::vector<ShapeGeneratorEngine*>* connectEngineList = nullptr;
+    EditSnapshot* editSnapshot = nullptr;
+
+    uint8_t syncChanged = 1;
+    int32_t masterShowMode = 2;
+    float lockProportion = 6.5f;
+    uint8_t lockFlag = 0;
+    uint8_t openGLFlag = 0;
+    int32_t editedElement = 0;
+    uint8_t engineFlag = 1;
+
+    double lastTempo = 0.0;
+    int32_t lastNumerator = 0;
+    int32_t lastDenominator = 0;
+    double barSeconds = 2.0;
+
+    uint8_t restoredState = 0;
+    int32_t restoredEditorHeight = 0;
+    juce::String restoredPresetName;
+
     bool waveformEnabled = false;
+    int32_t lockModeCopy = -1;
 
 private:
-    CurveTable* curveTable;
-    std::vector<ShapeGeneratorEngine*>* generatorEngines;
-    std::vector<ParamMapEntry*>* hostParameters;
+    void resetLevelEntries();
+    void collectLeaves(ShapeGenerator* g, std::vector<ShapeGenerator*>& path,
+                       std::unordered_set<ShapeGenerator*>& done);
+    ShapeGenerator* resolveReferrer(int lv, int fx, int sg) const;
+    template <typename F> void forEachUnitGenerator(F&& f) const;
 };
+
+// Element names of the built-in generators in the content definition, in slot order.
+extern const char* const kBuiltInElementNames[EngineNode::kBuiltIns];

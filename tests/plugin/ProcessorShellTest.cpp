@@ -52,7 +52,7 @@ TEST_F(ProcessorShell, ConstructionDefaults)
     for (auto* engine : processor.generatorEngines)
         EXPECT_EQ(engine->getCurveTable(), &processor.curveTable);
     ASSERT_NE(processor.root, nullptr);
-    EXPECT_EQ(processor.root->idFx, -1);
+    EXPECT_EQ(processor.root->ID_FX, -1);
     EXPECT_EQ(processor.getTotalNumInputChannels(), 2);
     EXPECT_EQ(processor.getTotalNumOutputChannels(), 2);
 }

@@ -1,0 +1,294 @@
+#include "engine/shapes/ShapeGenerator.h"
+#include "engine/units/FxUnit.h"
+#include "plugin/appdata/AppFolders.h"
+#include "plugin/content/BuiltInContent.h"
+#include "plugin/content/ContentUpdates.h"
+#include "plugin/engine/EngineNode.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstring>
+
+namespace
+{
+constexpr int kFirstUsableUpdate = 101;
+constexpr int kLastUsableUpdate = 199;
+// Counts in a definition are outside input: more entries than this are not read.
+constexpr int kMaxChainEntries = 256;
+constexpr int kMaxStructureEntries = 4096;
+
+void copyText(char* out, size_t size, const juce::String& text)
+{
+    const char* utf8 = text.toRawUTF8();
+    size_t n = std::strlen(utf8);
+    if (n > size - 1)
+    {
+        n = size - 1;
+        while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    std::memcpy(out, utf8, n);
+    out[n] = '\0';
+}
+
+double readReal(const juce::XmlElement& e, bool compact, const char* shortKey, const char* longKey,
+                double def)
+{
+    if (!compact)
+        return e.getDoubleAttribute(juce::translate(longKey), def);
+    const int n = e.getIntAttribute(juce::translate(shortKey), -1);
+    return n == -1 ? def : static_cast<double>(n) / 100000.0;
+}
+
+juce::String key(bool compact, const char* shortKey, const char* longKey)
+{
+    return juce::translate(compact ? shortKey : longKey);
+}
+
+std::unique_ptr<juce::XmlElement> decodeDefinition(const juce::String& base64)
+{
+    juce::MemoryOutputStream stream(256);
+    juce::Base64::convertFromBase64(stream, base64);
+    const juce::MemoryBlock& block = stream.getMemoryBlock();
+    if (block.getSize() == 0 || block.getSize() > static_cast<size_t>(INT32_MAX))
+        return nullptr;
+    return juce::AudioProcessor::getXmlFromBinary(block.getData(),
+                                                  static_cast<int>(block.getSize()));
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Update selection
+
+juce::String content_updates::filePrefix()
+{
+    return juce::String(AppFolders::productName) + juce::translate("_UPDATE_");
+}
+
+int content_updates::updateNumber(const juce::String& name)
+{
+    const juce::String prefix = filePrefix();
+    if (!name.startsWith(prefix) || name.contains(juce::translate("ReadMe")))
+        return -1;
+    return name.substring(prefix.length()).getIntValue();
+}
+
+juce::File content_updates::chooseUpdateFile(const juce::File& folder)
+{
+    int best = 0;
+    juce::File bestFile;
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, juce::translate("*.txt"),
+                                                           juce::File::findFiles))
+    {
+        const juce::File f = entry.getFile();
+        const int n = updateNumber(f.getFileNameWithoutExtension());
+        if (n > best)
+        {
+            best = n;
+            bestFile = f;
+        }
+    }
+    if (best >= kFirstUsableUpdate && best <= kLastUsableUpdate && bestFile.existsAsFile())
+        return bestFile;
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+void EngineNode::loadContentDefinition(std::vector<ShapeGeneratorEngine*>* shared)
+{
+    loadContentDefinitionFrom(AppFolders().updatesFolder(), shared);
+}
+
+void EngineNode::loadContentDefinitionFrom(const juce::File& updateFolder,
+                                           std::vector<ShapeGeneratorEngine*>* shared)
+{
+    const juce::File chosen = content_updates::chooseUpdateFile(updateFolder);
+    if (chosen != juce::File())
+    {
+        auto xml = decodeDefinition(chosen.loadFileAsString());
+        if (loadDefinitionElement(xml.get(), shared))
+            return;
+        // A broken update must not leave the plug-in without a chain: use the built-in copy.
+    }
+    auto xml = decodeDefinition(builtin_content::text());
+    loadDefinitionElement(xml.get(), shared);
+}
+
+bool EngineNode::loadDefinitionElement(const juce::XmlElement* xml,
+                                       std::vector<ShapeGeneratorEngine*>* shared)
+{
+    if (xml == nullptr || !xml->hasTagName("XKZ"))
+        return false;
+    const juce::XmlElement* body = xml->getFirstChildElement();
+    if (body == nullptr || body->getChildByName(juce::translate("PGUI")) == nullptr)
+        return false; // read first: the chain and structure stay as they are
+    deleteEngines();
+    deleteChildren();
+    deleteStructureGenerators();
+    return readDefinitionXml(body, shared);
+}
+
+bool EngineNode::readDefinitionXml(const juce::XmlElement* body,
+                                   std::vector<ShapeGeneratorEngine*>* shared)
+{
+    if (body == nullptr)
+        return false;
+    const juce::XmlElement* gui = body->getChildByName(juce::translate("PGUI"));
+    if (gui == nullptr)
+        return false;
+    const bool compact = gui->getBoolAttribute("SHO", false);
+
+    lockProportion =
+        static_cast<float>(readReal(*gui, compact, "A", "QELM_Lock_WH_Proportion", 6.5));
+    lockFlag = gui->getBoolAttribute(key(compact, "B", "QELM_Lock_WH"), false) ? 1 : 0;
+    openGLFlag = gui->getBoolAttribute(key(compact, "C", "QELM_wasopengl"), false) ? 1 : 0;
+    editedElement = gui->getIntAttribute(key(compact, "D", "QELM_openGL_currently_edited"), 0);
+    masterShowMode = 2;
+    screenDivisions[0] =
+        static_cast<float>(readReal(*gui, compact, "G", "Global_SCREEN_DIV", 0.75));
+    screenDivisions[1] =
+        static_cast<float>(readReal(*gui, compact, "Gf", "Global_SCREEN_DIV_FLW", 0.75));
+    const juce::String name =
+        gui->getStringAttribute(key(compact, "H", "TEMP_DEV_NAME_FOR_PRESET"));
+    if (name.isNotEmpty())
+        copyText(instanceName, sizeof(instanceName), name);
+
+    readFxChainXml(body->getChildByName(juce::translate("FXC")), shared, compact);
+    readStructureXml(body->getChildByName(juce::translate("SGC")), compact);
+
+    for (int i = 0; i < kBuiltIns; ++i)
+        if (builtIns[i] != nullptr)
+            if (const juce::XmlElement* e =
+                    body->getChildByName(juce::translate(kBuiltInElementNames[i])))
+            {
+                builtIns[i]->readDefinitionXml(e, compact);
+                builtIns[i]->data.excluded = true;
+            }
+
+    const int m = std::min(maxLevel(), kLevels - 1);
+    resetLevelEntries();
+    for (int i = 0; i <= m; ++i)
+    {
+        const juce::String n(i);
+        levelAspect[i] = static_cast<float>(
+            readReal(*gui, compact, ("EP" + n).toRawUTF8(), ("WH_P" + n).toRawUTF8(), 13.0));
+        levelColour[i] = gui->getIntAttribute(juce::translate(compact ? "EC" : "WH_C") + n, 21);
+        levelShow[i] =
+            gui->getBoolAttribute(juce::translate(compact ? "ES" : "WH_S") + n, true) ? 1 : 0;
+        copyText(levelName[i], kNameSize,
+                 gui->getStringAttribute(juce::translate(compact ? "EN" : "WH_N") + n));
+    }
+    return true;
+}
+
+void EngineNode::readFxChainXml(const juce::XmlElement* fxc,
+                                std::vector<ShapeGeneratorEngine*>* shared, bool compact)
+{
+    if (fxc == nullptr)
+        return;
+    const juce::XmlElement* chain = fxc->getChildByName(juce::translate("FXCHAIN"));
+    if (chain == nullptr)
+        return;
+    const int count = juce::jlimit(0, kMaxChainEntries,
+                                   chain->getIntAttribute(key(compact, "A", "FXCHAIN_size"), 0));
+    deleteEngines(); // the engines point into the units about to go
+    deleteChildren();
+    for (int i = 0; i < count; ++i)
+    {
+        const juce::XmlElement* entry =
+            chain->getChildByName(juce::translate("FX") + juce::String(i));
+        auto* child = new EngineNode(ID_RK, -1, static_cast<int>(children->size()), curveTable,
+                                     shared, hostParameters);
+        child->unit = new FxUnit(entry, sampleRate, latency, compact, curveTable);
+        children->push_back(child);
+    }
+    prepare(sampleRate, latency);
+}
+
+void EngineNode::readStructureXml(const juce::XmlElement* sgc, bool compact)
+{
+    if (sgc == nullptr)
+        return;
+    const juce::XmlElement* chain = sgc->getChildByName(juce::translate("SGCHAIN"));
+    if (chain == nullptr)
+        return;
+    std::vector<ShapeGenerator*>* list =
+        readGeneratorList(chain->getChildByName(juce::translate("Structure")), compact);
+    if (list == nullptr)
+        return;
+    deleteEngines(); // the engines of the old structure point into it
+    deleteStructureGenerators();
+    delete structureGenerators;
+    structureGenerators = list;
+}
+
+std::vector<ShapeGenerator*>* EngineNode::readGeneratorList(const juce::XmlElement* structure,
+                                                            bool compact)
+{
+    if (structure == nullptr)
+        return nullptr;
+    const int count = structure->getIntAttribute(key(compact, "As", "structure_size"), 0);
+    if (count <= 0)
+        return nullptr;
+    auto* list = new std::vector<ShapeGenerator*>();
+    const int n = std::min(count, kMaxStructureEntries);
+    for (int i = 0; i < n; ++i)
+    {
+        const juce::XmlElement* e =
+            structure->getChildByName(juce::translate("SG") + juce::String(i));
+        if (e == nullptr)
+            continue;
+        auto* g = new ShapeGenerator();
+        g->reset();
+        g->readDefinitionXml(e, compact);
+        ShapeGeneratorData& d = g->data;
+        // Levels index the per-level arrays and numbers address within a level: a generator
+        // outside them cannot be addressed and is not taken.
+        if (d.ID_LV < 0 || d.ID_LV >= kLevels || d.ID_SG < 0)
+        {
+            g->destroy();
+            delete g;
+            continue;
+        }
+        d.excluded = false;
+        list->push_back(g);
+    }
+    return list;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rebuild
+
+void EngineNode::rebuild(bool editorOpen)
+{
+    normaliseStructure();
+    if (compactLevels())
+        normaliseStructure();
+    rebuildListedGenerators();
+    deleteEngines();
+    engines = new std::vector<ShapeGeneratorEngine*>();
+    createUnitEngines(*engines);
+    connectEngines();
+    shapeRefresh = 1;
+    postBlock(0, 531, GeneratorAddress::zero(), makeTextBlock(instanceName, kNameSize));
+    postViewSettings(editorOpen);
+}
+
+void EngineNode::postViewSettings(bool editorOpen)
+{
+    if (!editorOpen)
+        return;
+    const bool shows = masterShowMode == 1 || masterShowMode == 2;
+    postViewSettingsReply(shows ? masterShowMode : 0, lockFlag != 0 ? 1 : 0, lockProportion);
+    if (shows)
+        postNodeViews();
+}
+
+void EngineNode::reloadContentDefinition(std::vector<ShapeGeneratorEngine*>* shared,
+                                         bool editorOpen)
+{
+    loadContentDefinition(shared);
+    rebuild(editorOpen);
+}

@@ -1,0 +1,261 @@
+#include "plugin/engine/EngineNode.h"
+#include "engine/shapes/CurveTable.h"
+#include "engine/shapes/ShapeGenerator.h"
+#include "engine/shapes/ShapeGeneratorEngine.h"
+#include "engine/units/FxUnit.h"
+#include "plugin/engine/TriggerWords.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace
+{
+using Position = juce::AudioPlayHead::CurrentPositionInfo;
+
+struct TreeFixture : ::testing::Test
+{
+    CurveTable table;
+    std::vector<ShapeGeneratorEngine*> shared;
+    std::unique_ptr<EngineNode> root;
+
+    void SetUp() override
+    {
+        root = std::make_unique<EngineNode>(0, 0, -1, &table, &shared, nullptr);
+        root->prepare(44100.0, 0);
+    }
+
+    void TearDown() override
+    {
+        std::vector<ParamMapEntry*>* list = root->hostParameters;
+        root.reset();
+        delete list; // the processor's part
+    }
+
+    EngineNode* addChild(int type)
+    {
+        juce::XmlElement entry("FX");
+        entry.setAttribute("ID_SG", type);
+        auto* child = new EngineNode(0, -1, int(root->children->size()), &table, &shared, nullptr);
+        child->unit = new FxUnit(&entry, 44100.0, 0, false, &table);
+        root->children->push_back(child);
+        root->prepare(44100.0, 0);
+        return child;
+    }
+
+    ShapeGenerator* addGenerator(int lv, int sg)
+    {
+        auto* g = new ShapeGenerator();
+        g->reset();
+        g->data.ID_LV = lv;
+        g->data.ID_SG = sg;
+        g->data.SG_MODE = 0;
+        root->structureGenerators->push_back(g);
+        return g;
+    }
+
+    double pass(bool idle, float* l, float* r, int n = 64)
+    {
+        Position pos;
+        TriggerWords triggers;
+        bool follow = true;
+        float report = 0.0f;
+        juce::MidiBuffer midi;
+        return root->process(idle, pos, l, r, nullptr, nullptr, idle ? nullptr : l,
+                             idle ? nullptr : r, triggers.words.data(), &follow, midi, 0, n,
+                             &report, 0);
+    }
+};
+} // namespace
+
+TEST_F(TreeFixture, FreshNodeHoldsTheNineBuiltIns)
+{
+    const char* names[] = {"BACK",        "FRONT",       "PLAQUE 1",    "PLAQUE 2",   "SUPERFORM 1",
+                           "SUPERFORM 2", "SUPERFORM 3", "SUPERFORM 4", "SUPERFORM 5"};
+    const int codes[] = {7, 8, 9, 10, 12, 13, 14, 16, 17};
+    for (int i = 0; i < EngineNode::kBuiltIns; ++i)
+    {
+        EXPECT_STREQ(root->builtIns[i]->data.SG_NAME, names[i]);
+        EXPECT_STREQ(root->builtIns[i]->data.SG_FINAL_LABEL, names[i]);
+        EXPECT_EQ(root->builtIns[i]->data.SG_GUI_SHOWS_AS, codes[i]);
+    }
+    EXPECT_EQ(std::strncmp(root->instanceName, "DEV", 3), 0);
+    EXPECT_LT(std::atoi(root->instanceName + 3), 999999);
+    EXPECT_EQ(root->barSeconds, 2.0);
+    EXPECT_TRUE(root->structureGenerators->empty());
+    EXPECT_EQ(root->syncChanged, 1);
+}
+
+TEST_F(TreeFixture, IdlePassRunsOnlyVolumeSubtreesAndActivePassRunsAll)
+{
+    EngineNode* a = addChild(6);
+    EngineNode* c = addChild(4);
+    root->rebuild(false);
+    float l[64] = {}, r[64] = {};
+    pass(true, l, r);
+    EXPECT_EQ(a->unit->dsp.volume->processCalls, 1);
+    EXPECT_EQ(c->unit->dsp.phaser->processCalls, 0);
+    pass(false, l, r);
+    EXPECT_EQ(a->unit->dsp.volume->processCalls, 2);
+    EXPECT_EQ(c->unit->dsp.phaser->processCalls, 1);
+}
+
+TEST_F(TreeFixture, LastNonZeroChildResultIsFedBackToEveryChild)
+{
+    EngineNode* first = addChild(16);
+    EngineNode* second = addChild(91);
+    EngineNode* third = addChild(4);
+    root->rebuild(false);
+    first->unit->dsp.freezeMachine->nextResult = 0.25;
+    second->unit->dsp.freezeMachine91->nextResult = 0.5;
+    float l[64] = {}, r[64] = {};
+    EXPECT_EQ(pass(false, l, r), 0.5);
+    for (EngineNode* n : {first, second, third})
+        EXPECT_EQ(n->unit->upstreamValue, 0.5);
+}
+
+TEST_F(TreeFixture, BarLengthFollowsTempoAndSignatureAndIgnoresUnusableTempos)
+{
+    root->engines = new std::vector<ShapeGeneratorEngine*>();
+    Position pos;
+    float l[64] = {}, r[64] = {};
+    TriggerWords t;
+    struct Case
+    {
+        double bpm;
+        int num, den;
+        double bar;
+    } cases[] = {{120, 4, 4, 2.0},
+                 {90, 3, 4, 2.0},
+                 {90, 3, 8, 2.0},
+                 {0.0, 4, 4, 2.0},
+                 {std::numeric_limits<double>::quiet_NaN(), 4, 4, 2.0},
+                 {60, 0, 4, 2.0},
+                 {60, 2, 4, 2.0}};
+    for (const Case& c : cases)
+    {
+        pos.bpm = c.bpm;
+        pos.timeSigNumerator = c.num;
+        pos.timeSigDenominator = c.den;
+        root->runShapeGenerators(pos, l, r, t.words.data(), 64);
+        EXPECT_EQ(root->barSeconds, c.bar) << c.bpm << " " << c.num << "/" << c.den;
+        EXPECT_TRUE(std::isfinite(root->barSeconds));
+    }
+}
+
+TEST_F(TreeFixture, SyncTransportRestartsLfosAndResetClearsHistories)
+{
+    EngineNode* delay = addChild(0);
+    ShapeGenerator* lfo = addGenerator(0, 0);
+    lfo->data.SG_MODE = 1;
+    ShapeGenerator* knob = addGenerator(0, 1);
+    Position pos;
+    root->syncTransport(pos, true, false);
+    EXPECT_TRUE(lfo->data.resyncRequest);
+    EXPECT_FALSE(knob->data.resyncRequest);
+    EXPECT_EQ(delay->unit->dsp.delay->clearCalls, 0);
+    root->syncTransport(pos, false, true);
+    EXPECT_EQ(delay->unit->dsp.delay->clearCalls, 1);
+}
+
+TEST_F(TreeFixture, FinderRejectsNegativeLevelAndNumbersPastTheList)
+{
+    for (int i = 0; i < 5; ++i)
+        addGenerator(0, i);
+    (*root->structureGenerators)[4]->data.ID_SG = 5;
+    (*root->structureGenerators)[4]->data.ID_FX = -1;
+    EXPECT_EQ(root->findShapeGenerator(0, 0, -1, 5), nullptr);
+    EXPECT_EQ(root->findShapeGenerator(0, -1, 0, 0), nullptr);
+    EXPECT_EQ(root->findShapeGenerator(0, 0, 0, -1), nullptr);
+    EXPECT_EQ(root->findShapeGenerator(0, 0, 0, 2), (*root->structureGenerators)[2]);
+}
+
+TEST_F(TreeFixture, NormaliseRenumbersDenselyAndFollowsEveryLink)
+{
+    ShapeGenerator* a = addGenerator(0, 0);
+    ShapeGenerator* b = addGenerator(0, 3);
+    ShapeGenerator* holder = addGenerator(1, 0); // refers to b by its parent link
+    holder->data.CONNECTED_TO_PARENT_LV = 0;
+    holder->data.CONNECTED_TO_PARENT_SG = 3;
+    holder->data.CONNECTED_TO_CHILD_GUI_FOLLOW_LV = 0;
+    holder->data.CONNECTED_TO_CHILD_GUI_FOLLOW_SG = 3;
+    a->data.SGC_P[2] = 3; // a holds b in a child slot
+    b->data.SGC_P[0] = 0; // b holds a
+    EngineNode* unitNode = addChild(4);
+    ShapeGenerator* p = unitNode->unit->getParamGenerator(0);
+    p->data.CONNECTED_TO_PARENT_LV = 1; // keeps holder
+    p->data.CONNECTED_TO_PARENT_SG = 0;
+    root->normaliseStructure();
+    ASSERT_EQ(root->structureGenerators->size(), 3u);
+    EXPECT_EQ(b->data.ID_SG, 1);
+    EXPECT_EQ(a->data.SGC_P[2], 1);
+    EXPECT_EQ(holder->data.CONNECTED_TO_PARENT_SG, 1);
+    EXPECT_EQ(holder->data.CONNECTED_TO_CHILD_GUI_FOLLOW_SG, 1);
+}
+
+TEST_F(TreeFixture, OrphansGoInCascadeAndReferenceCyclesTerminate)
+{
+    ShapeGenerator* top = addGenerator(0, 0);
+    ShapeGenerator* mid = addGenerator(1, 0); // only mid refers to top
+    mid->data.CONNECTED_TO_PARENT_LV = 0;
+    mid->data.CONNECTED_TO_PARENT_SG = 0;
+    ShapeGenerator* x = addGenerator(2, 0); // x and y refer to each other
+    ShapeGenerator* y = addGenerator(2, 1);
+    x->data.SGC_P[10] = 1;
+    y->data.CONNECTED_TO_PARENT_LV = 2;
+    y->data.CONNECTED_TO_PARENT_SG = 0;
+    (void)top;
+    root->rebuild(false);
+    // mid is referenced by nothing, so it goes, and then top; the pair stays as levels 0.
+    ASSERT_EQ(root->structureGenerators->size(), 2u);
+    EXPECT_EQ(x->data.ID_LV, 0);
+    EXPECT_EQ(y->data.ID_LV, 0);
+    EXPECT_EQ(y->data.CONNECTED_TO_PARENT_LV, 0);
+}
+
+TEST_F(TreeFixture, CompactionMovesLevelEntriesDown)
+{
+    ShapeGenerator* a = addGenerator(0, 0);
+    ShapeGenerator* b = addGenerator(2, 0);
+    a->data.SGC_P[10] = 0; // self-slots do not count: link b and a across levels
+    a->data.CONNECTED_TO_PARENT_LV = 2;
+    a->data.CONNECTED_TO_PARENT_SG = 0;
+    b->data.CONNECTED_TO_PARENT_LV = 0;
+    b->data.CONNECTED_TO_PARENT_SG = 0;
+    root->levelAspect[2] = 7.0f;
+    root->levelColour[2] = 5;
+    std::strcpy(root->levelName[2], "TWO");
+    root->rebuild(false);
+    EXPECT_EQ(b->data.ID_LV, 1);
+    EXPECT_EQ(a->data.CONNECTED_TO_PARENT_LV, 1);
+    EXPECT_EQ(root->levelAspect[1], 7.0f);
+    EXPECT_EQ(root->levelColour[1], 5);
+    EXPECT_STREQ(root->levelName[1], "TWO");
+
+    root->levelAspect[510] = 3.0f;
+    root->removeLevel(511);
+    EXPECT_EQ(root->levelAspect[510], 3.0f);
+}
+
+TEST_F(TreeFixture, MasterGeneratorWithoutPlacementIsPlacedFromItsIndex)
+{
+    for (int i = 0; i < 24; ++i)
+    {
+        ShapeGenerator* g = addGenerator(0, i);
+        g->data.SG_IS_CONNECTED_TO_MASTER = i == 23;
+        g->data.SG_GUI_SHOWS_AS = i == 23 ? 0 : 7;
+    }
+    root->rebuildListedGenerators();
+    ShapeGenerator* listed = root->findListedGenerator(0, 0, 0, 23);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_FLOAT_EQ(listed->data.SG_GUI_X, 0.3f);
+    EXPECT_FLOAT_EQ(listed->data.SG_GUI_Y, 0.0f);
+    EXPECT_FLOAT_EQ(listed->data.SG_GUI_W, 0.1f);
+    EXPECT_FLOAT_EQ(listed->data.SG_GUI_H, 0.5f);
+    EXPECT_TRUE(listed->data.SG_IS_MASTER);
+    // Nine built-ins and the one master-connected generator; code 7 is never listed.
+    EXPECT_EQ(root->listedGenerators->size(), 10u);
+}
