@@ -1,0 +1,213 @@
+#include "engine/shapes/CurveTable.h"
+#include "engine/shapes/ShapeGenerator.h"
+#include "engine/shapes/ShapeGeneratorEngine.h"
+#include "engine/units/FxUnit.h"
+#include "plugin/content/BuiltInContent.h"
+#include "plugin/content/ContentUpdates.h"
+#include "plugin/engine/EngineNode.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+struct ContentFixture : ::testing::Test
+{
+    CurveTable table;
+    std::vector<ShapeGeneratorEngine*> shared;
+    std::unique_ptr<EngineNode> root;
+    juce::TemporaryFile tempRoot;
+    juce::File updates;
+
+    void SetUp() override
+    {
+        root = std::make_unique<EngineNode>(0, 0, -1, &table, &shared, nullptr);
+        root->prepare(44100.0, 0);
+        updates = tempRoot.getFile().getChildFile("Updates");
+        updates.createDirectory();
+    }
+
+    void TearDown() override
+    {
+        std::vector<ParamMapEntry*>* list = root->hostParameters;
+        root.reset();
+        delete list;
+        tempRoot.getFile().deleteRecursively();
+    }
+
+    void writeUpdate(const juce::String& suffix, const juce::String& content)
+    {
+        updates.getChildFile(content_updates::filePrefix() + suffix + ".txt")
+            .replaceWithText(content);
+    }
+
+    static juce::String encode(const juce::XmlElement& xml)
+    {
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary(xml, blob);
+        return juce::Base64::toBase64(blob.getData(), blob.getSize());
+    }
+
+    // A definition with one unit of the given type and one structure generator.
+    static juce::String smallDefinition(int type)
+    {
+        juce::XmlElement xkz("XKZ");
+        auto* body = xkz.createNewChildElement("ALL_FX");
+        auto* gui = body->createNewChildElement("PGUI");
+        gui->setAttribute("TEMP_DEV_NAME_FOR_PRESET", "SMALL");
+        auto* chain = body->createNewChildElement("FXC")->createNewChildElement("FXCHAIN");
+        chain->setAttribute("FXCHAIN_size", 1);
+        chain->createNewChildElement("FX0")->setAttribute("ID_SG", type);
+        return encode(xkz);
+    }
+
+    std::vector<int> childTypes() const
+    {
+        std::vector<int> types;
+        for (EngineNode* c : *root->children)
+            types.push_back(c->unit != nullptr ? c->unit->fxType : -1);
+        return types;
+    }
+
+    int countReplies(int id) const
+    {
+        int n = 0;
+        for (PostedCommand* r : root->queuedCommands())
+            n += r->id == id ? 1 : 0;
+        return n;
+    }
+};
+
+const std::vector<int> kBuiltInTypes = {89, 73, 76, 4, 6, 6, 6, 10, 0, 6, 6, 6};
+} // namespace
+
+TEST(ContentUpdates, FileNamesAndNumbers)
+{
+    const juce::String p = content_updates::filePrefix();
+    EXPECT_EQ(p, "QELM Corvane_UPDATE_");
+    EXPECT_EQ(content_updates::updateNumber(p + "120"), 120);
+    EXPECT_EQ(content_updates::updateNumber(p + "abc"), 0);
+    EXPECT_EQ(content_updates::updateNumber(p + "120_ReadMe"), -1);
+    EXPECT_EQ(content_updates::updateNumber("Other_UPDATE_120"), -1);
+}
+
+TEST_F(ContentFixture, UpdateChoice)
+{
+    struct Case
+    {
+        std::vector<const char*> files;
+        const char* chosen; // null: the built-in copy
+    } cases[] = {{{"120", "105"}, "120"}, {{"120_ReadMe"}, nullptr}, {{"150", "250"}, nullptr},
+                 {{"abc"}, nullptr},      {{"101", "abc"}, "101"},   {{}, nullptr}};
+    for (const Case& c : cases)
+    {
+        updates.deleteRecursively();
+        updates.createDirectory();
+        for (const char* f : c.files)
+            writeUpdate(f, "x");
+        const juce::File got = content_updates::chooseUpdateFile(updates);
+        if (c.chosen == nullptr)
+            EXPECT_EQ(got, juce::File()) << c.files.size();
+        else
+            EXPECT_EQ(got.getFileNameWithoutExtension(), content_updates::filePrefix() + c.chosen);
+    }
+}
+
+TEST_F(ContentFixture, ChosenUpdateIsLoaded)
+{
+    writeUpdate("120", smallDefinition(4));
+    writeUpdate("105", smallDefinition(6));
+    root->loadContentDefinitionFrom(updates, &shared);
+    EXPECT_EQ(childTypes(), std::vector<int>({4}));
+    EXPECT_STREQ(root->instanceName, "SMALL");
+}
+
+TEST_F(ContentFixture, BrokenBestUpdateFallsBackToTheBuiltInCopy)
+{
+    const char* broken[] = {"not base64 at all!", "AAAA", ""};
+    for (const char* content : broken)
+    {
+        writeUpdate("150", content);
+        root->loadContentDefinitionFrom(updates, &shared);
+        EXPECT_EQ(childTypes(), kBuiltInTypes) << content;
+    }
+}
+
+TEST_F(ContentFixture, BuiltInCopySurvivesEveryRebuild)
+{
+    ASSERT_GT(builtin_content::pieceCount, 1);
+    for (int i = 0; i + 1 < builtin_content::pieceCount; ++i)
+        EXPECT_EQ(std::strlen(builtin_content::pieces[i]), 512u);
+
+    root->loadContentDefinitionFrom(updates, &shared);
+    EXPECT_EQ(childTypes(), kBuiltInTypes);
+    EXPECT_STREQ(root->instanceName, "QELM Corvane");
+    ASSERT_EQ(root->structureGenerators->size(), 175u);
+    EXPECT_EQ(root->maxLevel(), 105);
+    for (int rebuilds = 1; rebuilds <= 2; ++rebuilds)
+    {
+        root->rebuild(false);
+        EXPECT_EQ(root->structureGenerators->size(), 175u);
+        EXPECT_EQ(root->maxLevel(), 105);
+        EXPECT_EQ(countReplies(531), rebuilds);
+        EXPECT_EQ(countReplies(505), 0);
+    }
+    root->rebuild(true);
+    EXPECT_EQ(countReplies(531), 3);
+    EXPECT_EQ(countReplies(505), 1);
+    EXPECT_EQ(root->levelColour[106], 21);
+    EXPECT_EQ(root->levelAspect[106], 13.0f);
+
+    // Every unit parameter has its engine, and the first unit lets the voice through.
+    ASSERT_NE(root->engines, nullptr);
+    size_t params = 0;
+    for (EngineNode* c : *root->children)
+        params += c->unit->paramGenerators.size();
+    EXPECT_EQ(root->engines->size(), params);
+    FxUnit* freeze = (*root->children)[0]->unit;
+    EXPECT_LE(freeze->getParamGenerator(14)->data.SG_GUI_POS_DEFAULT, 0.5f);
+    int exposed = 0;
+    for (ShapeGenerator* g : *root->listedGenerators)
+        exposed += g->data.SG_VPG[VEXO_VPG_VST] != -1 ? 1 : 0;
+    EXPECT_GE(exposed, 3);
+}
+
+TEST_F(ContentFixture, DefinitionIsReadBeforeAnythingIsReplaced)
+{
+    root->loadContentDefinitionFrom(updates, &shared);
+    juce::XmlElement noOptions("XKZ");
+    noOptions.createNewChildElement("ALL_FX")->createNewChildElement("FXC");
+    EXPECT_FALSE(root->loadDefinitionElement(&noOptions, &shared));
+    juce::XmlElement otherRoot("ABC");
+    EXPECT_FALSE(root->loadDefinitionElement(&otherRoot, &shared));
+    EXPECT_EQ(childTypes(), kBuiltInTypes);
+    EXPECT_EQ(root->structureGenerators->size(), 175u);
+}
+
+TEST_F(ContentFixture, CompactOptionsCountsAndOutsideLevels)
+{
+    juce::XmlElement body("ALL_FX");
+    auto* gui = body.createNewChildElement("PGUI");
+    gui->setAttribute("SHO", 1);
+    gui->setAttribute("A", 233010);
+    gui->setAttribute("G", -1);
+    auto* structure =
+        body.createNewChildElement("SGC")->createNewChildElement("SGCHAIN")->createNewChildElement(
+            "Structure");
+    structure->setAttribute("As", 5);
+    structure->createNewChildElement("SG0")->setAttribute("B", 0);
+    structure->createNewChildElement("SG2")->setAttribute("B", 1);
+    structure->createNewChildElement("SG3")->setAttribute("B", 100000); // outside the levels
+    structure->createNewChildElement("SG4")->setAttribute("B", -3);
+    auto* chain = body.createNewChildElement("FXC")->createNewChildElement("FXCHAIN");
+    chain->setAttribute("A", 1000000); // bounded, each missing entry a type-0 unit
+    ASSERT_TRUE(root->readDefinitionXml(&body, &shared));
+    EXPECT_FLOAT_EQ(root->lockProportion, 2.3301f);
+    EXPECT_EQ(root->screenDivisions[0], 0.75f);
+    EXPECT_EQ(root->structureGenerators->size(), 2u);
+    EXPECT_LE(root->children->size(), 256u);
+    EXPECT_EQ(root->masterShowMode, 2);
+}
