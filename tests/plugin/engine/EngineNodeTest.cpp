@@ -4,6 +4,7 @@
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
 #include "plugin/engine/TriggerWords.h"
+#include "tests/engine/units/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -258,4 +259,40 @@ TEST_F(TreeFixture, MasterGeneratorWithoutPlacementIsPlacedFromItsIndex)
     EXPECT_TRUE(listed->data.SG_IS_MASTER);
     // Nine built-ins and the one master-connected generator; code 7 is never listed.
     EXPECT_EQ(root->listedGenerators->size(), 10u);
+}
+
+TEST_F(TreeFixture, DefaultTreeRunsFiniteWithoutAllocatingAtAnyTempo)
+{
+    root->loadContentDefinitionFrom(juce::File(), &shared);
+    root->rebuild(false);
+    float l[64], r[64], dl[64], dr[64];
+    TriggerWords t;
+    juce::MidiBuffer midi;
+    bool follow = false;
+    const double tempos[] = {120.0, 0.0, std::numeric_limits<double>::quiet_NaN(), 300.0};
+    for (double bpm : tempos)
+    {
+        Position pos;
+        pos.bpm = bpm;
+        pos.isPlaying = true;
+        // A first pass settles the engines' lazily built state.
+        for (int i = 0; i < 64; ++i)
+            l[i] = r[i] = 0.5f * std::sin(0.1f * float(i));
+        float report = 0.0f;
+        root->process(false, pos, l, r, nullptr, nullptr, dl, dr, t.words.data(), &follow, midi, 0,
+                      64, &report, 0);
+        const long before = fxtest::allocationCount();
+        for (int block = 0; block < 50; ++block)
+        {
+            for (int i = 0; i < 64; ++i)
+                dl[i] = dr[i] = l[i] = r[i] = 0.5f * std::sin(0.1f * float(block * 64 + i));
+            t.clear();
+            root->process(false, pos, l, r, nullptr, nullptr, dl, dr, t.words.data(), &follow, midi,
+                          0, block % 2 == 0 ? 64 : 1, &report, 0);
+            for (int i = 0; i < 64; ++i)
+                ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << bpm;
+        }
+        EXPECT_EQ(fxtest::allocationCount() - before, 0) << bpm;
+        EXPECT_TRUE(std::isfinite(root->barSeconds));
+    }
 }

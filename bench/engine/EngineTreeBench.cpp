@@ -1,0 +1,46 @@
+#include "engine/shapes/CurveTable.h"
+#include "engine/shapes/ShapeGeneratorEngine.h"
+#include "plugin/engine/EngineNode.h"
+#include "plugin/engine/TriggerWords.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+// One 64-sample sub-block of the tree that the built-in content definition builds: the root's
+// engines of every unit parameter and the twelve units in chain order.
+static void BM_DefaultTreeSubBlock(benchmark::State& state)
+{
+    CurveTable table;
+    std::vector<ShapeGeneratorEngine*> shared;
+    auto root = std::make_unique<EngineNode>(0, 0, -1, &table, &shared, nullptr);
+    root->prepare(44100.0, 0);
+    root->loadContentDefinitionFrom(juce::File(), &shared);
+    root->rebuild(false);
+
+    float left[64], right[64], dryLeft[64], dryRight[64];
+    for (int i = 0; i < 64; ++i)
+        left[i] = right[i] = 0.25f * std::sin(0.05f * static_cast<float>(i));
+    juce::AudioPlayHead::CurrentPositionInfo position;
+    position.isPlaying = true;
+    TriggerWords triggers;
+    juce::MidiBuffer midi;
+    bool followHostStop = false;
+    for (auto _ : state)
+    {
+        std::copy(left, left + 64, dryLeft);
+        std::copy(right, right + 64, dryRight);
+        triggers.clear();
+        float report = 0.0f;
+        benchmark::DoNotOptimize(root->process(false, position, left, right, nullptr, nullptr,
+                                               dryLeft, dryRight, triggers.words.data(),
+                                               &followHostStop, midi, 0, 64, &report, 0));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 64);
+    std::vector<ParamMapEntry*>* list = root->hostParameters;
+    root.reset();
+    delete list;
+}
+BENCHMARK(BM_DefaultTreeSubBlock);
