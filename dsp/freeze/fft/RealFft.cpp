@@ -1,5 +1,6 @@
 #include "dsp/freeze/fft/RealFft.h"
 
+#include <algorithm>
 #include <cmath>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
@@ -170,8 +171,11 @@ template <int L> template <int P> void RealFft<L>::forwardPass(float* dst, const
 #if MFX_FFT_SSE2
         if constexpr (q >= 8)
         {
-            for (; i <= q - 4; i += 4)
+            // The last group overlaps the one before it by a butterfly, which it writes again
+            // with the same values, so no scalar tail is needed.
+            for (int g = 1; g < q; g += 4)
             {
+                i = std::min(g, q - 4);
                 __m128 cv;
                 __m128 sv;
                 if constexpr (st == 1)
@@ -202,6 +206,7 @@ template <int L> template <int P> void RealFft<L>::forwardPass(float* dst, const
                     storeRev(d + n - i - 3, _mm_sub_ps(ts, qq));
                 }
             }
+            i = q;
         }
 #endif
         for (; i < q; ++i)
@@ -307,8 +312,11 @@ template <int L> template <int P> void RealFft<L>::inversePass(float* dst, const
 #if MFX_FFT_SSE2
         if constexpr (q >= 8)
         {
-            for (; i <= q - 4; i += 4)
+            // The last group overlaps the one before it by a butterfly, which it writes again
+            // with the same values, so no scalar tail is needed.
+            for (int g = 1; g < q; g += 4)
             {
+                i = std::min(g, q - 4);
                 __m128 cv;
                 __m128 sv;
                 if constexpr (st == 1)
@@ -339,6 +347,7 @@ template <int L> template <int P> void RealFft<L>::inversePass(float* dst, const
                     _mm_storeu_ps(d + h + q + i, _mm_sub_ps(_mm_mul_ps(f, cv), _mm_mul_ps(e, sv)));
                 }
             }
+            i = q;
         }
 #endif
         for (; i < q; ++i)
