@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if MFX_MIX_HAS_SSE
@@ -299,6 +300,29 @@ TEST(MixSse, ZeroGainClearsEvenNaN)
         for (int i = 0; i < n; ++i)
             EXPECT_EQ(s[i], 0.0f);
     }
+}
+
+// Run on its own (as ctest does) this is the first use in the process: every thread that
+// arrives during set-up waits for it and then sees a complete table.
+TEST(MixTable, FirstUseFromSeveralThreads)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> ok(8, 0);
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back(
+            [&ok, t]
+            {
+                int& done = MixTable::instance();
+                MixTable::setup(done);
+                ok[size_t(t)] = (done == 1 && MixTable::align.sumSquaresScaled != nullptr &&
+                                 MixTable::gen.fillAuto != nullptr)
+                                    ? 1
+                                    : 0;
+            });
+    for (std::thread& th : threads)
+        th.join();
+    for (int v : ok)
+        EXPECT_EQ(v, 1);
 }
 
 TEST(MixTable, SetupSelectsByProcessorFeatures)
