@@ -463,3 +463,53 @@ TEST(SpectralFreezeFrame, CombKeepsEveryPthBin)
 }
 
 } // namespace
+
+namespace
+{
+
+// Below a hop the channels start offset by the maximum block (output) and by half a hop
+// (channel 1); from a hop on both run in step, and a synthesis in the chunk of an analysis
+// already uses the state it produced.
+TEST(SpectralFreezeFrame, FrameScheduleFollowsTheMaximumBlock)
+{
+    const struct
+    {
+        int maxBlock;
+        int in0, out0, in1, out1;
+    } cases[] = {
+        {64, 0, 960, 512, 448}, {1, 0, 1023, 512, 511}, {1024, 0, 0, 0, 0}, {4096, 0, 0, 0, 0}};
+    for (const auto& c : cases)
+    {
+        SpectralFreezeCore core;
+        core.reset(48000, c.maxBlock);
+        EXPECT_EQ(c.in0, core.getChannel(0).input.initialCounter) << c.maxBlock;
+        EXPECT_EQ(c.out0, core.getChannel(0).output.initialCounter) << c.maxBlock;
+        EXPECT_EQ(c.in1, core.getChannel(1).input.initialCounter) << c.maxBlock;
+        EXPECT_EQ(c.out1, core.getChannel(1).output.initialCounter) << c.maxBlock;
+    }
+
+    freezetest::FlushToZero ftz;
+    SpectralFreezeCore core;
+    core.reset(48000, 1024);
+    setDefaults(core);
+    Runner r{core};
+    r.run(4096, 1024, sine);
+    core.setSlot(0, true, 1.0f, 0.8f);
+    r.run(3072, 1024, sine);
+    for (int c = 0; c < 2; ++c)
+    {
+        const std::vector<float>& o = r.out[c];
+        for (int i = 3072; i < 6144; ++i)
+        {
+            ASSERT_EQ(0.0f, o[i]) << i;
+        }
+        double e = 0.0;
+        for (int i = 6144; i < 7168; ++i)
+        {
+            e += double(o[i]) * o[i];
+        }
+        EXPECT_GT(e, 1e-3) << "channel " << c;
+    }
+}
+
+} // namespace
