@@ -513,3 +513,76 @@ TEST(SpectralFreezeFrame, FrameScheduleFollowsTheMaximumBlock)
 }
 
 } // namespace
+
+namespace
+{
+
+FreezeSlot& frozenSlot(SpectralFreezeCore& core, float mag)
+{
+    auto& chn = const_cast<mfx::pi::sfreeze::SpectralFreezeChannel&>(core.getChannel(0));
+    FreezeSlot& slot = chn.slots[0];
+    slot.state = FreezeSlot::State_FROZEN;
+    slot.frameCount = 0;
+    for (int k = 1; k < N; ++k)
+    {
+        slot.data[k] = mag;
+        slot.data[N + k] = 0.0f;
+    }
+    return slot;
+}
+
+// At amount 1 the threshold lies above every width: even the widest peak is halved.
+TEST(SpectralFreezeFrame, FullCrystaliseHalvesTheWidestPeaks)
+{
+    SpectralFreezeCore core;
+    core.reset(32000, 64);
+    setDefaults(core);
+    core.setCrystalise(1.0f, 2, 1.0f);
+    FreezeSlot& slot = frozenSlot(core, 0.0f);
+    slot.data[100] = 6144.0f; // a lone peak, width 4
+    slot.data[300] = 3072.0f;
+    auto& chn = const_cast<mfx::pi::sfreeze::SpectralFreezeChannel&>(core.getChannel(0));
+    core.synthesiseFrozen(chn, 0, 1.0f);
+    EXPECT_EQ(4, core.getPeakWidths()[100]);
+    EXPECT_NEAR(0.5f, std::fabs(core.getSpectrum()[100]), 1e-5);
+    EXPECT_NEAR(0.25f, std::fabs(core.getSpectrum()[300]), 1e-5);
+    EXPECT_EQ(0.0f, core.getSpectrum()[101]);
+}
+
+// Nothing frozen while the input has a level: the resynthesis stops before the display copy.
+// With the automatic level and a level of 0 everywhere, the gain is 1.
+TEST(SpectralFreezeFrame, EmptyResynthesisKeepsTheDisplay)
+{
+    freezetest::FlushToZero ftz;
+    SpectralFreezeCore core;
+    core.reset(48000, 64);
+    setDefaults(core);
+    core.setCombAndLevel(0.0f, 0.5f, 0.0f, false);
+    core.setSlot(0, true, 1.0f, 0.8f);
+    Runner r{core};
+    r.run(8192, 64, sine);
+    const std::vector<float> before(core.getDisplay(), core.getDisplay() + N);
+    double sum = 0.0;
+    for (float v : before)
+    {
+        sum += std::fabs(v);
+    }
+    ASSERT_GT(sum, 0.0);
+    core.setSlot(0, false, 1.0f, 0.8f);
+    r.run(4096, 64, sine);
+    ASSERT_GT(core.getInputPeak(), 0.0f);
+    EXPECT_EQ(before, std::vector<float>(core.getDisplay(), core.getDisplay() + N));
+
+    SpectralFreezeCore quiet;
+    quiet.reset(48000, 64);
+    setDefaults(quiet);
+    quiet.setCombAndLevel(0.0f, 0.5f, 0.0f, true);
+    auto& chn = const_cast<mfx::pi::sfreeze::SpectralFreezeChannel&>(quiet.getChannel(0));
+    quiet.synthesiseFrozen(chn, 0, 1.0f);
+    for (int k = 0; k < N; ++k)
+    {
+        ASSERT_EQ(0.0f, quiet.getDisplay()[k]);
+    }
+}
+
+} // namespace

@@ -339,3 +339,24 @@ TEST(VelvetFreezeCore, NonFiniteInputIsSilence)
 }
 
 } // namespace
+
+namespace
+{
+
+// A block longer than the maximum given to reset is split instead of overrunning the buffers.
+TEST(VelvetFreezeCore, LongBlockIsSplit)
+{
+    freezetest::FlushToZero ftz;
+    VelvetFreezeCore core;
+    setup(core, 48000.0, VelvetFreezeCore::DryMode_MIX);
+    core.setSlot(0, true, 1.0f);
+    Runner r{core};
+    r.run(200 * 10, 200, [](int, int64_t n) { return noise(n); });
+    EXPECT_EQ(VelvetSlot::State_PLAYING, core.getChannel(0).slots[0].state);
+    for (float v : r.out[0])
+    {
+        ASSERT_TRUE(std::isfinite(v));
+    }
+}
+
+} // namespace
