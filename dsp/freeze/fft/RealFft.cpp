@@ -20,6 +20,7 @@ namespace fft
 namespace
 {
 
+constexpr double piD = 3.14159265358979323846;
 constexpr float sqrtHalf = 0.70710677f;
 
 #if MFX_FFT_SSE2
@@ -60,14 +61,14 @@ template <int L> RealFft<L>::RealFft() : work(length, 0.0f), bitRev(length / 4),
         }
         bitRev[i] = int32_t(r);
     }
-    const double step = M_PI / 2048.0;
+    const double step = piD / 2048.0;
     for (int i = 0; i < tableSize; ++i)
     {
         cosTable[i] = float(std::cos(double(i) * step));
     }
     for (int k = 0; k < nbrOsc; ++k)
     {
-        const double a = M_PI / double(1 << (12 + k));
+        const double a = piD / double(1 << (12 + k));
         osc[k] = TwiddleOscillator{1.0f, 0.0f, float(std::cos(a)), float(std::sin(a))};
     }
 }

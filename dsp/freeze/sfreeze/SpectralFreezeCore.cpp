@@ -25,6 +25,7 @@ namespace sfreeze
 namespace
 {
 
+constexpr double piD = 3.14159265358979323846;
 constexpr float outputScale = 1.0f / 6144.0f;
 constexpr float atanBaseLo = 0.78539819f; // pi / 4
 constexpr float atanBaseHi = 2.3561945f;  // 3 pi / 4
@@ -153,8 +154,8 @@ void SpectralFreezeCore::reset(double sampleRate, int maxBlock)
     }
 
     winLength = frameLen;
-    winC = float(4.0 * std::pow(std::sin(M_PI / 8192.0), 2.0));
-    winD0 = float(std::sin(M_PI / 4096.0));
+    winC = float(4.0 * std::sin(piD / 8192.0) * std::sin(piD / 8192.0));
+    winD0 = float(std::sin(piD / 4096.0));
 
     clearBuffers();
 }
