@@ -430,23 +430,22 @@ template <int L> void RealFft<L>::forward(float* spec, const float* x)
     const int32_t* br = bitRev.data();
     int i = 0;
 #if MFX_FFT_SSE2
-    // Four 8-point blocks at a time, one per lane.
+    // Four 8-point blocks at a time, one per lane. The lanes take the blocks whose bit-reversed
+    // start indexes are consecutive (the top two index bits land in the two lowest), so each
+    // input vector is one load.
     const __m128 rh = _mm_set1_ps(sqrtHalf);
-    for (; i < n4; i += 8)
+    constexpr int n8 = length / 8;
+    const int laneBlock[4] = {0, n8 / 2, n8 / 4, n8 / 2 + n8 / 4};
+    for (int j0 = 0; j0 < n8 / 4; ++j0)
     {
         __m128 s[8];
         for (int g = 0; g < 2; ++g)
         {
-            const int b0 = br[i + g];
-            const int b1 = br[i + 2 + g];
-            const int b2 = br[i + 4 + g];
-            const int b3 = br[i + 6 + g];
-            const __m128 x0 = _mm_setr_ps(x[b0], x[b1], x[b2], x[b3]);
-            const __m128 x1 = _mm_setr_ps(x[b0 + n4], x[b1 + n4], x[b2 + n4], x[b3 + n4]);
-            const __m128 x2 =
-                _mm_setr_ps(x[b0 + 2 * n4], x[b1 + 2 * n4], x[b2 + 2 * n4], x[b3 + 2 * n4]);
-            const __m128 x3 =
-                _mm_setr_ps(x[b0 + 3 * n4], x[b1 + 3 * n4], x[b2 + 3 * n4], x[b3 + 3 * n4]);
+            const int b = br[2 * j0 + g];
+            const __m128 x0 = _mm_loadu_ps(x + b);
+            const __m128 x1 = _mm_loadu_ps(x + b + n4);
+            const __m128 x2 = _mm_loadu_ps(x + b + 2 * n4);
+            const __m128 x3 = _mm_loadu_ps(x + b + 3 * n4);
             const __m128 s02 = _mm_add_ps(x0, x2);
             const __m128 s13 = _mm_add_ps(x1, x3);
             s[4 * g] = _mm_add_ps(s02, s13);
@@ -466,16 +465,16 @@ template <int L> void RealFft<L>::forward(float* spec, const float* x)
         __m128 d7 = _mm_sub_ps(ts, s[3]);
         _MM_TRANSPOSE4_PS(d0, d1, d2, d3);
         _MM_TRANSPOSE4_PS(d4, d5, d6, d7);
-        float* d = p3 + 4 * i;
-        _mm_storeu_ps(d, d0);
-        _mm_storeu_ps(d + 4, d4);
-        _mm_storeu_ps(d + 8, d1);
-        _mm_storeu_ps(d + 12, d5);
-        _mm_storeu_ps(d + 16, d2);
-        _mm_storeu_ps(d + 20, d6);
-        _mm_storeu_ps(d + 24, d3);
-        _mm_storeu_ps(d + 28, d7);
+        const __m128 lo[4] = {d0, d1, d2, d3};
+        const __m128 hi[4] = {d4, d5, d6, d7};
+        for (int l = 0; l < 4; ++l)
+        {
+            float* d = p3 + 8 * (j0 + laneBlock[l]);
+            _mm_storeu_ps(d, lo[l]);
+            _mm_storeu_ps(d + 4, hi[l]);
+        }
     }
+    i = n4;
 #endif
     for (; i < n4; i += 2)
     {
@@ -526,19 +525,26 @@ template <int L> void RealFft<L>::inverse(const float* spec, float* x)
     const int32_t* br = bitRev.data();
     int i = 0;
 #if MFX_FFT_SSE2
+    // Four 8-point blocks at a time, lanes chosen as in the forward transform so that each
+    // output vector is one store.
     const __m128 rh = _mm_set1_ps(sqrtHalf);
     const __m128 two = _mm_set1_ps(2.0f);
-    for (; i < n4; i += 8)
+    constexpr int n8 = length / 8;
+    const int laneBlock[4] = {0, n8 / 2, n8 / 4, n8 / 2 + n8 / 4};
+    for (int j0 = 0; j0 < n8 / 4; ++j0)
     {
-        const float* s = w + 4 * i;
-        __m128 s0 = _mm_loadu_ps(s);
-        __m128 s4 = _mm_loadu_ps(s + 4);
-        __m128 s1 = _mm_loadu_ps(s + 8);
-        __m128 s5 = _mm_loadu_ps(s + 12);
-        __m128 s2 = _mm_loadu_ps(s + 16);
-        __m128 s6 = _mm_loadu_ps(s + 20);
-        __m128 s3 = _mm_loadu_ps(s + 24);
-        __m128 s7 = _mm_loadu_ps(s + 28);
+        const float* r0 = w + 8 * (j0 + laneBlock[0]);
+        const float* r1 = w + 8 * (j0 + laneBlock[1]);
+        const float* r2 = w + 8 * (j0 + laneBlock[2]);
+        const float* r3 = w + 8 * (j0 + laneBlock[3]);
+        __m128 s0 = _mm_loadu_ps(r0);
+        __m128 s1 = _mm_loadu_ps(r1);
+        __m128 s2 = _mm_loadu_ps(r2);
+        __m128 s3 = _mm_loadu_ps(r3);
+        __m128 s4 = _mm_loadu_ps(r0 + 4);
+        __m128 s5 = _mm_loadu_ps(r1 + 4);
+        __m128 s6 = _mm_loadu_ps(r2 + 4);
+        __m128 s7 = _mm_loadu_ps(r3 + 4);
         _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
         _MM_TRANSPOSE4_PS(s4, s5, s6, s7);
         __m128 u[8];
@@ -555,28 +561,18 @@ template <int L> void RealFft<L>::inverse(const float* spec, float* x)
         for (int g = 0; g < 2; ++g)
         {
             const __m128* v = u + 4 * g;
+            const int b = br[2 * j0 + g];
             const __m128 a = _mm_add_ps(v[0], v[2]);
             const __m128 d = _mm_sub_ps(v[0], v[2]);
             const __m128 v1 = _mm_mul_ps(two, v[1]);
             const __m128 v3 = _mm_mul_ps(two, v[3]);
-            alignas(16) float o0[4];
-            alignas(16) float o1[4];
-            alignas(16) float o2[4];
-            alignas(16) float o3[4];
-            _mm_store_ps(o0, _mm_add_ps(a, v1));
-            _mm_store_ps(o2, _mm_sub_ps(a, v1));
-            _mm_store_ps(o1, _mm_add_ps(d, v3));
-            _mm_store_ps(o3, _mm_sub_ps(d, v3));
-            for (int k = 0; k < 4; ++k)
-            {
-                const int b = br[i + 2 * k + g];
-                x[b] = o0[k];
-                x[b + n4] = o1[k];
-                x[b + 2 * n4] = o2[k];
-                x[b + 3 * n4] = o3[k];
-            }
+            _mm_storeu_ps(x + b, _mm_add_ps(a, v1));
+            _mm_storeu_ps(x + b + 2 * n4, _mm_sub_ps(a, v1));
+            _mm_storeu_ps(x + b + n4, _mm_add_ps(d, v3));
+            _mm_storeu_ps(x + b + 3 * n4, _mm_sub_ps(d, v3));
         }
     }
+    i = n4;
 #endif
     for (; i < n4; i += 2)
     {
