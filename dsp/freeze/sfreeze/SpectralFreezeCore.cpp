@@ -156,6 +156,19 @@ void SpectralFreezeCore::reset(double sampleRate, int maxBlock)
     winLength = frameLen;
     winC = float(4.0 * std::sin(piD / 8192.0) * std::sin(piD / 8192.0));
     winD0 = float(std::sin(piD / 4096.0));
+    // The squared oscillator values, kept so that the frames need not wait on the recursion's
+    // dependency chain; the products are the ones the recursion would form.
+    window.resize(size_t(winLength));
+    {
+        float s = 0.0f;
+        float d = winD0;
+        for (int i = 0; i < winLength; ++i)
+        {
+            window[size_t(i)] = s * s;
+            s = s + d;
+            d = d - winC * s;
+        }
+    }
 
     clearBuffers();
 }
@@ -365,13 +378,10 @@ void SpectralFreezeCore::processChannel(SpectralFreezeChannel& chn, int chnIndex
 
 void SpectralFreezeCore::applyWindow(float* buf) const
 {
-    float s = 0.0f;
-    float d = winD0;
+    const float* const w = window.data();
     for (int i = 0; i < winLength; ++i)
     {
-        buf[i] = (s * s) * buf[i];
-        s = s + d;
-        d = d - winC * s;
+        buf[i] = w[i] * buf[i];
     }
 }
 
