@@ -250,6 +250,10 @@ float SpectralFreezeCore::computeLevelComp() const
 void SpectralFreezeCore::process(float* const* dst, const float* const* src, int nbrDst, int nbrSrc,
                                  int n)
 {
+    if (n <= 0 || frame.empty())
+    {
+        return; // an empty block, or no reset yet: nothing to read or write
+    }
     const int nCh = std::min(std::min(nbrSrc, nbrDst), int(nbrChannels));
 
     if (nbrSrc > 0)
@@ -717,6 +721,11 @@ bool SpectralFreezeCore::getSpectrumBands(float out[nbrBands], bool& frozen) con
     constexpr int bw = nbrBins / nbrBands;
     const int s = channels[0].slots[0].state;
     frozen = (s != FreezeSlot::State_IDLE);
+    if (display.empty())
+    {
+        std::fill(out, out + nbrBands, 0.0f);
+        return true;
+    }
     const float* buf = nullptr;
     float g = 1.0f / float(bw);
     if (s != FreezeSlot::State_IDLE)

@@ -306,6 +306,10 @@ float VelvetFreezeCore::computeBump(float pos, int s)
 void VelvetFreezeCore::process(float* const* dst, const float* const* src, int nbrDst, int nbrSrc,
                                int n)
 {
+    if (n <= 0 || scratch.empty())
+    {
+        return; // an empty block, or no reset yet
+    }
     const int nCh = std::min(std::min(nbrSrc, nbrDst), int(nbrChannels));
     int pos = 0;
     while (pos < n)
