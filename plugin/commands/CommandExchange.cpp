@@ -33,7 +33,7 @@ void CommandExchange::exchangeCommands(bool fromAudio)
 {
     assert(exchangeGate.isHeldByCurrentThread());
 
-    inboundBatch.clear();
+    discardUnseenBatch(inboundBatch); // empty after every exchange; this only guards it
     const int64_t n = inRing->pending();
     for (int64_t i = 0; i < n; ++i)
     {
