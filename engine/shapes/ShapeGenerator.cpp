@@ -195,6 +195,7 @@ void ShapeGenerator::appendShape(std::unique_ptr<Shape> shape)
         return;
     library.push_back(std::move(shape));
     shapeDirty = true;
+    reserveCurrentShape();
 }
 
 void ShapeGenerator::clearLibrary()
@@ -269,7 +270,7 @@ int ShapeGenerator::isStatic()
         if (trivial)
         {
             const ShapeSegment& g = s->segments.front();
-            if (g.cx != g.cy || g.x0 != 0.0f)
+            if (g.cx != g.cy || g.x0 != 0.0f || g.x1 != 1.0f)
                 trivial = false;
             else if (g.y0 == 0.0f && g.y1 == 1.0f)
                 kind = 1;

@@ -27,11 +27,7 @@ struct Binary
 
 std::vector<Binary> binaries()
 {
-    std::vector<Binary> list{{"VST3", CORVANE_VST3_PATH}};
-#ifdef CORVANE_VST2_PATH
-    list.push_back({"VST", CORVANE_VST2_PATH});
-#endif
-    return list;
+    return {{"VST3", CORVANE_VST3_PATH}, {"VST", CORVANE_VST2_PATH}};
 }
 
 std::string binaryName(const ::testing::TestParamInfo<Binary>& info)
@@ -69,7 +65,8 @@ TEST_P(PluginBinary, Identity)
     EXPECT_EQ(desc.pluginFormatName, GetParam().format);
     EXPECT_EQ(desc.name, "QELM Corvane");
     EXPECT_EQ(desc.manufacturerName, "QELM");
-    EXPECT_EQ(desc.version, "1.4.0");
+    // JUCE's VST2 hosting always prints four version parts.
+    EXPECT_EQ(desc.version, std::string(GetParam().format) == "VST" ? "1.4.0.0" : "1.4.0");
     EXPECT_FALSE(desc.isInstrument);
     EXPECT_TRUE(plugin->acceptsMidi());
     EXPECT_EQ(plugin->getTailLengthSeconds(), 0.0);
@@ -94,8 +91,12 @@ TEST_P(PluginBinary, ChannelLayouts)
         {Set::createLCR(), Set::createLCR(), false},
         {Set::quadraphonic(), Set::quadraphonic(), false},
     };
+    // JUCE's VST2 hosting accepts every layout within the pin counts; the module's own refusal
+    // is checked through speaker arrangements in Vst2SmokeTest.
+    const bool vst2 = std::string(GetParam().format) == "VST";
     for (const auto& c : cases)
-        EXPECT_EQ(plugin->checkBusesLayoutSupported(layoutOf(c.in, c.out)), c.accepted)
+        EXPECT_EQ(plugin->checkBusesLayoutSupported(layoutOf(c.in, c.out)),
+                  c.accepted || (vst2 && c.in.size() <= 2 && c.out.size() <= 2))
             << c.in.getDescription() << " -> " << c.out.getDescription();
 }
 

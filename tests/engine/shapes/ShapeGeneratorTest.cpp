@@ -70,6 +70,10 @@ TEST(ShapeGenerator, IsStaticAndIsNeutral)
         EXPECT_EQ(g.isStatic(), c.kind) << c.y0 << "-" << c.y1;
     }
 
+    // A segment that stops short of x = 1 is not trivial: past its end the shape reads 0.5.
+    setOnlyShape(g, line(0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 0.5f));
+    EXPECT_EQ(g.isStatic(), 0);
+
     // Cached: later changes do not show until the cache is cleared.
     setOnlyShape(g, line(0.0f, 1.0f));
     EXPECT_EQ(g.isStatic(), 1);

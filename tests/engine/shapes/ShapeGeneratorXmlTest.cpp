@@ -126,8 +126,6 @@ TEST(ShapeGeneratorXml, LongKeysOfHandWrittenDefinitions)
                    "SG_MASTER_FINAL_LABEL_HSIZE='0.4' NG='99999' SG_GUI_SHOWS_AS='2'>"
                    "<all_shapes shape_size='1' HS='5'><SH0 nos='1' SP='0.5'>"
                    "<S0 a='0.0' b='10000.0' e='64.0' f='90000.0'/></SH0></all_shapes></SG>");
-    // Brackets cannot appear in parsed attribute names; such keys only come from code.
-    e->setAttribute("SG_VPG[VEXO_VPG_VST]", 9);
     ShapeGenerator g;
     g.readDefinitionXml(e.get(), false);
     EXPECT_EQ(g.data.ID_LV, 2);
@@ -141,7 +139,7 @@ TEST(ShapeGeneratorXml, LongKeysOfHandWrittenDefinitions)
     EXPECT_FLOAT_EQ(g.data.FFX_PARAM[3], 0.5f);
     EXPECT_EQ(g.data.FFX_PARAM[52], 0.0f);
     EXPECT_EQ(g.data.SG_COLOR[2], 3);
-    EXPECT_EQ(g.data.SG_VPG[VEXO_VPG_VST], 9);
+    EXPECT_EQ(g.data.SG_VPG[VEXO_VPG_VST], -1); // its long key is no valid XML name
     EXPECT_EQ(g.data.METAINT, 4);
     EXPECT_FLOAT_EQ(g.data.SG_MASTER_FINAL_UNIT_HSIZE, 0.4f); // short tags are not read
     // "shape_size" wins over "HS".

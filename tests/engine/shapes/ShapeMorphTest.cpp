@@ -169,6 +169,29 @@ TEST(ShapeMorph, CurrentShapeCache)
     EXPECT_EQ(g.cachedLibrarySize, 3);
 }
 
+TEST(ShapeMorph, RebuildsReuseTheCurrentShapesStorage)
+{
+    // The engine asks for the current shape on the audio thread: a rebuild must not allocate.
+    ShapeGenerator g;
+    g.clearLibrary();
+    g.appendShape(flat(0.0f));
+    auto wide = std::make_unique<Shape>();
+    for (int i = 0; i < 40; ++i)
+        wide->appendSegment({i / 40.0f, 0.5f, 0.5f, 0.5f, (i + 1) / 40.0f, 0.5f});
+    g.appendShape(std::move(wide));
+    g.data.SG_SHAPE_MORPH_MODE = 1;
+    g.rebuildMorphTables();
+    bool changed = false;
+    const ShapeSegment* storage = g.getCurrentShape(changed, false).segments.data();
+    for (float m : {0.1f, 0.7f, 1.0f, 0.0f, 0.55f})
+    {
+        g.data.SGC_GUI_FOLLOW_OUT[SGC_MORPH] = m;
+        const Shape& s = g.getCurrentShape(changed, false);
+        EXPECT_EQ(s.segments.data(), storage) << m;
+        EXPECT_EQ(s.getNumSegments(), m == 0.0f ? 1 : 40) << m;
+    }
+}
+
 TEST(ShapeMorph, EmptyShapeInTheLibrary)
 {
     CurveTable table;
