@@ -129,7 +129,11 @@ bool ShapeGeneratorEngine::prepareChain(const std::vector<ShapeGenerator*>& gene
                                         bool rebuild, double barSeconds, bool tempoChanged)
 {
     processed = false;
+    const double previousRate = sampleRate;
     setSampleRate(rate);
+    // A synced step is only recomputed on a resync, so a new sample rate asks for one.
+    if (generator != nullptr && sampleRate != previousRate)
+        generator->data.resyncRequest = true;
 
     if (generator != nullptr)
     {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -187,4 +191,154 @@ TEST(LfoMode, StoppedHostRestartsTheCycle)
         EXPECT_EQ(node.engine(0).block[j], first[j]) << j;
     // The default line reads the phase itself; the block is de-clicked, the position is not.
     EXPECT_NEAR(node.engine(0).out, 63.0 * g->data.phaseStep, 1e-6);
+}
+
+// A synced LFO locks its phase to the song position at the start and on a Resync rise.
+TEST(LfoMode, ResyncLocksThePhaseToTheSongPosition)
+{
+    FakeEngineNode node;
+    ShapeGenerator* g = node.add(0, 0, 1, true);
+    g->data.SGC_GUI_CURRENT_IN[SGC_RATE] = 7.0f / 24.0f;
+    g->data.SGC_GUI_CURRENT_IN[SGC_SYNC] = 2.0f / 9.0f;
+    node.transport.ppqPosition = 2.0; // half a bar in 4/4
+    node.rebuild();
+    node.runSubBlock();
+    const double step = g->data.phaseStep;
+    EXPECT_NEAR(g->data.basePhase, 0.5 + 64.0 * step, 1e-12);
+
+    node.transport.ppqPosition = 1.0;
+    g->data.SGC_GUI_CURRENT_IN[SGC_RESYNC] = 1.0f;
+    node.runSubBlock();
+    EXPECT_NEAR(g->data.basePhase, 0.25 + 64.0 * step, 1e-12);
+    node.runSubBlock(); // Resync held high does not lock again
+    EXPECT_NEAR(g->data.basePhase, 0.25 + 128.0 * step, 1e-12);
+
+    // A new sample rate relocks, so the synced step follows it.
+    node.sampleRate = 48000.0;
+    node.runSubBlock();
+    EXPECT_DOUBLE_EQ(g->data.phaseStep, 1.0 / (2.0 * 48000.0));
+}
+
+// A change of the shape's speed asks for a resync when it returns to 1, or in any change when
+// the library morphs to the nearest shape.
+TEST(LfoMode, SpeedChangeRequestsResync)
+{
+    struct Case
+    {
+        int morphMode;
+        float from;
+        float to;
+        bool request;
+    };
+    const Case cases[] = {{1, 2.0f, 1.0f, true}, {1, 1.0f, 2.0f, false}, {0, 1.0f, 2.0f, true}};
+    for (const Case& c : cases)
+    {
+        FakeEngineNode node;
+        ShapeGenerator* g = node.add(0, 0, 1, true);
+        g->data.SG_SHAPE_MORPH_MODE = c.morphMode;
+        auto setSpeed = [&](float sp)
+        {
+            auto shape = std::make_unique<Shape>(Shape::makeDefault());
+            shape->SP = sp;
+            g->replaceShape(std::move(shape), 0);
+        };
+        setSpeed(c.from);
+        node.rebuild();
+        node.runSubBlock();
+        node.runSubBlock();
+        g->data.resyncRequest = false;
+        setSpeed(c.to);
+        node.runSubBlock();
+        EXPECT_EQ(g->data.resyncRequest, c.request) << c.morphMode << " " << c.from;
+        EXPECT_EQ(node.engine(0).lastSpeed, c.to);
+    }
+}
+
+// The motion meter of a master-linked LFO: each update writes one of its two entries and decays
+// both by (0.97 x)^2, down to 0 below 0.01; with the host stopped the written entry is 0.
+TEST(LfoMode, MasterMeterDecays)
+{
+    FakeEngineNode node;
+    ShapeGenerator* g = node.add(0, 0, 1, true);
+    g->data.SG_IS_CONNECTED_TO_MASTER = true;
+    node.rebuild();
+    node.runSubBlock();
+    EXPECT_TRUE(g->data.eventPending);
+    const int first = (g->data.masterIndex + 1) & 1;
+    EXPECT_GT(g->data.masterLevel[first], 0.9f); // 1 + motion, decayed once
+    node.runSubBlock();
+
+    node.transport.isPlaying = false;
+    const int written = g->data.masterIndex & 1;
+    const float other = g->data.masterLevel[written ^ 1];
+    node.runSubBlock();
+    EXPECT_EQ(g->data.masterLevel[written], 0.0f);
+    EXPECT_FLOAT_EQ(g->data.masterLevel[written ^ 1], (other * 0.97f) * (other * 0.97f));
+    node.runSubBlock();
+    EXPECT_EQ(g->data.masterLevel[0], 0.0f);
+    EXPECT_EQ(g->data.masterLevel[1], 0.0f);
+}
+
+// A slide on a read-ahead LFO's output hands part of its delay back to the LFO as look-ahead.
+TEST(LfoMode, ReadAheadHandOver)
+{
+    struct Case
+    {
+        double slideSeconds;
+        float lookAhead;
+    };
+    const Case cases[] = {{0.004, 0.004f}, {0.008, 0.002f}, {0.02, 0.0f}};
+    for (const Case& c : cases)
+    {
+        FakeEngineNode node;
+        ShapeGenerator* a = node.add(0, 0, 0, true);
+        ShapeGenerator* lfo = node.add(0, 1, 1, false);
+        std::snprintf(lfo->data.SG_FINAL_LABEL, sizeof(lfo->data.SG_FINAL_LABEL), "LFO:READAHEAD:");
+        lfo->data.SG_GUI_SHOWS_AS = 5;
+        lfo->data.SGC_GUI_CURRENT_IN[SGC_RATE] =
+            static_cast<float>(std::pow((1.0 - 0.001) / 7.999, 0.25)); // a period of 1 s
+        a->data.CONNECTED_TO_PARENT_SG = 1;
+        a->data.CONNECTED_TO_PARENT_LV = 0;
+        a->data.SGC_GUI_CURRENT_IN[SGC_UP] =
+            static_cast<float>(std::pow(c.slideSeconds / 8.0, 0.25));
+        node.rebuild();
+        node.runSubBlock();
+        const ShapeGeneratorEngine* source = node.engine(0).parent;
+        ASSERT_NE(source, nullptr);
+        EXPECT_NEAR(source->lookAhead, c.lookAhead, 1e-6f) << c.slideSeconds;
+
+        // The LFO reads its shape that far ahead: 0.005 s of a 1 s cycle is 0.005 cycles.
+        node.runSubBlock();
+        const double step = lfo->data.phaseStep;
+        EXPECT_NEAR(step, 1.0 / 44100.0, 1e-9);
+        const double la = static_cast<double>(source->lookAhead) * 44100.0 * step;
+        EXPECT_NEAR(source->in, 127.0 * step + la, 1e-5) << c.slideSeconds;
+    }
+}
+
+// Combination 21 reshapes the LFO's phase through the Other child's shape, one cycle of that
+// shape per cycle of the child: a flat shaper at twice the rate holds the phase at 0 and 0.5.
+TEST(LfoMode, PhaseShaperOfCombination21)
+{
+    FakeEngineNode node;
+    ShapeGenerator* lfo = node.add(0, 0, 1, true);
+    ShapeGenerator* shaper = node.add(0, 1, 1, false);
+    auto periodKnob = [](double seconds)
+    { return static_cast<float>(std::pow((seconds - 0.001) / 7.999, 0.25)); };
+    lfo->data.SGC_GUI_CURRENT_IN[SGC_RATE] = periodKnob(1.0);
+    shaper->data.SGC_GUI_CURRENT_IN[SGC_RATE] = periodKnob(0.5);
+    lfo->data.SGC_P[SGC_OTHER] = 1;
+    lfo->data.SGC_GUI_FOLLOW_OUT[SGC_PROC] = 21.0f / 47.0f;
+    auto flat = std::make_unique<Shape>();
+    flat->appendSegment(ShapeSegment(0.0f, 0.0f, 0.5f, 0.5f, 1.0f, 0.0f));
+    shaper->replaceShape(std::move(flat), 0);
+    node.rebuild();
+
+    std::set<float> positions;
+    for (int i = 0; i < 1400; ++i) // past one cycle of 44100 samples
+    {
+        node.runSubBlock();
+        positions.insert(node.engine(0).in);
+    }
+    EXPECT_EQ(positions, (std::set<float>{0.0f, 0.5f}));
 }

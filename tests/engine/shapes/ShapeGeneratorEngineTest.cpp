@@ -234,3 +234,58 @@ TEST(ShapeGeneratorEngine, RetriggerArming)
         ++i;
     }
 }
+
+// ST offsets and SP repeats the shape along the input: 0.5 with ST 0.25, SP 2 reads 0.25.
+TEST(ShapeGeneratorEngine, TransferShapeOffsetAndRepeat)
+{
+    FakeEngineNode node;
+    ShapeGenerator* g = node.add(0, 0, 0, true);
+    auto shape = std::make_unique<Shape>(Shape::makeDefault());
+    shape->ST = 0.25f;
+    shape->SP = 2.0f;
+    g->replaceShape(std::move(shape), 0);
+    g->data.SG_GUI_POS_CURRENT_IN = 0.5f;
+    node.rebuild();
+    node.runSubBlock();
+    EXPECT_NEAR(node.engine(0).follow, 0.25f, 1e-3f);
+    EXPECT_NEAR(g->data.SG_GUI_POS_FOLLOW_OUT, 0.25f, 1e-3f);
+}
+
+// Outside the processing tree a generator outputs its stored input and skips the combination.
+TEST(ShapeGeneratorEngine, GeneratorOutsideTheTreeOutputsItsInput)
+{
+    FakeEngineNode node;
+    ShapeGenerator* g = node.add(-1, 0, 0, true);
+    g->data.SG_GUI_POS_CURRENT_IN = 0.7f;
+    g->data.SGC_GUI_CURRENT_IN[SGC_PROC] = 0.5f;
+    g->data.SGC_GUI_FOLLOW_OUT[SGC_PROC] = 0.5f;
+    node.rebuild();
+    node.runSubBlock();
+    const ShapeGeneratorEngine& e = node.engine(0);
+    EXPECT_EQ(e.varies, 0);
+    EXPECT_EQ(e.block[0], 0.7f);
+    EXPECT_EQ(e.follow, 0.7f);
+}
+
+// The copy mode takes over its parent's block.
+TEST(ShapeGeneratorEngine, CopyModeTakesTheParentBlock)
+{
+    FakeEngineNode node;
+    ShapeGenerator* c = node.add(0, 0, 4, true);
+    ShapeGenerator* lone = node.add(0, 2, 4, true);
+    node.add(0, 1, 1, false);
+    c->data.CONNECTED_TO_PARENT_SG = 1;
+    c->data.CONNECTED_TO_PARENT_LV = 0;
+    node.rebuild();
+    node.engine(1).block[0] = 0.4f;
+    node.runSubBlock();
+    node.runSubBlock();
+    const ShapeGeneratorEngine& e = node.engine(0);
+    ASSERT_NE(e.parent, nullptr);
+    EXPECT_EQ(e.varies, 1);
+    for (int j = 0; j <= 64; ++j)
+        EXPECT_EQ(e.block[j], e.parent->block[j]) << j;
+    EXPECT_EQ(e.follow, e.parent->follow);
+    EXPECT_EQ(node.engine(1).block[0], 0.4f); // without a parent the block stays
+    (void)lone;
+}
