@@ -40,12 +40,6 @@ target_compile_definitions(corvane_juce_headers INTERFACE
 target_compile_options(corvane_juce_headers INTERFACE
     $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
 
-if(EXISTS "${CMAKE_SOURCE_DIR}/platform/vst2/pluginterfaces/vst2.x/aeffect.h")
-    set(CORVANE_HAVE_VST2 1)
-else()
-    set(CORVANE_HAVE_VST2 0)
-endif()
-
 # JUCE compiled once for the tests and tools, with VST3 and VST2 hosting.
 add_library(corvane_juce STATIC)
 target_link_libraries(corvane_juce
@@ -53,7 +47,7 @@ target_link_libraries(corvane_juce
     PUBLIC corvane_juce_headers)
 target_compile_definitions(corvane_juce PUBLIC
     JUCE_PLUGINHOST_VST3=1
-    JUCE_PLUGINHOST_VST=${CORVANE_HAVE_VST2}
+    JUCE_PLUGINHOST_VST=1
     JUCE_PLUGINHOST_LADSPA=0
     JUCE_PLUGINHOST_LV2=0
     JUCE_STANDALONE_APPLICATION=1)

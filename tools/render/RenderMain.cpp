@@ -1,4 +1,195 @@
-int main()
+// corvane_render: runs a sound through the built plug-in, as a host would, and writes the result.
+
+#include "tools/hostkit/HostKit.h"
+
+#include <cstdio>
+
+namespace
 {
-    return 0;
+
+const char* usage =
+    "usage: corvane_render --out OUT.wav [options]\n"
+    "  --plugin PATH       VST3 bundle (.vst3) or VST2 module (.so); default: the built VST3\n"
+    "  --in IN.wav         input sound; default: the built-in demo voice\n"
+    "  --seconds S         length of the demo voice (default 4)\n"
+    "  --rate HZ           sample rate (default: the input file's, or 44100)\n"
+    "  --block N           host block size (default 512)\n"
+    "  --tempo BPM         tempo of the playing transport (default 120)\n"
+    "  --no-playhead       offer the plug-in no transport at all\n"
+    "  --mono-in, --mono-out   channel layout (default stereo in, stereo out)\n"
+    "  --state FILE        restore this saved plug-in state before rendering\n"
+    "  --save-state FILE   write the plug-in state after rendering\n"
+    "  --appdata DIR       application-data folder the plug-in uses (default: a temporary\n"
+    "                      folder, removed afterwards, unless CORVANE_APPDATA_ROOT is set)\n";
+
+int fail(const juce::String& message)
+{
+    std::fprintf(stderr, "corvane_render: %s\n", message.toRawUTF8());
+    return 1;
+}
+
+juce::AudioBuffer<float> resample(const juce::AudioBuffer<float>& in, double from, double to)
+{
+    if (from == to)
+        return in;
+    const double ratio = from / to;
+    const int n = int(double(in.getNumSamples()) / ratio);
+    juce::AudioBuffer<float> out(in.getNumChannels(), n);
+    for (int c = 0; c < in.getNumChannels(); ++c)
+    {
+        juce::LagrangeInterpolator interpolator;
+        interpolator.process(ratio, in.getReadPointer(c), out.getWritePointer(c), n);
+    }
+    return out;
+}
+
+// "--name value" options and bare "--flag" switches.
+struct Options
+{
+    juce::StringPairArray values;
+    juce::StringArray flags;
+
+    bool has(const char* name) const
+    {
+        return flags.contains(name) || values.containsKey(name);
+    }
+    juce::String get(const char* name, const juce::String& fallback) const
+    {
+        return values.containsKey(name) ? values[name] : fallback;
+    }
+};
+
+// The plug-in keeps presets and preferences in an application-data folder; a render never
+// touches the user's own unless asked to.
+struct AppDataRoot
+{
+    juce::File temporary;
+
+    explicit AppDataRoot(const juce::String& requested)
+    {
+        constexpr const char* variable = "CORVANE_APPDATA_ROOT";
+        juce::File root;
+        if (requested.isNotEmpty())
+            root = juce::File::getCurrentWorkingDirectory().getChildFile(requested);
+        else if (juce::SystemStats::getEnvironmentVariable(variable, {}).isNotEmpty())
+            return;
+        else
+            root = temporary = juce::File::createTempFile("corvane-appdata");
+        root.createDirectory();
+        setenv(variable, root.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~AppDataRoot()
+    {
+        if (temporary != juce::File())
+            temporary.deleteRecursively();
+    }
+};
+
+bool parse(int argc, char* argv[], Options& options, juce::String& error)
+{
+    const juce::StringArray switches{"--help", "-h", "--no-playhead", "--mono-in", "--mono-out"};
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg(argv[i]);
+        if (switches.contains(arg))
+            options.flags.add(arg);
+        else if (arg.startsWith("--") && i + 1 < argc)
+            options.values.set(arg, juce::String(argv[++i]));
+        else
+        {
+            error = "unexpected argument " + arg;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    Options args;
+    juce::String error;
+    if (!parse(argc, argv, args, error))
+        return fail(error + "\n" + usage);
+
+    const bool help = args.has("--help") || args.has("-h");
+    if (help || !args.has("--out"))
+    {
+        std::fputs(usage, help ? stdout : stderr);
+        return help ? 0 : 2;
+    }
+
+    const auto value = [&](const char* option, const juce::String& fallback) {
+        return args.get(option, fallback);
+    };
+    const auto fileFor = [&](const char* option) {
+        return juce::File::getCurrentWorkingDirectory().getChildFile(args.get(option, {}));
+    };
+
+    hostkit::RenderSettings settings;
+    settings.blockSize = value("--block", "512").getIntValue();
+    settings.bpm = value("--tempo", "120").getDoubleValue();
+    settings.inputChannels = args.has("--mono-in") ? 1 : 2;
+    settings.outputChannels = args.has("--mono-out") ? 1 : 2;
+    settings.withPlayHead = !args.has("--no-playhead");
+    if (settings.blockSize < 1 || settings.bpm <= 0.0)
+        return fail("block size and tempo must be positive");
+
+    juce::AudioBuffer<float> input;
+    double inputRate = 44100.0;
+    if (args.has("--in"))
+    {
+        if (!hostkit::readWav(fileFor("--in"), input, inputRate, error))
+            return fail(error);
+    }
+    settings.sampleRate = value("--rate", juce::String(inputRate)).getDoubleValue();
+    if (settings.sampleRate < 8000.0)
+        return fail("sample rate too low");
+    if (args.has("--in"))
+        input = resample(input, inputRate, settings.sampleRate);
+    else
+        input = hostkit::makeDemoVoice(settings.sampleRate, value("--seconds", "4").getDoubleValue(),
+                                       settings.inputChannels);
+
+    const AppDataRoot appData(value("--appdata", {}));
+    const juce::File pluginFile(juce::File::getCurrentWorkingDirectory().getChildFile(
+        value("--plugin", CORVANE_DEFAULT_PLUGIN)));
+    auto plugin = hostkit::loadPlugin(pluginFile, settings.sampleRate, settings.blockSize, error);
+    if (plugin == nullptr)
+        return fail(error);
+
+    if (args.has("--state"))
+    {
+        juce::MemoryBlock state;
+        if (!fileFor("--state").loadFileAsData(state))
+            return fail("cannot read the state file");
+        plugin->setStateInformation(state.getData(), int(state.getSize()));
+    }
+
+    juce::AudioBuffer<float> output;
+    if (!hostkit::render(*plugin, input, output, settings, error))
+        return fail(error);
+
+    const auto outFile = fileFor("--out");
+    if (!hostkit::writeWav(outFile, output, settings.sampleRate, error))
+        return fail(error);
+
+    if (args.has("--save-state"))
+    {
+        juce::MemoryBlock state;
+        plugin->getStateInformation(state);
+        if (!fileFor("--save-state").replaceWithData(state.getData(), state.getSize()))
+            return fail("cannot write the state file");
+    }
+
+    const auto stats = hostkit::measure(output);
+    std::printf("%s: %d samples x %d ch at %.0f Hz, peak %.4f, rms %.4f, nan/inf %d -> %s\n",
+                plugin->getName().toRawUTF8(), output.getNumSamples(), output.getNumChannels(),
+                settings.sampleRate, double(stats.peak), stats.rms, stats.nonFinite,
+                outFile.getFullPathName().toRawUTF8());
+    plugin.reset();
+    return stats.nonFinite == 0 ? 0 : 3;
 }

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what building and testing need on Debian 12 (run as root).
+set -euo pipefail
+
+packages=(build-essential cmake ninja-build pkg-config ccache python3
+          juce-modules-source libgtest-dev libgmock-dev libbenchmark-dev
+          xvfb xauth)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    # Without recommends: juce-modules-source recommends a GPL VST2 header package we must not use.
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the release build (unit, end-to-end through the built
+# plug-ins), then the unit tests again under AddressSanitizer/UBSan/LeakSanitizer and under
+# ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+bash tools/scripts/install-deps.sh
+jobs=$(nproc)
+
+run_ctest() {
+    ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 900 "${@:2}"
+}
+
+echo "== address sanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=address \
+      -DCORVANE_BENCHMARKS=OFF
+cmake --build build-asan --target corvane_dsp_tests corvane_engine_tests
+ASAN_OPTIONS=detect_leaks=1 run_ctest build-asan -L 'dsp|engine'
+
+echo "== thread sanitizer"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=thread \
+      -DCORVANE_BENCHMARKS=OFF
+cmake --build build-tsan --target corvane_dsp_tests corvane_engine_tests
+run_ctest build-tsan -L 'dsp|engine'
+
+echo "== release"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build
+run_ctest build
