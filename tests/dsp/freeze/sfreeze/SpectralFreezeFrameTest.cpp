@@ -586,3 +586,34 @@ TEST(SpectralFreezeFrame, EmptyResynthesisKeepsTheDisplay)
 }
 
 } // namespace
+
+namespace
+{
+
+// The display copy comes from channel 0 only; the blanking at a level target of 0 from either.
+// An amount below 0.001 leaves the spectrum to the comb and level steps.
+TEST(SpectralFreezeFrame, DisplayCopyAndCrystaliseThreshold)
+{
+    SpectralFreezeCore core;
+    core.reset(32000, 64);
+    setDefaults(core);
+    core.setCombAndLevel(0.0f, 0.5f, 0.0f, false);
+    core.setCrystalise(0.0009f, 4, 0.0f);
+    frozenSlot(core, 6144.0f);
+    auto& chn0 = const_cast<mfx::pi::sfreeze::SpectralFreezeChannel&>(core.getChannel(0));
+    auto& chn1 = const_cast<mfx::pi::sfreeze::SpectralFreezeChannel&>(core.getChannel(1));
+    chn1.slots[0] = chn0.slots[0];
+    for (int k = 1; k < N; ++k)
+    {
+        chn1.slots[0].data[k] = 2.0f * 6144.0f;
+    }
+    core.synthesiseFrozen(chn0, 0, 1.0f);
+    EXPECT_NEAR(4096.0f, std::fabs(core.getDisplay()[10]), 0.05f) << "no crystalise below 0.001";
+    core.synthesiseFrozen(chn1, 1, 1.0f);
+    EXPECT_NEAR(4096.0f, std::fabs(core.getDisplay()[10]), 0.05f) << "channel 1 leaves it";
+    core.setCombAndLevel(0.0f, 0.0f, 0.0f, false);
+    core.synthesiseFrozen(chn1, 1, 1.0f);
+    EXPECT_EQ(1e-8f, core.getDisplay()[10]);
+}
+
+} // namespace
