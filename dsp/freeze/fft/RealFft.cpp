@@ -421,12 +421,12 @@ void RealFft<L>::inverseFrom(const float* src, float* dst, float* other)
 
 // Passes 1 and 2 with the bit-reversal permutation and pass 3, in one sweep: two 4-point
 // spectra are formed and merged at once, with the arithmetic of the separate passes.
-template <int L> void RealFft<L>::forward(float* spec, const float* x)
+template <int L> void RealFft<L>::forward(float* bins, const float* x)
 {
     constexpr int n4 = length / 4;
     float* const w = work.data();
-    float* const p3 = (L % 2 == 0) ? w : spec;
-    float* const p4 = (L % 2 == 0) ? spec : w;
+    float* const p3 = (L % 2 == 0) ? w : bins;
+    float* const p4 = (L % 2 == 0) ? bins : w;
     const int32_t* br = bitRev.data();
     int i = 0;
 #if MFX_FFT_SSE2
@@ -510,17 +510,17 @@ template <int L> void RealFft<L>::forward(float* spec, const float* x)
 
 // Pass 3 and the merged passes 2 and 1 in one sweep, mirroring the forward transform. Pass 4
 // always leaves its result in the work buffer.
-template <int L> void RealFft<L>::inverse(const float* spec, float* x)
+template <int L> void RealFft<L>::inverse(const float* bins, float* x)
 {
     constexpr int n4 = length / 4;
     float* const w = work.data();
     if constexpr (L % 2 == 0)
     {
-        inverseFrom<L>(spec, w, x);
+        inverseFrom<L>(bins, w, x);
     }
     else
     {
-        inverseFrom<L>(spec, x, w);
+        inverseFrom<L>(bins, x, w);
     }
     const int32_t* br = bitRev.data();
     int i = 0;
