@@ -22,6 +22,8 @@ namespace
 
 constexpr double piD = 3.14159265358979323846;
 constexpr float sqrtHalf = 0.70710677f;
+// Twiddle pairs generated ahead of the butterflies in the oscillator passes.
+constexpr int oscChunk = 256;
 
 #if MFX_FFT_SSE2
 inline __m128 reverse4(__m128 v)
@@ -241,18 +243,54 @@ template <int L> template <int P> void RealFft<L>::forwardPass(float* dst, const
             TwiddleOscillator& o = osc[P - 13];
             o.cosCur = 1.0f;
             o.sinCur = 0.0f;
-            for (int i = 1; i < q; ++i)
+            // The oscillator runs ahead over a chunk of pairs, then the butterflies of the
+            // chunk go four at a time; the last group of a chunk may overlap the one before.
+            alignas(16) float cb[oscChunk];
+            alignas(16) float sb[oscChunk];
+            for (int i0 = 1; i0 < q; i0 += oscChunk)
             {
-                const float c = o.cosCur * o.cosStep - o.sinCur * o.sinStep;
-                const float sn = o.cosCur * o.sinStep + o.sinCur * o.cosStep;
-                o.cosCur = c;
-                o.sinCur = sn;
-                const float tr = c * s[h + i] - sn * s[h + q + i];
-                const float ts = sn * s[h + i] + c * s[h + q + i];
-                d[i] = s[i] + tr;
-                d[h - i] = s[i] - tr;
-                d[h + i] = ts + s[q + i];
-                d[n - i] = ts - s[q + i];
+                const int m = std::min(oscChunk, q - i0);
+                for (int k = 0; k < m; ++k)
+                {
+                    const float c = o.cosCur * o.cosStep - o.sinCur * o.sinStep;
+                    const float sn = o.cosCur * o.sinStep + o.sinCur * o.cosStep;
+                    o.cosCur = c;
+                    o.sinCur = sn;
+                    cb[k] = c;
+                    sb[k] = sn;
+                }
+#if MFX_FFT_SSE2
+                for (int g = 0; g < m; g += 4)
+                {
+                    const int k = std::min(g, m - 4);
+                    const int i = i0 + k;
+                    const __m128 cv = _mm_loadu_ps(cb + k);
+                    const __m128 sv = _mm_loadu_ps(sb + k);
+                    const __m128 a = _mm_loadu_ps(s + h + i);
+                    const __m128 bv = _mm_loadu_ps(s + h + q + i);
+                    const __m128 lo = _mm_loadu_ps(s + i);
+                    const __m128 qq = _mm_loadu_ps(s + q + i);
+                    const __m128 tr = _mm_sub_ps(_mm_mul_ps(cv, a), _mm_mul_ps(sv, bv));
+                    const __m128 ts = _mm_add_ps(_mm_mul_ps(sv, a), _mm_mul_ps(cv, bv));
+                    _mm_storeu_ps(d + i, _mm_add_ps(lo, tr));
+                    storeRev(d + h - i - 3, _mm_sub_ps(lo, tr));
+                    _mm_storeu_ps(d + h + i, _mm_add_ps(ts, qq));
+                    storeRev(d + n - i - 3, _mm_sub_ps(ts, qq));
+                }
+#else
+                for (int k = 0; k < m; ++k)
+                {
+                    const int i = i0 + k;
+                    const float c = cb[k];
+                    const float sn = sb[k];
+                    const float tr = c * s[h + i] - sn * s[h + q + i];
+                    const float ts = sn * s[h + i] + c * s[h + q + i];
+                    d[i] = s[i] + tr;
+                    d[h - i] = s[i] - tr;
+                    d[h + i] = ts + s[q + i];
+                    d[n - i] = ts - s[q + i];
+                }
+#endif
             }
         }
     }
@@ -382,18 +420,53 @@ template <int L> template <int P> void RealFft<L>::inversePass(float* dst, const
             TwiddleOscillator& o = osc[P - 13];
             o.cosCur = 1.0f;
             o.sinCur = 0.0f;
-            for (int i = 1; i < q; ++i)
+            alignas(16) float cb[oscChunk];
+            alignas(16) float sb[oscChunk];
+            for (int i0 = 1; i0 < q; i0 += oscChunk)
             {
-                const float c = o.cosCur * o.cosStep - o.sinCur * o.sinStep;
-                const float sn = o.cosCur * o.sinStep + o.sinCur * o.cosStep;
-                o.cosCur = c;
-                o.sinCur = sn;
-                d[i] = s[i] + s[h - i];
-                d[q + i] = s[h + i] - s[n - i];
-                const float e = s[i] - s[h - i];
-                const float f = s[h + i] + s[n - i];
-                d[h + i] = e * c + f * sn;
-                d[h + q + i] = f * c - e * sn;
+                const int m = std::min(oscChunk, q - i0);
+                for (int k = 0; k < m; ++k)
+                {
+                    const float c = o.cosCur * o.cosStep - o.sinCur * o.sinStep;
+                    const float sn = o.cosCur * o.sinStep + o.sinCur * o.cosStep;
+                    o.cosCur = c;
+                    o.sinCur = sn;
+                    cb[k] = c;
+                    sb[k] = sn;
+                }
+#if MFX_FFT_SSE2
+                for (int g = 0; g < m; g += 4)
+                {
+                    const int k = std::min(g, m - 4);
+                    const int i = i0 + k;
+                    const __m128 cv = _mm_loadu_ps(cb + k);
+                    const __m128 sv = _mm_loadu_ps(sb + k);
+                    const __m128 lo = _mm_loadu_ps(s + i);
+                    const __m128 mir = loadRev(s + h - i - 3);
+                    const __m128 hi = _mm_loadu_ps(s + h + i);
+                    const __m128 top = loadRev(s + n - i - 3);
+                    _mm_storeu_ps(d + i, _mm_add_ps(lo, mir));
+                    _mm_storeu_ps(d + q + i, _mm_sub_ps(hi, top));
+                    const __m128 e = _mm_sub_ps(lo, mir);
+                    const __m128 f = _mm_add_ps(hi, top);
+                    _mm_storeu_ps(d + h + i, _mm_add_ps(_mm_mul_ps(e, cv), _mm_mul_ps(f, sv)));
+                    _mm_storeu_ps(d + h + q + i,
+                                  _mm_sub_ps(_mm_mul_ps(f, cv), _mm_mul_ps(e, sv)));
+                }
+#else
+                for (int k = 0; k < m; ++k)
+                {
+                    const int i = i0 + k;
+                    const float c = cb[k];
+                    const float sn = sb[k];
+                    d[i] = s[i] + s[h - i];
+                    d[q + i] = s[h + i] - s[n - i];
+                    const float e = s[i] - s[h - i];
+                    const float f = s[h + i] + s[n - i];
+                    d[h + i] = e * c + f * sn;
+                    d[h + q + i] = f * c - e * sn;
+                }
+#endif
             }
         }
     }
