@@ -124,6 +124,7 @@ template <int L> template <int P> void RealFft<L>::forwardPass(float* dst, const
     if constexpr (P <= 12)
     {
         constexpr int st = 1 << (12 - P);
+        constexpr int spanLen = (length < 4096) ? length : 4096;
         const float* tab = cosTable.data();
         int b = 0;
 #if MFX_FFT_SSE2
@@ -175,38 +176,42 @@ template <int L> template <int P> void RealFft<L>::forwardPass(float* dst, const
         if constexpr (q >= 8)
         {
             // The last group overlaps the one before it by a butterfly, which it writes again
-            // with the same values, so no scalar tail is needed.
-            for (int g = 1; g < q; g += 4)
+            // with the same values, so no scalar tail is needed. Spans of 4096 samples keep
+            // the blocks visited for one group in the cache.
+            for (int span = 0; span < length; span += spanLen)
             {
-                i = std::min(g, q - 4);
-                __m128 cv;
-                __m128 sv;
-                if constexpr (st == 1)
+                for (int g = 1; g < q; g += 4)
                 {
-                    cv = _mm_loadu_ps(tab + i);
-                    sv = loadRev(tab + q - i - 3);
-                }
-                else
-                {
-                    cv = _mm_setr_ps(tab[i * st], tab[(i + 1) * st], tab[(i + 2) * st],
-                                     tab[(i + 3) * st]);
-                    sv = _mm_setr_ps(tab[(q - i) * st], tab[(q - i - 1) * st],
-                                     tab[(q - i - 2) * st], tab[(q - i - 3) * st]);
-                }
-                for (int bb = 0; bb < length; bb += n)
-                {
-                    const float* s = src + bb;
-                    float* d = dst + bb;
-                    const __m128 a = _mm_loadu_ps(s + h + i);
-                    const __m128 bv = _mm_loadu_ps(s + h + q + i);
-                    const __m128 lo = _mm_loadu_ps(s + i);
-                    const __m128 qq = _mm_loadu_ps(s + q + i);
-                    const __m128 tr = _mm_sub_ps(_mm_mul_ps(cv, a), _mm_mul_ps(sv, bv));
-                    const __m128 ts = _mm_add_ps(_mm_mul_ps(sv, a), _mm_mul_ps(cv, bv));
-                    _mm_storeu_ps(d + i, _mm_add_ps(lo, tr));
-                    storeRev(d + h - i - 3, _mm_sub_ps(lo, tr));
-                    _mm_storeu_ps(d + h + i, _mm_add_ps(ts, qq));
-                    storeRev(d + n - i - 3, _mm_sub_ps(ts, qq));
+                    i = std::min(g, q - 4);
+                    __m128 cv;
+                    __m128 sv;
+                    if constexpr (st == 1)
+                    {
+                        cv = _mm_loadu_ps(tab + i);
+                        sv = loadRev(tab + q - i - 3);
+                    }
+                    else
+                    {
+                        cv = _mm_setr_ps(tab[i * st], tab[(i + 1) * st], tab[(i + 2) * st],
+                                         tab[(i + 3) * st]);
+                        sv = _mm_setr_ps(tab[(q - i) * st], tab[(q - i - 1) * st],
+                                         tab[(q - i - 2) * st], tab[(q - i - 3) * st]);
+                    }
+                    for (int bb = span; bb < span + spanLen; bb += n)
+                    {
+                        const float* s = src + bb;
+                        float* d = dst + bb;
+                        const __m128 a = _mm_loadu_ps(s + h + i);
+                        const __m128 bv = _mm_loadu_ps(s + h + q + i);
+                        const __m128 lo = _mm_loadu_ps(s + i);
+                        const __m128 qq = _mm_loadu_ps(s + q + i);
+                        const __m128 tr = _mm_sub_ps(_mm_mul_ps(cv, a), _mm_mul_ps(sv, bv));
+                        const __m128 ts = _mm_add_ps(_mm_mul_ps(sv, a), _mm_mul_ps(cv, bv));
+                        _mm_storeu_ps(d + i, _mm_add_ps(lo, tr));
+                        storeRev(d + h - i - 3, _mm_sub_ps(lo, tr));
+                        _mm_storeu_ps(d + h + i, _mm_add_ps(ts, qq));
+                        storeRev(d + n - i - 3, _mm_sub_ps(ts, qq));
+                    }
                 }
             }
             i = q;
@@ -305,6 +310,7 @@ template <int L> template <int P> void RealFft<L>::inversePass(float* dst, const
     if constexpr (P <= 12)
     {
         constexpr int st = 1 << (12 - P);
+        constexpr int spanLen = (length < 4096) ? length : 4096;
         const float* tab = cosTable.data();
 #if MFX_FFT_SSE2
         if constexpr (P == 4)
@@ -352,38 +358,43 @@ template <int L> template <int P> void RealFft<L>::inversePass(float* dst, const
         if constexpr (q >= 8)
         {
             // The last group overlaps the one before it by a butterfly, which it writes again
-            // with the same values, so no scalar tail is needed.
-            for (int g = 1; g < q; g += 4)
+            // with the same values, so no scalar tail is needed. Spans of 4096 samples keep
+            // the blocks visited for one group in the cache.
+            for (int span = 0; span < length; span += spanLen)
             {
-                i = std::min(g, q - 4);
-                __m128 cv;
-                __m128 sv;
-                if constexpr (st == 1)
+                for (int g = 1; g < q; g += 4)
                 {
-                    cv = _mm_loadu_ps(tab + i);
-                    sv = loadRev(tab + q - i - 3);
-                }
-                else
-                {
-                    cv = _mm_setr_ps(tab[i * st], tab[(i + 1) * st], tab[(i + 2) * st],
-                                     tab[(i + 3) * st]);
-                    sv = _mm_setr_ps(tab[(q - i) * st], tab[(q - i - 1) * st],
-                                     tab[(q - i - 2) * st], tab[(q - i - 3) * st]);
-                }
-                for (int bb = 0; bb < length; bb += n)
-                {
-                    const float* s = src + bb;
-                    float* d = dst + bb;
-                    const __m128 lo = _mm_loadu_ps(s + i);
-                    const __m128 mir = loadRev(s + h - i - 3);
-                    const __m128 hi = _mm_loadu_ps(s + h + i);
-                    const __m128 top = loadRev(s + n - i - 3);
-                    _mm_storeu_ps(d + i, _mm_add_ps(lo, mir));
-                    _mm_storeu_ps(d + q + i, _mm_sub_ps(hi, top));
-                    const __m128 e = _mm_sub_ps(lo, mir);
-                    const __m128 f = _mm_add_ps(hi, top);
-                    _mm_storeu_ps(d + h + i, _mm_add_ps(_mm_mul_ps(e, cv), _mm_mul_ps(f, sv)));
-                    _mm_storeu_ps(d + h + q + i, _mm_sub_ps(_mm_mul_ps(f, cv), _mm_mul_ps(e, sv)));
+                    i = std::min(g, q - 4);
+                    __m128 cv;
+                    __m128 sv;
+                    if constexpr (st == 1)
+                    {
+                        cv = _mm_loadu_ps(tab + i);
+                        sv = loadRev(tab + q - i - 3);
+                    }
+                    else
+                    {
+                        cv = _mm_setr_ps(tab[i * st], tab[(i + 1) * st], tab[(i + 2) * st],
+                                         tab[(i + 3) * st]);
+                        sv = _mm_setr_ps(tab[(q - i) * st], tab[(q - i - 1) * st],
+                                         tab[(q - i - 2) * st], tab[(q - i - 3) * st]);
+                    }
+                    for (int bb = span; bb < span + spanLen; bb += n)
+                    {
+                        const float* s = src + bb;
+                        float* d = dst + bb;
+                        const __m128 lo = _mm_loadu_ps(s + i);
+                        const __m128 mir = loadRev(s + h - i - 3);
+                        const __m128 hi = _mm_loadu_ps(s + h + i);
+                        const __m128 top = loadRev(s + n - i - 3);
+                        _mm_storeu_ps(d + i, _mm_add_ps(lo, mir));
+                        _mm_storeu_ps(d + q + i, _mm_sub_ps(hi, top));
+                        const __m128 e = _mm_sub_ps(lo, mir);
+                        const __m128 f = _mm_add_ps(hi, top);
+                        _mm_storeu_ps(d + h + i, _mm_add_ps(_mm_mul_ps(e, cv), _mm_mul_ps(f, sv)));
+                        _mm_storeu_ps(d + h + q + i,
+                                      _mm_sub_ps(_mm_mul_ps(f, cv), _mm_mul_ps(e, sv)));
+                    }
                 }
             }
             i = q;
@@ -450,8 +461,7 @@ template <int L> template <int P> void RealFft<L>::inversePass(float* dst, const
                     const __m128 e = _mm_sub_ps(lo, mir);
                     const __m128 f = _mm_add_ps(hi, top);
                     _mm_storeu_ps(d + h + i, _mm_add_ps(_mm_mul_ps(e, cv), _mm_mul_ps(f, sv)));
-                    _mm_storeu_ps(d + h + q + i,
-                                  _mm_sub_ps(_mm_mul_ps(f, cv), _mm_mul_ps(e, sv)));
+                    _mm_storeu_ps(d + h + q + i, _mm_sub_ps(_mm_mul_ps(f, cv), _mm_mul_ps(e, sv)));
                 }
 #else
                 for (int k = 0; k < m; ++k)
