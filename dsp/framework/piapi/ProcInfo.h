@@ -1,0 +1,26 @@
+#pragma once
+
+namespace mfx::piapi
+{
+
+class PluginEvent;
+
+// Everything one call of PluginInterface::process needs.
+class ProcInfo
+{
+public:
+    float* const* dst = nullptr;          // one output buffer per destination channel
+    float* const* dstAux = nullptr;       // callers pass null; effects ignore it
+    const float* const* src = nullptr;    // one input buffer per source channel
+    const float* const* srcAux = nullptr; // callers pass null; effects ignore it
+    int nbrSrcChn = 0;
+    int reserved0 = -1;
+    int nbrDstChn = 0;
+    int reserved1 = -1;
+    int reserved2 = 0;
+    int nbrSpl = 0;                             // 1 .. the maxBlockLen given to reset
+    const PluginEvent* const* events = nullptr; // applied in this order
+    int nbrEvents = 0;
+};
+
+} // namespace mfx::piapi
