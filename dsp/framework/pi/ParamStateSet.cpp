@@ -6,7 +6,7 @@
 namespace mfx::pi
 {
 
-void ParamStateSet::resizeFromDesc(ParamDescSet& descSet)
+void ParamStateSet::resizeFromDesc(const ParamDescSet& descSet)
 {
     _categ = 0;
     const int nbrParam = descSet.getNbrParam(_categ);

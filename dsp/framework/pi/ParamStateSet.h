@@ -16,7 +16,7 @@ class ParamStateSet
 {
 public:
     // Once, in the effect's constructor, before anything else touches the set.
-    void resizeFromDesc(ParamDescSet& descSet);
+    void resizeFromDesc(const ParamDescSet& descSet);
 
     // The natural value goes through the description's convNatToNrm.
     void setValNat(const ParamDescSet& descSet, int index, double nat);

@@ -104,17 +104,18 @@ int validate(const char* s)
 
 int utf8FindNoCase(const char* txt, const char* pattern, int& pos)
 {
-    pos = -1;
-    int ret = validate(txt);
-    if (ret == Err_OK)
-        ret = validate(pattern);
-    if (ret != Err_OK)
-        return ret;
     if (pattern[0] == '\0')
     {
         pos = 0;
         return Err_OK;
     }
+    pos = -1;
+    // Both strings are checked first, so that a bad sequence fails whatever comes before it.
+    int ret = validate(txt);
+    if (ret == Err_OK)
+        ret = validate(pattern);
+    if (ret != Err_OK)
+        return ret;
     for (int start = 0; txt[start] != '\0';)
     {
         char32_t c0;

@@ -1,9 +1,27 @@
 #include "dsp/framework/pi/param/Maps.h"
 
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 namespace mfx::pi::param
 {
+
+namespace
+{
+
+// A computed point a few ulps away from a short decimal (1, 0.125, 8) is taken as that decimal:
+// the rounding of the base (sqrt(2) is not exact) would otherwise show unity gain as -0.0 dB.
+double snapToShortDecimal(double v)
+{
+    char txt[32];
+    std::snprintf(txt, sizeof(txt), "%.12g", v);
+    const double r = std::strtod(txt, nullptr);
+    const double ulp = std::fabs(std::nextafter(v, 2 * v + 1) - v);
+    return (std::fabs(r - v) <= 4 * ulp) ? r : v;
+}
+
+} // namespace
 
 void MapPiecewiseLinLog::config(double natMin, double natMax)
 {
@@ -52,15 +70,15 @@ void MapPiecewiseLinLog::setLogSpaced(int nbrSeg, double base)
     {
         start(_natMin);
         for (int i = 1; i < nbrSeg; ++i)
-            addPoint(i / n, _natMin * std::pow(_natMax / _natMin, i / n), false);
+            addPoint(i / n, snapToShortDecimal(_natMin * std::pow(_natMax / _natMin, i / n)),
+                     false);
     }
     else
     {
         const double c = _natMax / std::pow(base, n);
         start(0);
-        addPoint(1 / n, c * base, false);
-        for (int i = 2; i < nbrSeg; ++i)
-            addPoint(i / n, c * std::pow(base, i), false);
+        for (int i = 1; i < nbrSeg; ++i)
+            addPoint(i / n, snapToShortDecimal(c * std::pow(base, i)), false);
     }
     addPoint(1, _natMax, false);
 }
@@ -74,6 +92,11 @@ double MapPiecewiseLinLog::convNrmToNat(double x) const
     while (k + 1 < _segs.size() && !(_segs[k].x1 >= x))
         ++k;
     const Segment& seg = _segs[k];
+    // The points themselves are exact, whatever the rounding of slope and offset.
+    if (x == seg.x1)
+        return seg.y1;
+    if (x == seg.x0)
+        return seg.y0;
     double v = x * seg.slope + seg.offset;
     if (seg.logFlag)
     {

@@ -198,7 +198,7 @@ int ValueDisplay::convNatToStr(double nat, char* txt, int maxLen) const
             const int c = nearestInt((d - n) * 100);
             const int octave = (n + 12000) / 12 - 1000;
             const char* name = noteNames[(n + 12000) % 12];
-            char cents[maxTxtLen];
+            char cents[16];
             cents[0] = '\0';
             if (c != 0)
                 std::snprintf(cents, sizeof(cents), "%+03d", c);

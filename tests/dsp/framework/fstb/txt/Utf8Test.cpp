@@ -113,6 +113,7 @@ TEST(Utf8, FindNoCase)
         {"Saw", "Saw Up", Err_NOT_FOUND, -1},
         {"", "a", Err_NOT_FOUND, -1},
         {"abc", "", 0, 0},
+        {"a\xFF", "", 0, 0}, // an empty pattern is found before anything is read
         {"ab\xFF", "b", Err_INVALID_UTF8_LEAD, -1},
         {"abc", "\xC3", Err_INVALID_UTF8_CONT, -1},
         {"x\xE1\xBE\x80y", "\xE1\xBE\x88Y", 0, 1}, // compared through the simple mapping

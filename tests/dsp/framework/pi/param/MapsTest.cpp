@@ -175,7 +175,10 @@ TEST(MapPiecewiseLinLog, LogSpaced)
     EXPECT_EQ(z.convNrmToNat(0), 0);
     EXPECT_NEAR(z.convNrmToNat(0.1), 2 * std::pow(std::sqrt(2.0), -9), 1e-12);
     EXPECT_NEAR(z.convNrmToNat(0.2), 0.125, 1e-12);
-    EXPECT_NEAR(z.convNrmToNat(0.8), 1, 1e-12);
+    // the round points are exact although the base is not: unity gain must not show as -0.0 dB
+    EXPECT_EQ(z.convNrmToNat(0.8), 1.0);
+    EXPECT_EQ(z.convNrmToNat(0.6), 0.5);
+    EXPECT_EQ(z.convNrmToNat(0.4), 0.25);
     EXPECT_EQ(z.convNrmToNat(1), 2);
     EXPECT_NEAR(z.convNrmToNat(0.05), 2 * std::pow(std::sqrt(2.0), -9) / 2, 1e-12);
     checkMonotonicAndInRange(z, true);

@@ -1,0 +1,111 @@
+// The freeze effects per stereo instance at 48 kHz in 64-sample blocks, through the effect
+// interface. The "cpu" counter is the fraction of one core that an instance takes.
+#include "dsp/framework/PluginPoolHostMini.h"
+#include "dsp/framework/piapi/PluginEvent.h"
+#include "dsp/framework/piapi/ProcInfo.h"
+#include "dsp/freeze/sfreeze/SpectralFreeze.h"
+#include "dsp/freeze/vfreeze/VelvetFreeze.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
+namespace
+{
+
+constexpr double rate = 48000.0;
+constexpr int blk = 64;
+
+void setFtz()
+{
+#if defined(__SSE__) || defined(_M_X64)
+    _mm_setcsr(_mm_getcsr() | 0x8040u);
+#endif
+}
+
+struct Runner
+{
+    std::vector<float> in = std::vector<float>(blk);
+    std::vector<float> o0 = std::vector<float>(blk);
+    std::vector<float> o1 = std::vector<float>(blk);
+    const float* src[2] = {in.data(), in.data()};
+    float* dst[2] = {o0.data(), o1.data()};
+    long pos = 0;
+
+    void run(mfx::piapi::PluginInterface& fx, const mfx::piapi::PluginEvent* const* evts = nullptr,
+             int nbrEvts = 0)
+    {
+        for (int i = 0; i < blk; ++i)
+        {
+            in[i] = float(0.3 * std::sin(0.057 * double(pos + i)) +
+                          0.1 * std::sin(0.31 * double(pos + i)));
+        }
+        pos += blk;
+        mfx::piapi::ProcInfo proc;
+        proc.dst = dst;
+        proc.src = src;
+        proc.nbrSrcChn = 2;
+        proc.nbrDstChn = 2;
+        proc.nbrSpl = blk;
+        proc.events = evts;
+        proc.nbrEvents = nbrEvts;
+        fx.process(proc);
+    }
+};
+
+template <typename Fx> void runFreeze(benchmark::State& state)
+{
+    setFtz();
+    const int nbrHeld = int(state.range(0));
+    mfx::PluginPoolHostMini host;
+    Fx fx(host);
+    int latency = 0;
+    fx.reset(rate, blk, latency);
+    Runner r;
+    for (int b = 0; b < 400; ++b)
+    {
+        r.run(fx);
+    }
+    std::vector<mfx::piapi::PluginEvent> evts;
+    for (int s = 0; s < nbrHeld; ++s)
+    {
+        evts.push_back(mfx::piapi::PluginEvent::makeParam(2 * s, 1.0f));
+    }
+    std::vector<const mfx::piapi::PluginEvent*> ptrs;
+    for (const auto& e : evts)
+    {
+        ptrs.push_back(&e);
+    }
+    r.run(fx, ptrs.data(), int(ptrs.size()));
+    for (int b = 0; b < 200; ++b)
+    {
+        r.run(fx);
+    }
+    for (auto _ : state)
+    {
+        r.run(fx);
+        benchmark::DoNotOptimize(r.o0.data());
+    }
+    const double audioSeconds = double(state.iterations()) * blk / rate;
+    state.counters["cpu"] =
+        benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_SpectralFreezeStereo48k(benchmark::State& state)
+{
+    runFreeze<mfx::pi::sfreeze::SpectralFreeze>(state);
+}
+BENCHMARK(BM_SpectralFreezeStereo48k)->Arg(0)->Arg(4);
+
+void BM_VelvetFreezeStereo48k(benchmark::State& state)
+{
+    runFreeze<mfx::pi::vfreeze::VelvetFreeze>(state);
+}
+BENCHMARK(BM_VelvetFreezeStereo48k)->Arg(1)->Arg(4);
+
+} // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+
+// Half-band coefficient sets shared by every instance of the effects that use them, designed
+// once per process on first use (thread-safe).
+namespace mfx::dsp::iir
+{
+
+struct Ovrspl4xCoefs
+{
+    std::array<double, 3> stage42; // 4x -> 2x
+    std::array<double, 8> stage21; // 2x -> 1x
+};
+
+// 3 at 0.255 and 8 at 0.01 (ladder filter, diode clipper).
+const Ovrspl4xCoefs& ovrspl4xCoefsSteep();
+// 3 at 0.225513 and 8 at 0.0159287 (distortions, squeezer, flanger).
+const Ovrspl4xCoefs& ovrspl4xCoefsDisto();
+
+} // namespace mfx::dsp::iir

@@ -1,0 +1,67 @@
+// Spectral freeze effect: holds the spectrum of the input in up to four slots per channel and
+// resynthesises it as steady partials.
+#pragma once
+
+#include "dsp/framework/fstb/util/NotificationFlag.h"
+#include "dsp/framework/fstb/util/NotificationFlagCascade.h"
+#include "dsp/framework/pi/ParamEventDispatcher.h"
+#include "dsp/framework/pi/ParamStateSet.h"
+#include "dsp/framework/piapi/HostInterface.h"
+#include "dsp/framework/piapi/PluginInterface.h"
+#include "dsp/freeze/sfreeze/SpectralFreezeCore.h"
+#include "dsp/freeze/sfreeze/SpectralFreezeDesc.h"
+
+#include <array>
+
+namespace mfx
+{
+namespace pi
+{
+namespace sfreeze
+{
+
+class SpectralFreeze final : public piapi::PluginInterface
+{
+public:
+    static constexpr int nbrSlots = SpectralFreezeCore::nbrSlots;
+    static constexpr int nbrBands = SpectralFreezeCore::nbrBands;
+
+    explicit SpectralFreeze(piapi::HostInterface& host);
+    SpectralFreeze(const SpectralFreeze&) = delete;
+    SpectralFreeze& operator=(const SpectralFreeze&) = delete;
+
+    int getState() const override { return state; }
+    double getParamVal(int categ, int index) const override;
+    int reset(double sampleFreq, int maxBlockLen, int& latency) override;
+    void process(piapi::ProcInfo& proc) override;
+
+    bool getSpectrumBands(float out[nbrBands], bool& frozen) const
+    {
+        return core.getSpectrumBands(out, frozen);
+    }
+    bool isFirstSlotActive() const { return core.isFirstSlotActive(); }
+    bool getFrozenSlots(bool out[nbrSlots]) const { return core.getFrozenSlots(out); }
+    float* getSpectrumBuffer() { return core.getSpectrumBuffer(); }
+    // Takes over slot `slot` of both channels from other; both must have been reset.
+    bool copyFreezeState(const SpectralFreeze& other, int slot);
+
+    const SpectralFreezeCore& getCore() const { return core; }
+
+private:
+    void updateParams(bool force);
+
+    piapi::HostInterface* host;
+    int state = State_CONSTRUCTED;
+    SpectralFreezeDesc desc;
+    ParamStateSet params;
+    ParamEventDispatcher dispatcher{params};
+    fstb::util::NotificationFlag flagMaster;
+    std::array<fstb::util::NotificationFlagCascadeSingle, nbrSlots> flagSlots;
+    fstb::util::NotificationFlagCascadeSingle flagB;
+    fstb::util::NotificationFlagCascadeSingle flagC;
+    SpectralFreezeCore core;
+};
+
+} // namespace sfreeze
+} // namespace pi
+} // namespace mfx

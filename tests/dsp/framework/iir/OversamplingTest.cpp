@@ -1,0 +1,188 @@
+#include "dsp/framework/iir/Downsampler2Flt.h"
+#include "dsp/framework/iir/Downsampler4xSimd.h"
+#include "dsp/framework/iir/EnvFollowerAR.h"
+#include "dsp/framework/iir/HalfBandSets.h"
+#include "dsp/framework/iir/PolyphaseIirDesign.h"
+#include "dsp/framework/iir/Saturation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+using namespace mfx::dsp::iir;
+using mfx::dsp::rsplold::Downsampler2Flt;
+using mfx::dsp::rsplold::ResamplerReadPos;
+
+namespace
+{
+
+constexpr double pi = 3.14159265358979323846;
+
+using Dspl4x = Downsampler4xSimd<3, 8>;
+
+void load(Dspl4x& d)
+{
+    const Ovrspl4xCoefs& c = ovrspl4xCoefsDisto();
+    d.setCoefs(c.stage42.data(), c.stage21.data());
+}
+
+// Peak output level of a sine at f (relative to the 4x input rate), after settling.
+double toneGain(double f)
+{
+    Dspl4x d;
+    load(d);
+    const int n = 4096;
+    std::vector<float> src(size_t(4 * n));
+    for (int i = 0; i < 4 * n; ++i)
+        src[size_t(i)] = float(std::sin(2 * pi * f * i));
+    std::vector<float> dst(static_cast<size_t>(n));
+    d.processBlock(dst.data(), src.data(), n);
+    double peak = 0;
+    for (int i = n / 2; i < n; ++i)
+        peak = std::max(peak, double(std::abs(dst[size_t(i)])));
+    return peak;
+}
+
+} // namespace
+
+TEST(Downsampler4xSimd, DcSettlesToOne)
+{
+    Dspl4x d;
+    load(d);
+    std::vector<float> src(4 * 1000, 1.0f);
+    std::vector<float> dst(1000);
+    d.processBlock(dst.data(), src.data(), 1000);
+    EXPECT_NEAR(dst.back(), 1.0f, 1e-5f);
+}
+
+TEST(Downsampler4xSimd, PassesTheBandAndRejectsAliases)
+{
+    EXPECT_NEAR(toneGain(0.05), 1.0, 0.01);        // 0.2 of the output rate
+    EXPECT_LT(toneGain(0.20), std::pow(10, -3.0)); // would alias to 0.2 of the output rate
+    EXPECT_LT(toneGain(0.45), std::pow(10, -3.0));
+}
+
+// The vector path and its scalar twin give the same bits, for any split of the input.
+TEST(Downsampler4xSimd, VectorPathEqualsScalarTwin)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> val(-1, 1);
+    Dspl4x a;
+    Dspl4x b;
+    load(a);
+    load(b);
+    for (int n : {1, 2, 3, 4, 5, 63, 64, 65, 130, 7, 200})
+    {
+        std::vector<float> src(size_t(4 * n));
+        for (float& v : src)
+            v = val(rng);
+        std::vector<float> da(size_t(n) + 1, 99.0f), db(size_t(n) + 1, 99.0f);
+        a.processBlock(da.data(), src.data(), n);
+        b.processBlockGeneric(db.data(), src.data(), n);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(da[size_t(i)], db[size_t(i)]) << n << " " << i;
+        EXPECT_EQ(da[size_t(n)], 99.0f);
+    }
+}
+
+TEST(Downsampler2Flt, FixedCoefsMatchTheDesignAndDcSettlesToTwo)
+{
+    double c7[7];
+    PolyphaseIirDesign::computeCoefs(c7, 7, 0.05);
+    const float fixed[7] = {0.0457280986f, 0.168088004f, 0.332500994f, 0.504486024f,
+                            0.663201988f,  0.803780973f, 0.93385601f};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_NEAR(c7[i], fixed[i], 5e-7) << i;
+
+    Downsampler2Flt d;
+    d.setCoefs();
+    d.clearBuffers();
+    std::vector<float> src(2000, 1.0f);
+    std::vector<float> dst(1000);
+    d.downsampleBlock(dst.data(), src.data(), 1000);
+    EXPECT_NEAR(dst.back(), 2.0f, 1e-5f);
+
+    // Chain A gets silence in filterBlock: the output tends to chain B's DC gain of 1.
+    d.clearBuffers();
+    d.filterBlock(dst.data(), src.data(), 1000);
+    EXPECT_NEAR(dst.back(), 1.0f, 1e-5f);
+}
+
+TEST(ResamplerReadPos, PitchSteps)
+{
+    ResamplerReadPos p;
+    p.init();
+    EXPECT_EQ(p.step, std::int64_t(1) << 31);
+    p.setPitch(0);
+    EXPECT_EQ(p.step, std::int64_t(1) << 31);
+    p.setPitch(65536); // one octave up
+    EXPECT_EQ(p.step, std::int64_t(1) << 32);
+    p.setPitch(-65536);
+    EXPECT_EQ(p.step, std::int64_t(1) << 30);
+    p.setPitch(32768); // half an octave
+    EXPECT_NEAR(double(p.step) / double(std::int64_t(1) << 31), std::sqrt(2.0), 1e-9);
+    p.level = 1;
+    p.setPitch(65536);
+    EXPECT_EQ(p.step, std::int64_t(1) << 31);
+
+    // Copies leave the second table pointer alone.
+    const float t1[1] = {0};
+    const float t2[1] = {0};
+    ResamplerReadPos q;
+    q.table2 = t2;
+    p.table = t1;
+    p.table2 = t1;
+    q = p;
+    EXPECT_EQ(q.table, t1);
+    EXPECT_EQ(q.table2, t2);
+}
+
+TEST(EnvFollowerAR, CoefficientsAndConstantInput)
+{
+    EnvFollowerAR e;
+    e.updateCoefs();
+    EXPECT_FLOAT_EQ(e.attackCoef, 0.022421021f);
+    EXPECT_FLOAT_EQ(e.releaseCoef, 0.00022673162f);
+    e.setTimes(0, 0.1f);
+    EXPECT_EQ(e.attackCoef, 1.0f);
+    const float x[1] = {0.7f};
+    EXPECT_EQ(e.processBlock(x, 1), 0.7f);
+
+    e.setTimes(0.001f, 0.1f);
+    EnvFollowerAR f = e;
+    for (float level : {0.9f, 0.1f})
+    {
+        const float one[1] = {level};
+        EXPECT_FLOAT_EQ(e.processConst(level, 1), f.processBlock(one, 1));
+        std::vector<float> blk(300, level);
+        EXPECT_NEAR(e.processConst(level, 300), f.processBlock(blk.data(), 300), 1e-5f);
+    }
+    const float sq[2] = {2.0f, 2.0f};
+    e.setTimes(0, 0.1f);
+    e.clearBuffers();
+    EXPECT_FLOAT_EQ(e.processBlockRms(sq, 2), 2.0f);
+    EXPECT_NEAR(e.processConst(0.0f, 200000), 0.0f, 1e-6f);
+}
+
+TEST(Saturation, Curves)
+{
+    EXPECT_FLOAT_EQ(softClipCubic(2.0f), 1.0f);
+    EXPECT_FLOAT_EQ(softClipCubic(-2.0f), -1.0f);
+    EXPECT_NEAR(softClipCubic(0.5f), 0.4815f, 1e-4f);
+
+    for (int n : {1, 3, 5, 6, 7, 8})
+    {
+        std::vector<float> buf(size_t(n) + 4, 123.0f);
+        const float in[8] = {-10.0f, 3.0f, -5.0f, 2.0f, -1.0f, 1.0f, 0.0f, -0.0f};
+        for (int i = 0; i < n; ++i)
+            buf[size_t(i)] = in[i];
+        shapeAsymQuadBlock(buf.data(), n);
+        const float out[8] = {-2.5f, 1.0f, -2.5f, 1.0f, -0.9f, 0.75f, 0.0f, 0.0f};
+        for (int i = 0; i < n; ++i)
+            EXPECT_FLOAT_EQ(buf[size_t(i)], out[i]) << n << " " << i;
+        for (int i = n; i < n + 4; ++i)
+            EXPECT_EQ(buf[size_t(i)], 123.0f) << "wrote past the end, n=" << n;
+    }
+}

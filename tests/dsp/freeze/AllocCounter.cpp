@@ -1,0 +1,174 @@
+#include "tests/dsp/freeze/AllocCounter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+
+std::atomic<size_t> nbrAllocs{0};
+std::atomic<int> nbrScopes{0};
+
+void* allocate(size_t size)
+{
+    if (nbrScopes.load(std::memory_order_relaxed) > 0)
+    {
+        nbrAllocs.fetch_add(1, std::memory_order_relaxed);
+    }
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr)
+    {
+        throw std::bad_alloc();
+    }
+    return p;
+}
+
+void* allocateAligned(size_t size, std::align_val_t al)
+{
+    if (nbrScopes.load(std::memory_order_relaxed) > 0)
+    {
+        nbrAllocs.fetch_add(1, std::memory_order_relaxed);
+    }
+    const size_t a = std::max(sizeof(void*), size_t(al));
+    const size_t s = (size + a - 1) / a * a;
+    void* p = std::aligned_alloc(a, s == 0 ? a : s);
+    if (p == nullptr)
+    {
+        throw std::bad_alloc();
+    }
+    return p;
+}
+
+} // namespace
+
+namespace freezetest
+{
+
+AllocCounter::AllocCounter() : start(nbrAllocs.load())
+{
+    nbrScopes.fetch_add(1);
+}
+
+AllocCounter::~AllocCounter()
+{
+    nbrScopes.fetch_sub(1);
+}
+
+size_t AllocCounter::count() const
+{
+    return nbrAllocs.load() - start;
+}
+
+} // namespace freezetest
+
+void* operator new(size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](size_t size)
+{
+    return allocate(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new(size_t size, std::align_val_t al)
+{
+    return allocateAligned(size, al);
+}
+void* operator new[](size_t size, std::align_val_t al)
+{
+    return allocateAligned(size, al);
+}
+void* operator new(size_t size, std::align_val_t al, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocateAligned(size, al);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, std::align_val_t al, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocateAligned(size, al);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}

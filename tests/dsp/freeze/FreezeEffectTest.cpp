@@ -1,0 +1,251 @@
+// The freeze effects through the effect interface: life cycle, parameters and events, and the
+// fault classes (non-finite and silent input, block sizes, sample rates, no allocation).
+#include "dsp/framework/PluginPoolHostMini.h"
+#include "dsp/framework/piapi/PluginEvent.h"
+#include "dsp/framework/piapi/ProcInfo.h"
+#include "dsp/freeze/sfreeze/SpectralFreeze.h"
+#include "dsp/freeze/vfreeze/VelvetFreeze.h"
+#include "tests/dsp/freeze/AllocCounter.h"
+#include "tests/dsp/freeze/FreezeTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+using mfx::pi::sfreeze::FreezeSlot;
+using mfx::pi::sfreeze::SpectralFreeze;
+using mfx::pi::vfreeze::VelvetFreeze;
+using mfx::pi::vfreeze::VelvetSlot;
+using mfx::piapi::PluginEvent;
+
+// Stereo in, stereo out, with an event list.
+struct Block
+{
+    explicit Block(int n) : in0(n), in1(n), out0(n), out1(n) {}
+
+    std::vector<float> in0;
+    std::vector<float> in1;
+    std::vector<float> out0;
+    std::vector<float> out1;
+    std::vector<PluginEvent> events;
+
+    void run(mfx::piapi::PluginInterface& fx, int n)
+    {
+        const float* src[2] = {in0.data(), in1.data()};
+        float* dst[2] = {out0.data(), out1.data()};
+        const PluginEvent* ptrs[8] = {};
+        const int nbrEvents = int(std::min(events.size(), size_t(8)));
+        for (int i = 0; i < nbrEvents; ++i)
+        {
+            ptrs[i] = &events[size_t(i)];
+        }
+        mfx::piapi::ProcInfo proc;
+        proc.dst = dst;
+        proc.src = src;
+        proc.nbrSrcChn = 2;
+        proc.nbrDstChn = 2;
+        proc.nbrSpl = n;
+        proc.events = (nbrEvents == 0) ? nullptr : ptrs;
+        proc.nbrEvents = nbrEvents;
+        fx.process(proc);
+        events.clear();
+    }
+};
+
+float sine(int64_t n)
+{
+    return float(0.4 * std::sin(0.0573 * double(n)));
+}
+
+TEST(FreezeEffects, LifeCycleAndInitialValues)
+{
+    mfx::PluginPoolHostMini host;
+    SpectralFreeze sf(host);
+    VelvetFreeze vf(host);
+    EXPECT_EQ(0, sf.getState());
+    EXPECT_EQ(0, vf.getState());
+    EXPECT_NEAR(0.8, sf.getParamVal(0, 1), 1e-9);
+    EXPECT_NEAR(1.0, sf.getParamVal(0, 13), 1e-9);
+    EXPECT_EQ(0.0, sf.getParamVal(0, 0));
+    EXPECT_NEAR(0.8, vf.getParamVal(0, 7), 1e-9);
+    EXPECT_NEAR(0.75, vf.getParamVal(0, 11), 1e-9);
+    EXPECT_NEAR(0.75, vf.getParamVal(0, 12), 1e-9);
+    int latency = -1;
+    EXPECT_EQ(0, sf.reset(48000.0, 64, latency));
+    EXPECT_EQ(0, latency);
+    latency = -1;
+    EXPECT_EQ(0, vf.reset(48000.0, 64, latency));
+    EXPECT_EQ(0, latency);
+    EXPECT_EQ(1, sf.getState());
+    EXPECT_EQ(1, vf.getState());
+}
+
+TEST(SpectralFreezeEffect, FreezeEventsAndReset)
+{
+    freezetest::FlushToZero ftz;
+    mfx::PluginPoolHostMini host;
+    SpectralFreeze fx(host);
+    int latency = 0;
+    fx.reset(48000.0, 64, latency);
+    Block b(64);
+    int64_t pos = 0;
+    auto step = [&](int count)
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            for (int i = 0; i < 64; ++i)
+            {
+                b.in0[i] = b.in1[i] = sine(pos + i);
+            }
+            b.run(fx, 64);
+            pos += 64;
+        }
+    };
+    step(10);
+    // On and off within one block: the later event holds and nothing is captured.
+    b.events = {PluginEvent::makeParam(0, 1.0f), PluginEvent::makeParam(0, 0.0f)};
+    step(40);
+    EXPECT_EQ(FreezeSlot::State_IDLE, fx.getCore().getChannel(0).slots[0].state);
+
+    b.events = {PluginEvent::makeParam(2, 1.0f), PluginEvent::makeParam(3, 0.5f)};
+    step(1);
+    EXPECT_EQ(FreezeSlot::State_CAPTURE, fx.getCore().getChannel(1).slots[1].state);
+    step(40);
+    EXPECT_EQ(FreezeSlot::State_FROZEN, fx.getCore().getChannel(0).slots[1].state);
+    EXPECT_EQ(FreezeSlot::State_FROZEN, fx.getCore().getChannel(1).slots[1].state);
+    EXPECT_NEAR(0.5, fx.getParamVal(0, 3), 1e-7);
+    EXPECT_NEAR(float(2.0 * std::pow(std::sqrt(2.0), -5.0)),
+                fx.getCore().getChannel(0).slots[1].gain, 1e-5);
+
+    // A reset keeps the parameters: the slot asks for a new capture.
+    fx.reset(48000.0, 64, latency);
+    EXPECT_EQ(FreezeSlot::State_CAPTURE, fx.getCore().getChannel(0).slots[1].state);
+    EXPECT_NEAR(0.5, fx.getParamVal(0, 3), 1e-7);
+
+    // Clearing through an event restarts the rings but keeps the slots.
+    step(40);
+    b.events = {PluginEvent::makeReset(false, true)};
+    step(1);
+    EXPECT_EQ(FreezeSlot::State_FROZEN, fx.getCore().getChannel(0).slots[1].state);
+    EXPECT_EQ(64, fx.getCore().getChannel(0).input.writePos);
+    EXPECT_EQ(64, fx.getCore().getChannel(0).output.readPos);
+}
+
+TEST(VelvetFreezeEffect, FreezeEventCapturesInTheSameBlock)
+{
+    freezetest::FlushToZero ftz;
+    mfx::PluginPoolHostMini host;
+    VelvetFreeze fx(host);
+    int latency = 0;
+    fx.reset(44100.0, 64, latency);
+    Block b(64);
+    for (int k = 0; k < 200; ++k)
+    {
+        for (int i = 0; i < 64; ++i)
+        {
+            b.in0[i] = b.in1[i] = sine(k * 64 + i);
+        }
+        if (k == 199)
+        {
+            b.events = {PluginEvent::makeParam(4, 1.0f), PluginEvent::makeParam(11, 0.5f)};
+        }
+        b.run(fx, 64);
+    }
+    const VelvetSlot& s = fx.getCore().getChannel(0).slots[2];
+    EXPECT_EQ(VelvetSlot::State_PLAYING, s.state);
+    EXPECT_EQ(size_t(5512), s.grains.grain.size()) << "0.125 s at 44.1 kHz";
+    EXPECT_GT(s.targetRms, 0.2f);
+    fx.reset(48000.0, 64, latency);
+    EXPECT_NEAR(0.5, fx.getParamVal(0, 11), 1e-7);
+    EXPECT_EQ(6000, fx.getCore().getGrainLength());
+}
+
+// Every effect, rate and block size: non-finite input is heard as silence, silence stays
+// silence, and process allocates nothing once reset.
+TEST(FreezeEffects, FaultClasses)
+{
+    freezetest::FlushToZero ftz;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    mfx::PluginPoolHostMini host;
+    for (int kind = 0; kind < 2; ++kind)
+    {
+        for (double rate : {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0})
+        {
+            for (int blk : {1, 37, 64, 1024, 4096})
+            {
+                SCOPED_TRACE(testing::Message() << (kind == 0 ? "spectral" : "velvet") << " "
+                                                << rate << " Hz, blocks of " << blk);
+                std::unique_ptr<mfx::piapi::PluginInterface> fx;
+                if (kind == 0)
+                {
+                    fx = std::make_unique<SpectralFreeze>(host);
+                }
+                else
+                {
+                    fx = std::make_unique<VelvetFreeze>(host);
+                }
+                int latency = 0;
+                fx->reset(rate, blk, latency);
+                Block b(blk);
+                b.events.reserve(4);
+                const int64_t total = std::max<int64_t>(12288, 3 * int64_t(blk));
+                bool finite = true;
+                size_t allocs = 0;
+                for (int pass = 0; pass < 2; ++pass)
+                {
+                    // Pass 0: a sine with bad samples; pass 1: silence after a reset.
+                    if (pass == 1)
+                    {
+                        fx->reset(rate, blk, latency);
+                    }
+                    bool silent = true;
+                    for (int64_t pos = 0; pos < total; pos += blk)
+                    {
+                        for (int i = 0; i < blk; ++i)
+                        {
+                            const int64_t n = pos + i;
+                            float v = (pass == 0) ? sine(n) : 0.0f;
+                            if (pass == 0 && n % 331 == 5)
+                            {
+                                v = (n % 2 == 0) ? nan : -inf;
+                            }
+                            b.in0[i] = v;
+                            b.in1[i] = (pass == 0 && n % 577 == 3) ? inf : v;
+                        }
+                        if (pos == 0)
+                        {
+                            b.events.push_back(PluginEvent::makeParam(0, 1.0f));
+                            b.events.push_back(PluginEvent::makeParam(2, 1.0f));
+                        }
+                        {
+                            freezetest::AllocCounter count;
+                            b.run(*fx, blk);
+                            allocs += count.count();
+                        }
+                        for (int i = 0; i < blk; ++i)
+                        {
+                            finite = finite && std::isfinite(b.out0[i]) && std::isfinite(b.out1[i]);
+                            silent = silent && b.out0[i] == 0.0f && b.out1[i] == 0.0f;
+                        }
+                    }
+                    if (pass == 1)
+                    {
+                        EXPECT_TRUE(silent);
+                    }
+                }
+                EXPECT_TRUE(finite);
+                EXPECT_EQ(0u, allocs);
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,588 @@
+// Framing, dry path, slot life cycle and the per-frame steps of the spectral freeze.
+#include "dsp/freeze/sfreeze/SpectralFreezeCore.h"
+#include "tests/dsp/freeze/FreezeTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+
+using mfx::pi::sfreeze::computeXfadeGain;
+using mfx::pi::sfreeze::FreezeSlot;
+using mfx::pi::sfreeze::SpectralFreezeCore;
+
+constexpr int N = SpectralFreezeCore::nbrBins;
+
+void setDefaults(SpectralFreezeCore& core)
+{
+    for (int s = 0; s < 4; ++s)
+    {
+        core.setSlot(s, false, 1.0f, 0.8f);
+    }
+    core.setCombAndLevel(0.0f, 0.0f, 0.0f, false);
+    core.setCrystalise(0.0f, 16, 0.0f);
+}
+
+// Runs blocks of blk samples of a signal (same on both channels) and returns both outputs.
+struct Runner
+{
+    SpectralFreezeCore& core;
+    int64_t pos = 0;
+    std::vector<float> out[2] = {};
+
+    template <typename G> void run(int64_t count, int blk, G gen)
+    {
+        std::vector<float> in(blk);
+        std::vector<float> o0(blk);
+        std::vector<float> o1(blk);
+        const float* src[2] = {in.data(), in.data()};
+        float* dst[2] = {o0.data(), o1.data()};
+        for (int64_t done = 0; done < count; done += blk)
+        {
+            for (int i = 0; i < blk; ++i)
+            {
+                in[i] = gen(pos + i);
+            }
+            core.process(dst, src, 2, 2, blk);
+            out[0].insert(out[0].end(), o0.begin(), o0.end());
+            out[1].insert(out[1].end(), o1.begin(), o1.end());
+            pos += blk;
+        }
+    }
+};
+
+float sine(int64_t n)
+{
+    return float(0.5 * std::sin(2.0 * M_PI * 440.0 * double(n) / 48000.0));
+}
+
+TEST(SpectralFreezeFrame, BinsUsedBelow20kHz)
+{
+    const struct
+    {
+        double rate;
+        int used;
+    } cases[] = {{32000, 2048}, {40000, 2048}, {44100, 1858}, {48000, 1707},
+                 {88200, 929},  {96000, 854},  {176400, 465}, {192000, 427}};
+    for (const auto& c : cases)
+    {
+        SpectralFreezeCore core;
+        core.reset(c.rate, 64);
+        EXPECT_EQ(c.used, core.getNbrUsedBins()) << c.rate;
+        EXPECT_EQ(((c.used - 1) & ~3) + 1, core.getVecEnd()) << c.rate;
+    }
+}
+
+// After the first reset the dry input fades along f over 2048 samples from the chunk of the
+// channel's first hop boundary (64 samples in for channel 0, 512 for channel 1); after a later
+// reset the dry input is not heard at all.
+TEST(SpectralFreezeFrame, DryInputFadesOnceAfterTheFirstReset)
+{
+    freezetest::FlushToZero ftz;
+    SpectralFreezeCore core;
+    core.reset(48000, 64);
+    setDefaults(core);
+    Runner r{core};
+    r.run(4096, 64, [](int64_t) { return 1.0f; });
+    for (int c = 0; c < 2; ++c)
+    {
+        const int start = (c == 0) ? 0 : 512;
+        for (int i = 0; i < 4096; ++i)
+        {
+            float expected = 1.0f;
+            if (i >= start)
+            {
+                const int chunk = (i - start) / 64;
+                const float x0 = std::max(0.0f, 1.0f - float(chunk * 64) / 2048.0f);
+                const float x1 = std::max(0.0f, 1.0f - float(chunk * 64 + 64) / 2048.0f);
+                const float g0 = computeXfadeGain(x0);
+                const float g1 = computeXfadeGain(x1);
+                expected = g0 + float((i - start) % 64) * (g1 - g0) / 64.0f;
+            }
+            ASSERT_NEAR(expected, r.out[c][i], 2e-6) << "channel " << c << " sample " << i;
+        }
+        EXPECT_EQ(0.0f, r.out[c][start + 2048]);
+    }
+
+    core.reset(48000, 64);
+    Runner again{core};
+    again.run(256, 64, [](int64_t) { return 1.0f; });
+    for (int c = 0; c < 2; ++c)
+    {
+        for (float v : again.out[c])
+        {
+            ASSERT_EQ(0.0f, v);
+        }
+    }
+}
+
+// A freeze requested at a block start is heard from the output boundary after the second ready
+// input frame: for channel 0 at sample 8192 the frames end at 9216 and 10240, the boundary
+// follows at 10240 + 64.
+TEST(SpectralFreezeFrame, FreezeIsHeardFromTheBoundaryAfterTheSecondFrame)
+{
+    freezetest::FlushToZero ftz;
+    SpectralFreezeCore core;
+    core.reset(48000, 64);
+    setDefaults(core);
+    Runner r{core};
+    r.run(8192, 64, sine);
+    core.setSlot(0, true, 1.0f, 0.8f);
+    r.run(960, 64, sine);
+    EXPECT_EQ(FreezeSlot::State_CAPTURE, core.getChannel(0).slots[0].state);
+    r.run(64, 64, sine);
+    EXPECT_EQ(FreezeSlot::State_REFERENCE, core.getChannel(0).slots[0].state);
+    r.run(1024, 64, sine);
+    EXPECT_EQ(FreezeSlot::State_FROZEN, core.getChannel(0).slots[0].state);
+    r.run(4096, 64, sine);
+    const std::vector<float>& o = r.out[0];
+    for (int i = 2048; i < 10304; ++i)
+    {
+        ASSERT_EQ(0.0f, o[i]) << i;
+    }
+    double e = 0.0;
+    for (int i = 10304; i < 10304 + 4096; ++i)
+    {
+        e += double(o[i]) * o[i];
+    }
+    EXPECT_GT(e, 1.0);
+}
+
+TEST(SpectralFreezeFrame, ExtraDestinationsCopyTheFirst)
+{
+    SpectralFreezeCore core;
+    core.reset(44100, 64);
+    setDefaults(core);
+    std::vector<float> in(64, 0.25f);
+    std::vector<float> o0(64);
+    std::vector<float> o1(64, 9.0f);
+    std::vector<float> o2(64, 9.0f);
+    const float* src[1] = {in.data()};
+    float* dst[3] = {o0.data(), o1.data(), o2.data()};
+    core.process(dst, src, 2, 1, 64);
+    EXPECT_EQ(o0, o1);
+    const float* src2[2] = {in.data(), in.data()};
+    core.process(dst, src2, 3, 2, 64);
+    EXPECT_EQ(o0, o2);
+}
+
+TEST(SpectralFreezeFrame, SpectrumBandsAndFrozenSlots)
+{
+    freezetest::FlushToZero ftz;
+    SpectralFreezeCore core;
+    core.reset(48000, 64);
+    setDefaults(core);
+    float bands[32];
+    bool frozen = true;
+    EXPECT_TRUE(core.getSpectrumBands(bands, frozen));
+    EXPECT_FALSE(frozen);
+    for (float b : bands)
+    {
+        EXPECT_EQ(0.0f, b);
+    }
+
+    core.setCombAndLevel(0.0f, 0.25f, 0.0f, false);
+    core.setSlot(0, true, 1.0f, 0.8f);
+    EXPECT_TRUE(core.isFirstSlotActive());
+    EXPECT_FALSE(core.getSpectrumBands(bands, frozen)) << "display still blank";
+    EXPECT_TRUE(frozen);
+
+    Runner r{core};
+    r.run(8192, 64, sine);
+    ASSERT_EQ(FreezeSlot::State_FROZEN, core.getChannel(0).slots[0].state);
+    EXPECT_TRUE(core.getSpectrumBands(bands, frozen));
+    EXPECT_TRUE(frozen);
+    // 440 Hz lies in bin 37 at 48 kHz, in the first band of 64 bins.
+    EXPECT_GT(bands[0], 10.0f * bands[5]);
+
+    bool slots[4];
+    EXPECT_FALSE(core.getFrozenSlots(slots));
+    EXPECT_TRUE(slots[0]);
+    EXPECT_FALSE(slots[1]);
+    for (int s = 1; s < 4; ++s)
+    {
+        core.setSlot(s, true, 1.0f, 0.8f);
+    }
+    r.run(4096, 64, sine);
+    EXPECT_TRUE(core.getFrozenSlots(slots));
+}
+
+// "Mute" with a level target of 0 scales the frozen sound to silence and blanks the display.
+TEST(SpectralFreezeFrame, AutoLevelAtZeroTargetSilences)
+{
+    freezetest::FlushToZero ftz;
+    SpectralFreezeCore core;
+    core.reset(48000, 64);
+    setDefaults(core);
+    core.setCombAndLevel(0.0f, 0.0f, 0.0f, true);
+    core.setSlot(0, true, 1.0f, 0.8f);
+    Runner r{core};
+    r.run(16384, 64, sine);
+    ASSERT_EQ(FreezeSlot::State_FROZEN, core.getChannel(0).slots[0].state);
+    for (int i = 4096; i < 16384; ++i)
+    {
+        ASSERT_EQ(0.0f, r.out[0][i]) << i;
+    }
+    for (int k = 0; k < N; ++k)
+    {
+        ASSERT_EQ(1e-8f, core.getDisplay()[k]);
+    }
+}
+
+TEST(SpectralFreezeFrame, CopyFreezeStateTakesTheSlotAndRestartsTheRings)
+{
+    freezetest::FlushToZero ftz;
+    SpectralFreezeCore a;
+    SpectralFreezeCore b;
+    a.reset(48000, 64);
+    b.reset(48000, 64);
+    setDefaults(a);
+    setDefaults(b);
+    a.setSlot(2, true, 0.5f, 0.7f);
+    Runner ra{a};
+    ra.run(16384, 64, sine);
+    Runner rb{b};
+    rb.run(16384, 64, [](int64_t n) { return float(n % 7) * 0.1f; });
+    ASSERT_EQ(FreezeSlot::State_FROZEN, a.getChannel(0).slots[2].state);
+
+    EXPECT_TRUE(b.copyFreezeState(a, 2));
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto& from = a.getChannel(c).slots[2];
+        const auto& to = b.getChannel(c).slots[2];
+        EXPECT_EQ(FreezeSlot::State_FROZEN, to.state);
+        EXPECT_EQ(from.frameCount, to.frameCount);
+        EXPECT_EQ(from.gain, to.gain);
+        EXPECT_EQ(from.data, to.data);
+        EXPECT_EQ(0, b.getChannel(c).output.readPos);
+        EXPECT_EQ(b.getChannel(c).output.initialCounter, b.getChannel(c).output.counter);
+        for (float v : b.getChannel(c).output.samples)
+        {
+            ASSERT_EQ(0.0f, v);
+        }
+        for (float v : b.getChannel(c).input.samples)
+        {
+            ASSERT_EQ(0.0f, v);
+        }
+    }
+    EXPECT_EQ(FreezeSlot::State_IDLE, b.getChannel(0).slots[0].state);
+}
+
+// Non-finite input counts as silence: the level, the rings and a later capture stay finite.
+TEST(SpectralFreezeFrame, NonFiniteInputIsSilence)
+{
+    freezetest::FlushToZero ftz;
+    SpectralFreezeCore core;
+    core.reset(48000, 64);
+    setDefaults(core);
+    core.setSlot(0, true, 1.0f, 0.8f);
+    Runner r{core};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    r.run(16384, 64,
+          [&](int64_t n) { return (n % 97 == 0) ? nan : (n % 101 == 0 ? -inf : sine(n)); });
+    EXPECT_TRUE(std::isfinite(core.getInputPeak()));
+    for (int c = 0; c < 2; ++c)
+    {
+        for (float v : r.out[c])
+        {
+            ASSERT_TRUE(std::isfinite(v));
+        }
+    }
+    ASSERT_EQ(FreezeSlot::State_FROZEN, core.getChannel(0).slots[0].state);
+    double e = 0.0;
+    for (size_t i = 12288; i < r.out[0].size(); ++i)
+    {
+        e += double(r.out[0][i]) * r.out[0][i];
+    }
+    EXPECT_GT(e, 1.0);
+}
+
+// Steps on a hand-made slot: F = 0 puts every bin at theta = k/2 (cosine +1 / -1 alternating),
+// F = 0.25 moves the even bins to the sine. M = 6144 cancels the output scale.
+TEST(SpectralFreezeFrame, SlotSynthesisPhases)
+{
+    SpectralFreezeCore core;
+    core.reset(32000, 64);
+    FreezeSlot slot;
+    slot.data.assign(2 * N, 0.0f);
+    for (int k = 1; k < N; ++k)
+    {
+        slot.data[k] = 6144.0f;
+    }
+    float* spec = core.getSpectrum();
+    std::fill(spec, spec + 2 * N, 0.0f);
+    slot.frameCount = 0;
+    core.addSlotSpectrum(slot, 1.0f);
+    EXPECT_EQ(1, slot.frameCount);
+    for (int k : {2, 100, 2046})
+    {
+        EXPECT_NEAR(1.0f, spec[k], 1e-5) << k;
+        EXPECT_NEAR(0.0f, spec[N + k], 1e-5) << k;
+    }
+    for (int k : {1, 101, 2047})
+    {
+        EXPECT_NEAR(-1.0f, spec[k], 1e-5) << k;
+        EXPECT_NEAR(0.0f, spec[N + k], 1e-5) << k;
+    }
+
+    for (int k = 1; k < N; ++k)
+    {
+        slot.data[N + k] = 0.25f;
+    }
+    std::fill(spec, spec + 2 * N, 0.0f);
+    slot.frameCount = 0;
+    core.addSlotSpectrum(slot, 1.0f);
+    EXPECT_NEAR(0.0f, spec[2], 1e-5);
+    EXPECT_NEAR(1.0f, spec[N + 2], 1e-5);
+
+    // Below 1e-6 nothing is added but the counter runs on.
+    std::fill(spec, spec + 2 * N, 0.0f);
+    core.addSlotSpectrum(slot, 1e-7f);
+    EXPECT_EQ(2, slot.frameCount);
+    for (int k = 0; k < 2 * N; ++k)
+    {
+        ASSERT_EQ(0.0f, spec[k]);
+    }
+}
+
+// A silent reference frame takes the phasors (1, 0), so the frequencies become the phase angles
+// of the analysis frame; a silent analysis frame too gives magnitudes 0.
+TEST(SpectralFreezeFrame, SilentReferenceCapture)
+{
+    SpectralFreezeCore core;
+    core.reset(44100, 64);
+    const int used = core.getNbrUsedBins();
+    FreezeSlot slot;
+    slot.data.assign(2 * N, 5.0f);
+    float* spec = core.getSpectrum();
+    std::fill(spec, spec + 2 * N, 0.0f);
+    core.captureSlotPhase(slot);
+    EXPECT_EQ(FreezeSlot::State_REFERENCE, slot.state);
+    for (int k = 1; k < used; ++k)
+    {
+        ASSERT_EQ(1.0f, slot.data[k]) << k;
+        ASSERT_EQ(0.0f, slot.data[N + k]) << k;
+    }
+    for (int k = 1; k < used; ++k)
+    {
+        spec[k] = 0.0f;
+        spec[N + k] = 2.0f; // phase +90 degrees
+    }
+    core.analyseSlot(slot);
+    EXPECT_EQ(FreezeSlot::State_FROZEN, slot.state);
+    EXPECT_EQ(1, slot.frameCount);
+    for (int k : {1, 4, used - 1})
+    {
+        EXPECT_NEAR(2.0f, slot.data[k], 2e-3) << k;
+        EXPECT_NEAR(0.25f, slot.data[N + k], 1e-3) << k;
+    }
+
+    std::fill(spec, spec + 2 * N, 0.0f);
+    core.captureSlotPhase(slot);
+    core.analyseSlot(slot);
+    for (int k = 1; k < used; ++k)
+    {
+        ASSERT_EQ(0.0f, slot.data[k]) << k;
+    }
+}
+
+TEST(SpectralFreezeFrame, PeakWidthsAndComb)
+{
+    SpectralFreezeCore core;
+    core.reset(32000, 64);
+    float* spec = core.getSpectrum();
+    std::fill(spec, spec + 2 * N, 0.0f);
+    // A peak at bin 10 over a falling slope, a plateau at 20 .. 21.
+    for (int k = 1; k < N; ++k)
+    {
+        spec[k] = 0.01f;
+    }
+    spec[9] = 0.5f;
+    spec[10] = 1.0f;
+    spec[11] = 0.5f;
+    spec[20] = 0.7f;
+    spec[21] = 0.7f;
+    core.setCrystalise(0.5f, 1, 0.5f);
+    core.computePeakWidths();
+    const int32_t* w = core.getPeakWidths();
+    EXPECT_EQ(2, w[10]);
+    EXPECT_EQ(1, w[9]) << "a louder neighbour on the right stops that side";
+    EXPECT_EQ(2, w[20]) << "an equal neighbour does not stop the count";
+    EXPECT_EQ(1, w[19]);
+    for (int k = 1; k < core.getNbrUsedBins(); ++k)
+    {
+        ASSERT_GE(w[k], 0);
+        ASSERT_LE(w[k], 2);
+    }
+    core.setCrystalise(0.5f, 4, 0.5f);
+    core.computePeakWidths();
+    EXPECT_EQ(8, w[10]);
+    EXPECT_EQ(8, w[20]) << "an equal neighbour does not stop the count";
+    EXPECT_EQ(4, w[11]) << "a louder neighbour on the left stops that side at once";
+
+    // The comb at its widest spacing keeps bins 1, 18, 35, 52, ...
+    core.setCombAndLevel(1.0f, 0.0f, 0.5f, false);
+    EXPECT_EQ(15, core.computeCombCount());
+    core.setCombAndLevel(0.4f, 0.0f, 0.5f, false);
+    EXPECT_EQ(6, core.computeCombCount());
+    core.setCombAndLevel(0.0f, 0.0f, 0.5f, false);
+    EXPECT_EQ(0, core.computeCombCount());
+}
+
+TEST(SpectralFreezeFrame, CombKeepsEveryPthBin)
+{
+    freezetest::FlushToZero ftz;
+    SpectralFreezeCore core;
+    core.reset(32000, 64);
+    setDefaults(core);
+    core.setCombAndLevel(1.0f, 0.5f, 0.5f, false);
+    auto& chn = const_cast<mfx::pi::sfreeze::SpectralFreezeChannel&>(core.getChannel(0));
+    FreezeSlot& slot = chn.slots[0];
+    slot.state = FreezeSlot::State_FROZEN;
+    slot.frameCount = 0;
+    for (int k = 1; k < N; ++k)
+    {
+        slot.data[k] = 6144.0f;
+        slot.data[N + k] = 0.0f;
+    }
+    core.synthesiseFrozen(chn, 0, 1.0f);
+    const float* spec = core.getSpectrum();
+    for (int k = 1; k < N - 1; ++k)
+    {
+        const bool kept = ((k - 1) % 17) == 0;
+        ASSERT_NEAR(kept ? 1.0f : 0.25f, std::fabs(spec[k]), 1e-5) << k;
+    }
+    EXPECT_NEAR(1.0f, std::fabs(spec[18]), 1e-5);
+    EXPECT_NEAR(1.0f, std::fabs(spec[35]), 1e-5);
+    EXPECT_NEAR(1.0f, std::fabs(spec[52]), 1e-5);
+}
+
+} // namespace
+
+namespace
+{
+
+// Below a hop the channels start offset by the maximum block (output) and by half a hop
+// (channel 1); from a hop on both run in step, and a synthesis in the chunk of an analysis
+// already uses the state it produced.
+TEST(SpectralFreezeFrame, FrameScheduleFollowsTheMaximumBlock)
+{
+    const struct
+    {
+        int maxBlock;
+        int in0, out0, in1, out1;
+    } cases[] = {
+        {64, 0, 960, 512, 448}, {1, 0, 1023, 512, 511}, {1024, 0, 0, 0, 0}, {4096, 0, 0, 0, 0}};
+    for (const auto& c : cases)
+    {
+        SpectralFreezeCore core;
+        core.reset(48000, c.maxBlock);
+        EXPECT_EQ(c.in0, core.getChannel(0).input.initialCounter) << c.maxBlock;
+        EXPECT_EQ(c.out0, core.getChannel(0).output.initialCounter) << c.maxBlock;
+        EXPECT_EQ(c.in1, core.getChannel(1).input.initialCounter) << c.maxBlock;
+        EXPECT_EQ(c.out1, core.getChannel(1).output.initialCounter) << c.maxBlock;
+    }
+
+    freezetest::FlushToZero ftz;
+    SpectralFreezeCore core;
+    core.reset(48000, 1024);
+    setDefaults(core);
+    Runner r{core};
+    r.run(4096, 1024, sine);
+    core.setSlot(0, true, 1.0f, 0.8f);
+    r.run(3072, 1024, sine);
+    for (int c = 0; c < 2; ++c)
+    {
+        const std::vector<float>& o = r.out[c];
+        for (int i = 3072; i < 6144; ++i)
+        {
+            ASSERT_EQ(0.0f, o[i]) << i;
+        }
+        double e = 0.0;
+        for (int i = 6144; i < 7168; ++i)
+        {
+            e += double(o[i]) * o[i];
+        }
+        EXPECT_GT(e, 1e-3) << "channel " << c;
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+FreezeSlot& frozenSlot(SpectralFreezeCore& core, float mag)
+{
+    auto& chn = const_cast<mfx::pi::sfreeze::SpectralFreezeChannel&>(core.getChannel(0));
+    FreezeSlot& slot = chn.slots[0];
+    slot.state = FreezeSlot::State_FROZEN;
+    slot.frameCount = 0;
+    for (int k = 1; k < N; ++k)
+    {
+        slot.data[k] = mag;
+        slot.data[N + k] = 0.0f;
+    }
+    return slot;
+}
+
+// At amount 1 the threshold lies above every width: even the widest peak is halved.
+TEST(SpectralFreezeFrame, FullCrystaliseHalvesTheWidestPeaks)
+{
+    SpectralFreezeCore core;
+    core.reset(32000, 64);
+    setDefaults(core);
+    core.setCrystalise(1.0f, 2, 1.0f);
+    FreezeSlot& slot = frozenSlot(core, 0.0f);
+    slot.data[100] = 6144.0f; // a lone peak, width 4
+    slot.data[300] = 3072.0f;
+    auto& chn = const_cast<mfx::pi::sfreeze::SpectralFreezeChannel&>(core.getChannel(0));
+    core.synthesiseFrozen(chn, 0, 1.0f);
+    EXPECT_EQ(4, core.getPeakWidths()[100]);
+    EXPECT_NEAR(0.5f, std::fabs(core.getSpectrum()[100]), 1e-5);
+    EXPECT_NEAR(0.25f, std::fabs(core.getSpectrum()[300]), 1e-5);
+    EXPECT_EQ(0.0f, core.getSpectrum()[101]);
+}
+
+// Nothing frozen while the input has a level: the resynthesis stops before the display copy.
+// With the automatic level and a level of 0 everywhere, the gain is 1.
+TEST(SpectralFreezeFrame, EmptyResynthesisKeepsTheDisplay)
+{
+    freezetest::FlushToZero ftz;
+    SpectralFreezeCore core;
+    core.reset(48000, 64);
+    setDefaults(core);
+    core.setCombAndLevel(0.0f, 0.5f, 0.0f, false);
+    core.setSlot(0, true, 1.0f, 0.8f);
+    Runner r{core};
+    r.run(8192, 64, sine);
+    const std::vector<float> before(core.getDisplay(), core.getDisplay() + N);
+    double sum = 0.0;
+    for (float v : before)
+    {
+        sum += std::fabs(v);
+    }
+    ASSERT_GT(sum, 0.0);
+    core.setSlot(0, false, 1.0f, 0.8f);
+    r.run(4096, 64, sine);
+    ASSERT_GT(core.getInputPeak(), 0.0f);
+    EXPECT_EQ(before, std::vector<float>(core.getDisplay(), core.getDisplay() + N));
+
+    SpectralFreezeCore quiet;
+    quiet.reset(48000, 64);
+    setDefaults(quiet);
+    quiet.setCombAndLevel(0.0f, 0.5f, 0.0f, true);
+    auto& chn = const_cast<mfx::pi::sfreeze::SpectralFreezeChannel&>(quiet.getChannel(0));
+    quiet.synthesiseFrozen(chn, 0, 1.0f);
+    for (int k = 0; k < N; ++k)
+    {
+        ASSERT_EQ(0.0f, quiet.getDisplay()[k]);
+    }
+}
+
+} // namespace
