@@ -363,6 +363,13 @@ TEST(WendleFxDelay, ClearAndRerateForgetHistoryButKeepTheFade)
     Wendle_FX_Delay low(1000.0);
     EXPECT_EQ(low.getBufferLength(), 8000);
     EXPECT_EQ(low.getRampLimit(), 0.0001f);
+
+    // A rate that leaves no room for the shortest delay still gets a usable line.
+    Wendle_FX_Delay none(0.0);
+    float l1[8] = {1.0f}, r1[8] = {};
+    runBlock(none, l1, r1, 8, {1.0f, 0.5f, 0.5f, 1.0f, 0.5f, true});
+    EXPECT_GE(none.getBufferLength(), 16);
+    EXPECT_TRUE(std::isfinite(l1[7]));
 }
 
 TEST(WendleFxDelay, ZeroSampleBlockChangesNoAudio)

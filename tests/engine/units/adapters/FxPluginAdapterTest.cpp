@@ -185,6 +185,13 @@ TEST(FxPluginAdapter, FirstBlockSendsAllParametersAndFadesInOver200Samples)
     runAll(f.adapter, Params4(0.1f, 0.2f, 0.3f, 0.4f, 1.0f), l, r);
 
     ASSERT_EQ(f.fake->eventsPerCall.size(), 5u);
+    // A block of 0 samples changes nothing, not even the fade.
+    {
+        Fixture z(traitsOf(4, 4));
+        Params4(0.1f, 0.2f, 0.3f, 0.4f, 1.0f).run(z.adapter, l.data(), r.data(), 0);
+        EXPECT_EQ(z.adapter.getFade(), 0.0f);
+        EXPECT_EQ(z.fake->processCalls, 0);
+    }
     EXPECT_EQ(f.fake->eventsPerCall[0], 4);
     for (int k = 0; k < 4; ++k)
     {
