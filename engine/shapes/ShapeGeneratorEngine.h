@@ -1,17 +1,178 @@
 #pragma once
 
-class CurveTable;
+#include "engine/shapes/EditSnapshot.h"
+#include "engine/shapes/RateUnits.h"
 
-// Per-block engine of a shape generator. Until the generator engines are built this record only
-// holds the curve table it is bound to.
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+class CurveTable;
+class Shape;
+class ShapeGenerator;
+struct ShapeGeneratorData;
+
+using EngineTransport = juce::AudioPlayHead::CurrentPositionInfo;
+
+// Audio-rate state of one shape generator: turns its settings into a 64-sample
+// value block per sub-block. Engines without a generator are knob engines, each
+// holding one sub-control value. Links between engines are plain pointers; the
+// engine node owns every engine.
 class ShapeGeneratorEngine
 {
 public:
-    ShapeGeneratorEngine() = default;
+    static constexpr int kSlots = 18;
+    static constexpr int kMaxBlock = 64;
+    static constexpr int kBlockValues = kMaxBlock + 1; // one sample of look-ahead
+    static constexpr int kTriggerWords = 67;
+    static constexpr int kTriggerOrWord = 66;
+    static constexpr int kRecCells = 512;
+    static constexpr int kDelayLength = 192000;
+    // Longest chain of parent and slot links that connect follows.
+    static constexpr int kMaxChainDepth = 32;
 
-    void bindTable(CurveTable* table) { curveTable = table; }
+    ShapeGeneratorEngine();
+    ~ShapeGeneratorEngine();
+    ShapeGeneratorEngine(const ShapeGeneratorEngine&) = delete;
+    ShapeGeneratorEngine& operator=(const ShapeGeneratorEngine&) = delete;
+
+    void init(CurveTable* table);
+    void bind(ShapeGenerator* gen, CurveTable* table);
+    void initKnob(float value, CurveTable* table);
+    void releaseBuffers();
+
     CurveTable* getCurveTable() const { return curveTable; }
 
-private:
+    // Rates in the units of this engine's generator (tempo sync uses its bar
+    // length).
+    double rateFromNormalised(float x, int unit) const;
+    float normalisedFromRate(double period, int unit) const;
+    float convertRate(float x, int fromUnit, int toUnit) const;
+
+    float updateSlideUpCoefficient(ShapeGeneratorData& d, bool selected);
+    void updateSlideDownCoefficient(ShapeGeneratorData& d, bool selected);
+    void updateInertiaCoefficient(ShapeGeneratorData& d, bool selected);
+    void updateTiming(const std::vector<ShapeGenerator*>& generators,
+                      const EngineTransport& transport, ShapeGenerator& gen, bool selected,
+                      double barSeconds, bool tempoChanged);
+
+    void process(const EngineTransport& transport, const std::vector<ShapeGenerator*>& generators,
+                 const float* left, const float* right, int32_t* triggerFlags, int count,
+                 EditSnapshot& snapshot, bool rebuild, double barSeconds, bool tempoChanged);
+
+    // Links this engine's chain. Engines it creates are appended to
+    // linkedEngines, which the caller owns; editorSlots (18 entries, may be null)
+    // receives the shown generator's knob engines; colourTable holds 512 colours
+    // (may be null).
+    void connect(const std::vector<ShapeGenerator*>& generators, int shownRk, int shownLv,
+                 int shownSg, ShapeGeneratorEngine** editorSlots,
+                 std::vector<ShapeGeneratorEngine*>& linkedEngines, const int* colourTable);
+    bool prepareChain(const std::vector<ShapeGenerator*>& generators, double rate, bool rebuild,
+                      double barSeconds, bool tempoChanged);
+    void publishPositions(const std::vector<ShapeGenerator*>& generators, int rk, int lv, int sg);
+    void restorePositions(const std::vector<ShapeGenerator*>& generators, int rk, int lv, int sg);
+
+    ShapeGenerator* generator = nullptr;
+    ShapeGeneratorEngine* parent = nullptr;
+    ShapeGeneratorEngine* slotEngines[kSlots] = {};
+    // Non-null slotEngines in slot order; rebuilt after releaseBuffers.
+    bool childListPresent = false;
+    ShapeGeneratorEngine* childList[kSlots] = {};
+    int childSlots[kSlots] = {};
+    int childCount = 0;
+    ShapeGeneratorEngine* knobEngines[kSlots] = {};
+    ShapeGeneratorEngine* owner = nullptr;
     CurveTable* curveTable = nullptr;
+    std::unique_ptr<std::minstd_rand> random;
+    float block[kBlockValues] = {};
+    int varies = 0;
+    float in = 0.0f;
+    float out = 0.0f;
+    float follow = 0.0f;
+    float workIn = 0.0f;
+    float workOut = 0.0f;
+    float workFollow = 0.0f;
+    float lastPhase = 1.0f;
+    int pendingTriggers = 0;
+    float lastValue = 0.5f;
+    float lastSpeed = 1.0f;
+    float slideUp = 1.0f;
+    float slideDown = 1.0f;
+    float inertia = 1.0f;
+    float velocity = 0.0f;
+    float recValue = 0.0f;
+    int recCountdown = -1;
+    bool recHold = false;
+    bool recFromOwner = false;
+    std::unique_ptr<float[]> recBuffer;
+    int recLast = 0;
+    int recStart = 0;
+    std::unique_ptr<float[]> delayBuffer;
+    FloatRing delayRing;
+    bool processed = false;
+    float cachedSlideUp = -1.0f;
+    float cachedSlideDown = -1.0f;
+    float cachedInertia = -1.0f;
+    float cachedRate = -1.0f;
+    float cachedSync = -1.0f;
+    float lastRetrig = -1.0f;
+    float lastResync = -1.0f;
+    float lookAhead = 0.0f;
+    bool lastPlaying = false;
+    int lastSegment = -1;
+    int lastGridCell = -1;
+    int lastStep = -1;
+    double sampleRate = 44100.0;
+    float slewStep = static_cast<float>(50.0 / 44100.0);
+    bool active = true;
+    bool useKnob[kSlots] = {};
+    float lastRetrigLevel = 2.0f;
+
+private:
+    void setDefaults();
+    bool isShown(const EditSnapshot& snapshot) const;
+    void publishFull(ShapeGeneratorData& d, EditSnapshot& snapshot) const;
+    void publishPositionsOnly(EditSnapshot& snapshot) const;
+    void storePositions(ShapeGeneratorData& d) const;
+    ShapeGeneratorEngine* slotEngine(int m) const;
+    float slotFollow(const ShapeGeneratorData& d, int m) const;
+    void setSampleRate(double rate);
+
+    void processKnob(int count);
+    void runKnobEngines(int count, bool selected);
+    bool knobsMoving() const;
+
+    void connectChain(const std::vector<ShapeGenerator*>& generators, int shownRk, int shownLv,
+                      int shownSg, ShapeGeneratorEngine** editorSlots,
+                      std::vector<ShapeGeneratorEngine*>& linkedEngines, const int* colourTable,
+                      const ShapeGenerator** path, int depth);
+
+    float shapeValue(Shape* shape, int kind, float x, bool wrap, float st, float sp);
+    void followerStep(float target, bool constantWithoutSource);
+    void runTransfer(EditSnapshot& snapshot, bool selected, int count);
+    void runCopy();
+    void runLfo(const EngineTransport& transport, const std::vector<ShapeGenerator*>& generators,
+                int32_t* triggerFlags, int count, EditSnapshot& snapshot, bool selected,
+                int procMode);
+    void raiseTrigger(int32_t* triggerFlags, int j, int count, int bits);
+    void detectTriggers(ShapeGeneratorData& d, const Shape& shape, float x, int seg,
+                        double gridScale, int32_t* triggerFlags, int j, int count);
+    void updateMasterMeter(ShapeGeneratorData& d, const EngineTransport& transport,
+                           const std::vector<ShapeGenerator*>& generators, float blockStartIn,
+                           int count);
+
+    // Recording into the shape library; returns true while it produces the block
+    // itself.
+    bool runRecording(ShapeGeneratorData& d, int count);
+    // Combination of the block with a second signal.
+    void applyCombination(int procMode, const EngineTransport& transport, const float* left,
+                          const float* right, int count);
 };
+
+// First generator of the list with this address, or null.
+ShapeGenerator* findShapeGeneratorByAddress(int rk, int lv, int fx, int sg,
+                                            const std::vector<ShapeGenerator*>& generators);
+bool hasSlotLinks(const ShapeGenerator& gen);

@@ -12,3 +12,23 @@ void EngineNode::prepare(double rate, int)
 {
     sampleRate = rate;
 }
+
+double EngineNode::process(bool, const Position&, float*, float*, float*, float*, const float*,
+                           const float*, TriggerWords&, bool*, juce::MidiBuffer&, int, int, float*,
+                           int)
+{
+    return 0.0;
+}
+
+void EngineNode::syncTransport(const Position&, bool, bool) {}
+
+void EngineNode::pollHostParameters(bool, bool) {}
+
+void EngineNode::publishChanges(const Position&, int) {}
+
+void EngineNode::postSelectedState(const int32_t*) {}
+
+void EngineNode::collectPostedCommands(CommandBatch& list)
+{
+    moveCommandsTo(list);
+}

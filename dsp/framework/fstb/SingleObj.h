@@ -17,6 +17,10 @@ public:
     {
         T* mem = _alloc.allocate(1);
         std::memset(static_cast<void*>(mem), 0, sizeof(T));
+#if defined(__GNUC__)
+        // GCC treats stores before a constructor starts as dead; this keeps the zero fill.
+        asm volatile("" : : "r"(mem) : "memory");
+#endif
         try
         {
             _obj = new (mem) T(std::forward<Args>(args)...);

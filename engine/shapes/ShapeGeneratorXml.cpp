@@ -1,0 +1,383 @@
+#include "engine/shapes/ShapeGenerator.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+// Scaled reals travel as integers times 10^5.
+constexpr int kScaleDecimals = 5;
+constexpr double kScale = 100000.0;
+
+juce::String indexed(const char* prefix, int i)
+{
+    return juce::String(prefix) + juce::String(i);
+}
+
+int toIntSaturated(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (v <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+// The preset form of a scaled value: rounded to the nearest integer.
+int scaledToInt(float v)
+{
+    return toIntSaturated(std::floor(static_cast<double>(v) * kScale + 0.5));
+}
+
+// The segment form: single-precision product, rounded, so that reading and writing again
+// gives the same integer.
+double scaledSegmentValue(float v)
+{
+    return static_cast<double>(std::floor(v * 100000.0f + 0.5f));
+}
+
+void copyText(char (&out)[kGeneratorTextSize], const juce::String& text)
+{
+    const char* utf8 = text.toRawUTF8();
+    size_t n = std::strlen(utf8);
+    if (n > kGeneratorTextSize - 1)
+    {
+        n = kGeneratorTextSize - 1;
+        // Do not cut a multi-byte character in two.
+        while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    std::memcpy(out, utf8, n);
+    out[n] = '\0';
+}
+
+// Reads the generator element's keys from one key set.
+class KeyReader
+{
+public:
+    KeyReader(const juce::XmlElement* e, bool shortTags) : element(e), shortForm(shortTags) {}
+
+    const juce::String& pick(const juce::String& shortTag, const juce::String& longKey) const
+    {
+        return shortForm ? shortTag : longKey;
+    }
+
+    int integer(const juce::String& s, const juce::String& l, int def) const
+    {
+        return element ? element->getIntAttribute(pick(s, l), def) : def;
+    }
+    bool boolean(const juce::String& s, const juce::String& l, bool def) const
+    {
+        return element ? element->getBoolAttribute(pick(s, l), def) : def;
+    }
+    double real(const juce::String& s, const juce::String& l, double def) const
+    {
+        return element ? element->getDoubleAttribute(pick(s, l), def) : def;
+    }
+    float scaled(const juce::String& s, const juce::String& l, double def) const
+    {
+        return static_cast<float>(
+            readScaledDoubleAttribute(shortForm, element, l, s, def, kScaleDecimals));
+    }
+    int colour(const juce::String& s, const juce::String& l) const
+    {
+        if (element == nullptr || !element->hasAttribute(pick(s, l)))
+            return 0;
+        return toIntSaturated(std::trunc(element->getDoubleAttribute(pick(s, l), 0.0)));
+    }
+    void text(const juce::String& s, const juce::String& l, char (&out)[kGeneratorTextSize]) const
+    {
+        copyText(out, element ? element->getStringAttribute(pick(s, l)) : juce::String());
+    }
+
+private:
+    const juce::XmlElement* element;
+    bool shortForm;
+};
+} // namespace
+
+double readScaledDoubleAttribute(bool shortTags, const juce::XmlElement* element,
+                                 const juce::String& longKey, const juce::String& shortTag,
+                                 double defaultValue, int decimals)
+{
+    if (element == nullptr)
+        return defaultValue;
+    if (!shortTags)
+        return element->getDoubleAttribute(longKey, defaultValue);
+    if (decimals < 1)
+        return element->getDoubleAttribute(shortTag, defaultValue);
+    const int n = element->getIntAttribute(shortTag, -1);
+    if (n == -1)
+        return defaultValue;
+    return static_cast<double>(n) / std::pow(10.0, decimals);
+}
+
+void ShapeGenerator::readDefinitionXml(const juce::XmlElement* element, bool shortTags)
+{
+    const KeyReader r(element, shortTags);
+    ShapeGeneratorData& d = data;
+
+    d.ID_RK = r.integer("A", "ID_RK", 0);
+    d.ID_LV = r.integer("B", "ID_LV", 0);
+    d.ID_FX = r.integer("C", "ID_FX", 0);
+    d.ID_SG = r.integer("D", "ID_SG", 0);
+    r.text("E", "SG_NAME", d.SG_NAME);
+    r.text("F", "SG_FINAL_LABEL", d.SG_FINAL_LABEL);
+    d.SG_VPG[VEXO_VPG_VST] = r.integer("GI", "SG_VPG[VEXO_VPG_VST]", -1);
+    d.SG_VPG[VEXO_VPG_PRESET] = r.integer("GJ", "SG_VPG[VEXO_VPG_PRESET]", -1);
+    d.SG_VPG[VEXO_VPG_GROUP] = r.integer("GJM", "SG_VPG[VEXO_VPG_GROUP]", -1);
+    d.SG_VPG[VEXO_VPG_LOCK] = r.integer("GJN", "SG_VPG[VEXO_VPG_LOCK]", -1);
+    d.CONNECTED_TO_PARENT_SG = r.integer("GA", "CONNECTED_TO_PARENT_SG", -1);
+    d.CONNECTED_TO_PARENT_LV = r.integer("GB", "CONNECTED_TO_PARENT_LV", -1);
+    d.CONNECTED_TO_CHILD_GUI_FOLLOW_SG = r.integer("GC", "CONNECTED_TO_CHILD_GUI_FOLLOW_SG", -1);
+    d.CONNECTED_TO_CHILD_GUI_FOLLOW_LV = r.integer("GD", "CONNECTED_TO_CHILD_GUI_FOLLOW_LV", -1);
+    d.CONNECTED_TO_CHILD_FX_LABEL_LV = r.integer("GE", "CONNECTED_TO_CHILD_FX_LABEL_LV", -1);
+    d.CONNECTED_TO_CHILD_FX_LABEL_FX = r.integer("GF", "CONNECTED_TO_CHILD_FX_LABEL_FX", -1);
+    d.CONNECTED_TO_CHILD_FX_LABEL_SG = r.integer("GG", "CONNECTED_TO_CHILD_FX_LABEL_SG", -1);
+    d.SG_COLOR_DEFAULT = r.integer("GH", "SG_COLOR_DEFAULT", 0);
+    d.SG_IS_MASTER = r.boolean("K", "SG_IS_MASTER", false);
+    d.staticKind = -1;
+    d.SG_IS_CONNECTED_TO_MASTER = r.boolean("L", "SG_IS_CONNECTED_TO_MASTER", false);
+    d.SG_GENERATES_VEXO_TRIGS = r.boolean("LS", "SG_GENERATES_VEXO_TRIGS", false);
+
+    d.SG_GUI_X = r.scaled("MA", "SG_GUI_X", 0.0);
+    d.SG_GUI_Y = r.scaled("MB", "SG_GUI_Y", 0.0);
+    d.SG_GUI_W = r.scaled("MC", "SG_GUI_W", 0.1);
+    d.SG_GUI_H = r.scaled("MD", "SG_GUI_H", 1.0);
+    d.SG_MASTER_GUI_X = r.scaled("NA", "SG_MASTER_GUI_X", -1.0);
+    d.SG_MASTER_GUI_Y = r.scaled("NB", "SG_MASTER_GUI_Y", 0.0);
+    d.SG_MASTER_GUI_W = r.scaled("NC", "SG_MASTER_GUI_W", 0.1);
+    d.SG_MASTER_GUI_H = r.scaled("ND", "SG_MASTER_GUI_H", 1.0);
+    d.SG_MASTER_FINAL_LABEL_X = r.scaled("NE", "SG_MASTER_FINAL_LABEL_X", 0.5);
+    d.SG_MASTER_FINAL_LABEL_Y = r.scaled("NF", "SG_MASTER_FINAL_LABEL_Y", 0.5);
+    d.SG_MASTER_FINAL_LABEL_HSIZE = r.scaled("NG", "SG_MASTER_FINAL_LABEL_HSIZE", 0.25);
+    d.SG_MASTER_FINAL_LABEL_FONT = r.scaled("NH", "SG_MASTER_FINAL_LABEL_FONT", 0.0);
+    d.SG_MASTER_FINAL_UNIT_X = r.scaled("NI", "SG_MASTER_FINAL_UNIT_X", 0.5);
+    d.SG_MASTER_FINAL_UNIT_Y = r.scaled("NJ", "SG_MASTER_FINAL_UNIT_Y", 0.5);
+    d.SG_MASTER_FINAL_UNIT_HSIZE =
+        r.scaled("NK", "SG_MASTER_FINAL_UNIT_HSIZE", d.SG_MASTER_FINAL_LABEL_HSIZE);
+    d.SG_MASTER_FINAL_UNIT_FONT =
+        r.scaled("NL", "SG_MASTER_FINAL_UNIT_FONT", d.SG_MASTER_FINAL_LABEL_FONT);
+
+    d.SG_MODE = r.integer("O", "SG_MODE", 0);
+    d.SG_GUI_POS_CURRENT_IN = r.scaled("PA", "SG_GUI_POS_CURRENT_IN", 0.0);
+    d.SG_GUI_POS_CURRENT_OUT = r.scaled("PB", "SG_GUI_POS_CURRENT_OUT", 0.0);
+    d.SG_GUI_POS_FOLLOW_OUT = r.scaled("PC", "SG_GUI_POS_FOLLOW_OUT", 0.0);
+    d.SG_GUI_POS_DEFAULT = r.scaled("PD", "SG_GUI_POS_DEFAULT", 0.0);
+    d.SG_SYNC = r.integer("PE", "SG_SYNC", 0);
+    d.SG_SYNC_PARENT = r.integer("PF", "SG_SYNC_PARENT", 0);
+    d.SG_SYNC_BAR_IN_SECOND = r.real("PG", "SG_SYNC_BAR_IN_SECOND", 4.0);
+    d.SG_STICK_SECOND_LFO_TO_HOST = r.boolean("PH", "SG_STICK_SECOND_LFO_TO_HOST", true);
+    d.SG_GRID_XY_LINK = r.integer("PI", "SG_GRID_XY_LINK", 1);
+    d.SG_GRID_X = r.integer("PJ", "SG_GRID_X", 16);
+    d.SG_GRID_Y = r.integer("PK", "SG_GRID_Y", 16);
+    d.SG_GRID_SNAP = r.integer("PL", "SG_GRID_SNAP", 0);
+    d.SG_PENCIL_MODE = r.integer("PM", "SG_PENCIL_MODE", 0);
+    d.SG_GUI_SHOWS_AS = r.integer("PN", "SG_GUI_SHOWS_AS", 0);
+    d.SG_GUI_SHOWS_IS = r.integer("PO", "SG_GUI_SHOWS_IS", 0);
+    d.SG_GUI_SHOWS_AS_FORCED = r.integer("PP", "SG_GUI_SHOWS_AS_FORCED", -1);
+
+    for (int i = 0; i < kGeneratorColours; ++i)
+        d.SG_COLOR[i] = r.colour(indexed("H", i), indexed("SG_COLOR_", i));
+    const bool showsCurve =
+        d.SG_GUI_SHOWS_AS == 0 || d.SG_GUI_SHOWS_AS == 1 || d.SG_GUI_SHOWS_AS == 6;
+    for (int k = 0; k < kGeneratorDisplayParams; ++k)
+    {
+        double def = 0.0;
+        if (showsCurve && k == 52)
+            def = 1.0;
+        else if (showsCurve && k == 53)
+            def = 0.341;
+        d.FFX_PARAM[k] = r.scaled(indexed("I", k), indexed("FFX_PARAM", k), def);
+    }
+    for (int l = 0; l < kGeneratorGroups; ++l)
+        d.FFX_GROUP[l] = r.boolean(indexed("J", l), indexed("FFX_GROUP", l), false);
+    for (int m = 0; m < SGC_COUNT; ++m)
+    {
+        d.SGC_GUI_CURRENT_IN[m] = r.scaled(indexed("PQ", m), indexed("SGC_GUI_CURRENT_IN", m), 0);
+        d.SGC_GUI_CURRENT_OUT[m] = r.scaled(indexed("PR", m), indexed("SGC_GUI_CURRENT_OUT", m), 0);
+        d.SGC_GUI_FOLLOW_OUT[m] = r.scaled(indexed("PS", m), indexed("SGC_GUI_FOLLOW_OUT", m), 0);
+    }
+    for (int m = 0; m < SGC_COUNT; ++m)
+        d.SGC_P[m] = r.integer(indexed("PT", m), indexed("SGC_P", m), -1);
+    d.SG_SHAPE_MORPH_MODE = r.integer("PU", "SG_SHAPE_MORPH_MODE", 1);
+    d.SG_UNIT = r.integer("PV", "SG_UNIT", 0);
+    d.METAFLOAT = r.scaled("PW0", "METAFLOAT0", 0.0);
+    d.METAINT = r.integer("PX0", "METAINT0", -1);
+    d.METABOOL = r.boolean("PY0", "METABOOL0", false);
+
+    if (element != nullptr)
+        if (const juce::XmlElement* shapes = element->getChildByName("all_shapes"))
+            readLibraryXml(shapes);
+    rebuildMorphTables();
+}
+
+void ShapeGenerator::writePresetXml(juce::XmlElement& element, bool includeShapes) const
+{
+    const ShapeGeneratorData& d = data;
+    if (d.SG_GUI_POS_CURRENT_IN != 0.0f)
+        element.setAttribute("PA", scaledToInt(d.SG_GUI_POS_CURRENT_IN));
+    if (d.SG_GUI_POS_CURRENT_OUT != 0.0f)
+        element.setAttribute("PB", scaledToInt(d.SG_GUI_POS_CURRENT_OUT));
+    if (d.SG_GUI_POS_FOLLOW_OUT != 0.0f)
+        element.setAttribute("PC", scaledToInt(d.SG_GUI_POS_FOLLOW_OUT));
+    element.setAttribute("HS", includeShapes ? 1 : 0);
+    if (includeShapes)
+    {
+        element.setAttribute("PI", d.SG_GRID_XY_LINK);
+        element.setAttribute("PJ", d.SG_GRID_X);
+        element.setAttribute("PK", d.SG_GRID_Y);
+        element.setAttribute("PL", d.SG_GRID_SNAP);
+        element.setAttribute("PM", d.SG_PENCIL_MODE);
+        element.setAttribute("PU", d.SG_SHAPE_MORPH_MODE);
+        writeLibraryXml(element);
+    }
+    if (d.SG_MODE == 6)
+    {
+        if (d.METAFLOAT != 0.0f)
+            element.setAttribute("PW0", scaledToInt(d.METAFLOAT));
+        if (d.METAINT != -1)
+            element.setAttribute("PX0", d.METAINT);
+        if (d.METABOOL)
+            element.setAttribute("PY0", 1);
+    }
+}
+
+void ShapeGenerator::readPresetXml(const juce::XmlElement* element, bool shortTags)
+{
+    if (element == nullptr)
+        return;
+    const KeyReader r(element, shortTags);
+    ShapeGeneratorData& d = data;
+    d.SG_GUI_POS_CURRENT_IN = r.scaled("PA", "SG_GUI_POS_CURRENT_IN", 0.0);
+    d.SG_GUI_POS_CURRENT_OUT = r.scaled("PB", "SG_GUI_POS_CURRENT_OUT", 0.0);
+    d.SG_GUI_POS_FOLLOW_OUT = r.scaled("PC", "SG_GUI_POS_FOLLOW_OUT", 0.0);
+    if (r.boolean("HS", "has_shape", true))
+    {
+        d.SG_GRID_XY_LINK = r.integer("PI", "SG_GRID_XY_LINK", 1);
+        d.SG_GRID_X = r.integer("PJ", "SG_GRID_X", 16);
+        d.SG_GRID_Y = r.integer("PK", "SG_GRID_Y", 16);
+        d.SG_GRID_SNAP = r.integer("PL", "SG_GRID_SNAP", 0);
+        d.SG_PENCIL_MODE = r.integer("PM", "SG_PENCIL_MODE", 0);
+        d.SG_SHAPE_MORPH_MODE = r.integer("PU", "SG_SHAPE_MORPH_MODE", 1);
+        if (const juce::XmlElement* shapes = element->getChildByName("all_shapes"))
+            readLibraryXml(shapes);
+    }
+    rebuildMorphTables();
+    if (d.SG_MODE == 6)
+    {
+        d.METAFLOAT = r.scaled("PW0", "METAFLOAT0", 0.0);
+        d.METAINT = r.integer("PX0", "METAINT0", -1);
+        d.METABOOL = r.boolean("PY0", "METABOOL0", false);
+    }
+}
+
+void ShapeGenerator::writeLibraryXml(juce::XmlElement& parent) const
+{
+    auto* shapes = new juce::XmlElement("all_shapes");
+    const int size = getLibrarySize();
+    shapes->setAttribute("HS", size);
+    for (int i = 0; i < size; ++i)
+        writeShapeXml(*shapes, i, indexed("SH", i));
+    parent.addChildElement(shapes);
+}
+
+bool ShapeGenerator::writeShapeXml(juce::XmlElement& parent, int index,
+                                   const juce::String& tag) const
+{
+    if (index < 0 || index >= getLibrarySize())
+        return false;
+    const Shape* shape = library[static_cast<size_t>(index)].get();
+    if (shape == nullptr)
+        return false;
+    // A shape without segments is written too, with "nos" 0: the count in "HS" includes it,
+    // and a missing element would end the library there on reading.
+    auto* e = new juce::XmlElement(tag);
+    const int count = shape->getNumSegments();
+    e->setAttribute("nos", count);
+    e->setAttribute("ST", static_cast<double>(shape->ST));
+    e->setAttribute("SP", static_cast<double>(shape->SP));
+    e->setAttribute("LI", shape->LI ? 1.0 : 0.0);
+    for (int i = 0; i < count; ++i)
+        writeSegmentXml(*e, shape->segments, i, indexed("S", i));
+    parent.addChildElement(e);
+    return true;
+}
+
+bool writeSegmentXml(juce::XmlElement& parent, const std::vector<ShapeSegment>& segments, int index,
+                     const juce::String& tag)
+{
+    if (index < 0 || index >= static_cast<int>(segments.size()))
+        return false;
+    const ShapeSegment& s = segments[static_cast<size_t>(index)];
+    auto* e = new juce::XmlElement(tag);
+    e->setAttribute("a", static_cast<double>(s.x0 * 64.0f));
+    e->setAttribute("b", scaledSegmentValue(s.y0));
+    if (s.cx != 0.5f)
+        e->setAttribute("c", scaledSegmentValue(s.cx));
+    if (s.cy != 0.5f)
+        e->setAttribute("d", scaledSegmentValue(s.cy));
+    e->setAttribute("e", static_cast<double>(s.x1 * 64.0f));
+    e->setAttribute("f", scaledSegmentValue(s.y1));
+    parent.addChildElement(e);
+    return true;
+}
+
+ShapeSegment readSegmentXml(const juce::XmlElement& e)
+{
+    return ShapeSegment(static_cast<float>(e.getDoubleAttribute("a", 0.0) / 64.0),
+                        static_cast<float>(e.getDoubleAttribute("b", 0.0) / kScale),
+                        static_cast<float>(e.getDoubleAttribute("c", 50000.0) / kScale),
+                        static_cast<float>(e.getDoubleAttribute("d", 50000.0) / kScale),
+                        static_cast<float>(e.getDoubleAttribute("e", 64.0) / 64.0),
+                        static_cast<float>(e.getDoubleAttribute("f", 100000.0) / kScale));
+}
+
+std::unique_ptr<Shape> readShapeXml(const juce::XmlElement* element)
+{
+    if (element == nullptr)
+        return nullptr;
+    auto shape = std::make_unique<Shape>();
+    const int count = element->getIntAttribute("nos", 1);
+    shape->ST = static_cast<float>(element->getDoubleAttribute("ST", 0.0));
+    shape->SP = static_cast<float>(element->getDoubleAttribute("SP", 1.0));
+    shape->LI = element->getBoolAttribute("LI", false);
+    for (int i = 0; i < count; ++i)
+    {
+        const juce::XmlElement* s = element->getChildByName(indexed("S", i));
+        if (s == nullptr)
+            return nullptr;
+        shape->appendSegment(readSegmentXml(*s));
+    }
+    return shape;
+}
+
+bool ShapeGenerator::readLibraryXml(const juce::XmlElement* element)
+{
+    if (element == nullptr)
+        return false;
+    clearLibrary();
+    shapeDirty = true;
+    if (data.SG_IS_CONNECTED_TO_MASTER && data.SG_GUI_SHOWS_AS != 5)
+    {
+        library.push_back(std::make_unique<Shape>(Shape::makeDefault()));
+        return true;
+    }
+    const int count = element->hasAttribute("shape_size") ? element->getIntAttribute("shape_size")
+                                                          : element->getIntAttribute("HS", 0);
+    bool complete = true;
+    for (int k = 0; k < count; ++k)
+    {
+        const juce::XmlElement* child = element->getChildByName(indexed("SH", k));
+        if (child == nullptr)
+            return false;
+        if (auto shape = readShapeXml(child))
+            library.push_back(std::move(shape));
+        else
+            complete = false;
+    }
+    return complete;
+}

@@ -1,0 +1,87 @@
+#include "engine/units/FxUnit.h"
+
+#include "engine/shapes/ShapeGenerator.h"
+#include "engine/shapes/ShapeGeneratorEngine.h"
+#include "engine/units/FxTypeTable.h"
+
+namespace
+{
+// The current shape of the generator that a parameter's generator is linked to, or null.
+const Shape* linkedCurve(const ShapeGeneratorEngine* e)
+{
+    if (e == nullptr || e->parent == nullptr || e->parent->generator == nullptr)
+        return nullptr;
+    return e->parent->generator->currentShape.get();
+}
+} // namespace
+
+double FxUnit::processBlock(float* left, float* right, float* sideLeft, float* sideRight,
+                            float* dryLeft, float* dryRight, int32_t* triggers,
+                            const juce::AudioPlayHead::CurrentPositionInfo& transport,
+                            bool* followHostTransport, bool playing, const juce::MidiBuffer& midi,
+                            int32_t offset, int32_t hostLatency, float* recordIndicator,
+                            int32_t count)
+{
+    if (sampleRate < 0.0 || blockLength < 0 || !fxtable::isKnownType(fxType))
+        return 0.0;
+
+    FxParamBlock blocks[fxtable::maxParamCount];
+    for (int i = 0; i < paramCount; ++i)
+    {
+        ShapeGeneratorEngine* e = paramEngines[static_cast<size_t>(i)];
+        if (e == nullptr)
+            return 0.0; // the node has not bound the engines yet: pass through
+        blocks[i] = {e->block, e->varies};
+    }
+
+    FxBlockInputs in;
+    in.sideLeft = sideLeft;
+    in.sideRight = sideRight;
+    in.dryLeft = dryLeft;
+    in.dryRight = dryRight;
+    in.triggers = triggers;
+    in.transport = &transport;
+    in.followHostTransport = followHostTransport;
+    in.playing = playing;
+    in.midi = &midi;
+    in.offset = offset;
+    in.hostLatency = hostLatency;
+    in.recordIndicator = recordIndicator;
+    in.waveformEnabled = waveformEnabled;
+    in.upstreamValue = upstreamValue;
+    if (fxType == 2)
+    {
+        in.firstCurve = linkedCurve(paramEngines[3]);
+        in.secondCurve = linkedCurve(paramEngines[4]);
+    }
+
+    Shape* madeCurve = nullptr;
+    const double result = dsp.process(left, right, blocks, in, count, madeCurve);
+
+    if (madeCurve != nullptr)
+    {
+        // The display curve goes to the generator that "WS 1" is linked to.
+        ShapeGeneratorEngine* e = paramEngines[3];
+        if (e != nullptr && e->parent != nullptr && e->parent->generator != nullptr)
+            e->parent->generator->pendingShape.reset(madeCurve);
+        else
+            delete madeCurve;
+    }
+    if ((fxType == 16 || fxType == 91) && result != 0.0) // NaN counts as a value
+        setDoubleParam(result);
+    return (fxType == 16 || fxType == 91) ? result : 0.0;
+}
+
+void FxUnit::createParamRuntimes(std::vector<ShapeGeneratorEngine*>& all, CurveTable* curves)
+{
+    for (size_t i = 0; i < paramGenerators.size(); ++i)
+    {
+        ShapeGenerator* g = paramGenerators[i];
+        if (g == nullptr)
+            continue;
+        auto* e = new ShapeGeneratorEngine();
+        e->bind(g, curves);
+        paramEngines[i] = e;
+        all.push_back(e);
+    }
+}

@@ -1,0 +1,133 @@
+#include "plugin/commands/PostedCommand.h"
+
+#include <algorithm>
+#include <cstring>
+
+float* makeValuePayload(float value)
+{
+    return new float(value);
+}
+
+float* makeSpectrumPayload(const float bands[32])
+{
+    auto* copy = new float[32];
+    std::copy(bands, bands + 32, copy);
+    return copy;
+}
+
+int32_t* makeIndexArray(const int32_t* indexes, int32_t count)
+{
+    auto* copy = new int32_t[static_cast<size_t>(std::max<int32_t>(count, 1))]();
+    if (indexes != nullptr && count > 0)
+        std::copy(indexes, indexes + count, copy);
+    return copy;
+}
+
+char* makeTextBlock(const char* text, size_t capacity)
+{
+    capacity = std::max<size_t>(capacity, 1);
+    auto* block = new char[capacity]();
+    if (text != nullptr)
+        std::memcpy(block, text, std::min(std::strlen(text), capacity - 1));
+    return block;
+}
+
+void freeTextBlock(char* block)
+{
+    delete[] block;
+}
+
+namespace
+{
+// Payloads freed with the record whatever the consumer did. Payload types of the shape
+// generators, the view snapshots and the trigger records join this switch when they exist.
+void freeOwnedObject(PostedCommand& r)
+{
+    switch (r.id)
+    {
+    case 1032:
+        delete[] static_cast<int32_t*>(r.object);
+        r.object = nullptr;
+        break;
+    default:
+        break;
+    }
+}
+
+// Payloads a consumer or handler takes by contract.
+void freeConsumerObject(PostedCommand& r)
+{
+    switch (r.id)
+    {
+    case 509:
+        delete static_cast<float*>(r.object);
+        r.object = nullptr;
+        break;
+    case 514:
+        delete[] static_cast<float*>(r.object);
+        r.object = nullptr;
+        break;
+    case 1010:
+        delete[] static_cast<char*>(r.object);
+        r.object = nullptr;
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+void deletePostedCommand(PostedCommand* record)
+{
+    if (record == nullptr)
+        return;
+    freeOwnedObject(*record);
+    delete[] record->block;
+    delete record;
+}
+
+void discardUnseenCommand(PostedCommand* record)
+{
+    if (record == nullptr)
+        return;
+    freeConsumerObject(*record);
+    deletePostedCommand(record);
+}
+
+void discardUnseenBatch(CommandBatch& batch)
+{
+    for (auto* r : batch)
+        discardUnseenCommand(r);
+    batch.clear();
+}
+
+void applyFloodGuard(CommandBatch& batch, CommandBatch& spill)
+{
+    if (batch.size() <= floodLimit)
+        return;
+
+    size_t toDrop = floodLimit - 1;
+    for (auto* r : batch)
+    {
+        if (toDrop == 0)
+            break;
+        if (r != nullptr && command_ids::travels(r->id) && r->live != 0)
+        {
+            r->live = 0;
+            --toDrop;
+        }
+    }
+
+    spill.clear();
+    for (auto* r : batch)
+    {
+        if (r == nullptr)
+            continue;
+        if (command_ids::travels(r->id) && r->live != 0)
+            spill.push_back(r);
+        else
+            discardUnseenCommand(r); // nobody has seen it, so nobody took a payload
+    }
+    batch.swap(spill);
+    spill.clear();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Tree address of the shape generator a record concerns.
+struct GeneratorAddress
+{
+    int32_t rk = 0;
+    int32_t lv = 0;
+    int32_t fx = 0;
+    int32_t sg = 0;
+
+    static constexpr GeneratorAddress none() { return {-1, -1, -1, -1}; }
+    static constexpr GeneratorAddress zero() { return {0, 0, 0, 0}; }
+
+    bool operator==(const GeneratorAddress& o) const
+    {
+        return rk == o.rk && lv == o.lv && fx == o.fx && sg == o.sg;
+    }
+    bool operator!=(const GeneratorAddress& o) const { return !(*this == o); }
+};
+
+// One command (editor to processor) or reply (processor to editor). The poster allocates the
+// record and its payloads; whoever takes it out of a ring owns it and everything it points to.
+// A handler that keeps or frees a payload itself nulls the pointer first.
+struct PostedCommand
+{
+    uint8_t kind = 0; // 1 command from the editor, 0 reply
+    int32_t id = 0;
+    uint8_t live = 1; // cleared when dropped by a flood guard or consumed by a handler
+    GeneratorAddress address;
+    float values[3] = {0.0f, 0.0f, 0.0f};
+    int32_t reserved = 0;
+    int32_t ints[4] = {0, 0, 0, 0};
+    void* object = nullptr; // payload, typed by id
+    char* block = nullptr;  // zero-terminated text, freed for every id
+    void* extra = nullptr;  // trigger record, reply 511 only
+};
+
+static_assert(sizeof(void*) != 8 || sizeof(PostedCommand) == 88,
+              "PostedCommand is an 88-byte record on 64-bit targets");
+
+namespace command_ids
+{
+constexpr int32_t firstTravelling = 502;
+constexpr int32_t lastTravelling = 1046;
+constexpr int32_t firstCommand = 1002;
+
+constexpr bool travels(int32_t id)
+{
+    return id >= firstTravelling && id <= lastTravelling;
+}
+} // namespace command_ids
+
+using CommandBatch = std::vector<PostedCommand*>;
+
+// Payload allocation; the record owns what these return once they are attached to it.
+float* makeValuePayload(float value);                           // reply 509
+float* makeSpectrumPayload(const float bands[32]);              // reply 514
+int32_t* makeIndexArray(const int32_t* indexes, int32_t count); // command 1032, count = int0
+char* makeTextBlock(const char* text, size_t capacity = 512);   // zero-filled, truncated to fit
+void freeTextBlock(char* block);
+
+// Frees a record after it has been handled or consumed, with the payloads that belong to it by
+// its id. Payloads that the consumer takes by contract (509, 514, the view records of 510, the
+// header text of 1010) are not freed here. A null record is ignored.
+void deletePostedCommand(PostedCommand* record);
+
+// Frees a record that no handler or consumer has seen: everything deletePostedCommand frees and
+// also the payloads a consumer would have taken.
+void discardUnseenCommand(PostedCommand* record);
+
+// Discards every record of the batch as unseen and empties it (capacity is kept).
+void discardUnseenBatch(CommandBatch& batch);
+
+// Keeps only the newest records of a flooded batch: when it holds more than 16384 records, the
+// oldest 16383 travelling ones are marked dead; then every dead travelling record is deleted and
+// the survivors stay in posting order. `spill` is scratch space, empty on return.
+void applyFloodGuard(CommandBatch& batch, CommandBatch& spill);
+
+constexpr size_t floodLimit = 16384;

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "engine/shapes/CurveTable.h"
+#include "engine/shapes/ShapeGenerator.h"
+#include "engine/shapes/ShapeGeneratorEngine.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+// A small engine node: its generators, one engine per unit parameter generator, the engines
+// that connecting creates, and the per-sub-block calls in the node's order.
+struct FakeEngineNode
+{
+    static constexpr int kSubBlock = 64;
+
+    CurveTable table;
+    std::vector<std::unique_ptr<ShapeGenerator>> owned;
+    std::vector<ShapeGenerator*> generators;
+    std::vector<ShapeGenerator*> unitGenerators;
+    std::vector<std::unique_ptr<ShapeGeneratorEngine>> unitEngines;
+    std::vector<ShapeGeneratorEngine*> linkedEngines;
+    ShapeGeneratorEngine* editorSlots[18] = {};
+    std::array<int, 512> colours{};
+    EditSnapshot snapshot;
+    EngineTransport transport;
+    std::array<int32_t, 67> triggers{};
+    double sampleRate = 44100.0;
+    bool rebuildFlag = false;
+    double storedBpm = 0.0;
+    int storedNumerator = 0;
+    int storedDenominator = 0;
+    double barSeconds = 2.0;
+    float left[kSubBlock] = {};
+    float right[kSubBlock] = {};
+
+    FakeEngineNode()
+    {
+        transport.resetToDefault(); // 120 bpm, 4/4
+        transport.isPlaying = true;
+        for (int i = 0; i < 512; ++i)
+            colours[static_cast<size_t>(i)] = 100 + i;
+    }
+
+    ~FakeEngineNode() { clearLinked(); }
+
+    // A generator of this node at (0, lv, 0, sg).
+    ShapeGenerator* add(int lv, int sg, int mode, bool unitParameter)
+    {
+        owned.push_back(std::make_unique<ShapeGenerator>());
+        ShapeGenerator* g = owned.back().get();
+        g->data.ID_RK = 0;
+        g->data.ID_LV = lv;
+        g->data.ID_FX = 0;
+        g->data.ID_SG = sg;
+        g->data.SG_MODE = mode;
+        generators.push_back(g);
+        if (unitParameter)
+            unitGenerators.push_back(g);
+        return g;
+    }
+
+    void clearLinked()
+    {
+        for (ShapeGeneratorEngine* e : linkedEngines)
+            delete e;
+        linkedEngines.clear();
+    }
+
+    void show(const ShapeGenerator* g, bool active)
+    {
+        snapshot.selectedRk = g->data.ID_RK;
+        snapshot.selectedLv = g->data.ID_LV;
+        snapshot.selectedSg = g->data.ID_SG;
+        snapshot.selectionActive = active;
+    }
+
+    void rebuild()
+    {
+        clearLinked();
+        unitEngines.clear();
+        for (ShapeGenerator* g : unitGenerators)
+        {
+            unitEngines.push_back(std::make_unique<ShapeGeneratorEngine>());
+            unitEngines.back()->bind(g, &table);
+        }
+        for (auto& e : unitEngines)
+            e->connect(generators, snapshot.selectedRk, snapshot.selectedLv, snapshot.selectedSg,
+                       editorSlots, linkedEngines, colours.data());
+        rebuildFlag = true;
+    }
+
+    ShapeGeneratorEngine& engine(size_t i) { return *unitEngines[i]; }
+
+    void runSubBlock()
+    {
+        bool tempoChanged = false;
+        if (transport.bpm != storedBpm || transport.timeSigNumerator != storedNumerator ||
+            transport.timeSigDenominator != storedDenominator)
+        {
+            barSeconds = transport.timeSigNumerator * 60.0 / transport.bpm;
+            tempoChanged = true;
+        }
+        storedBpm = transport.bpm;
+        storedNumerator = transport.timeSigNumerator;
+        storedDenominator = transport.timeSigDenominator;
+
+        triggers.fill(0);
+        for (auto& e : unitEngines)
+            e->prepareChain(generators, sampleRate, rebuildFlag, barSeconds, tempoChanged);
+        for (auto& e : unitEngines)
+            e->process(transport, generators, left, right, triggers.data(), kSubBlock, snapshot,
+                       rebuildFlag, barSeconds, tempoChanged);
+        rebuildFlag = false;
+    }
+};
