@@ -1,7 +1,8 @@
-// Counts heap allocations made through the global operator new while a scope is open. The
-// replacement operators live in AllocCounter.cpp and serve the whole engine test binary: keep only
-// one such replacement in it.
+// Counts the heap allocations made while a scope is open, through the engine test binary's one
+// replacement of the global operator new.
 #pragma once
+
+#include "tests/engine/units/AllocationCounter.h"
 
 #include <cstddef>
 
@@ -11,16 +12,15 @@ namespace moduletest
 class AllocCounter
 {
 public:
-    AllocCounter();
-    ~AllocCounter();
+    AllocCounter() : start(fxtest::allocationCount()) {}
     AllocCounter(const AllocCounter&) = delete;
     AllocCounter& operator=(const AllocCounter&) = delete;
 
     // Allocations since construction, on any thread.
-    size_t count() const;
+    size_t count() const { return size_t(fxtest::allocationCount() - start); }
 
 private:
-    size_t start;
+    long start;
 };
 
 } // namespace moduletest
