@@ -3,15 +3,29 @@
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "plugin/params/ParamMapEntry.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int nbrSpareEngines = 18;
 
-juce::AudioPlayHead::CurrentPositionInfo makeDefaultPosition()
+VexoAudioProcessor::Position makeDefaultPosition()
 {
-    juce::AudioPlayHead::CurrentPositionInfo info;
+    VexoAudioProcessor::Position info;
     info.resetToDefault(); // 120 bpm, 4/4, position 0, stopped
     return info;
+}
+
+float peakOf(const float* samples, int count)
+{
+    float peak = 0.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        const float a = std::abs(samples[i]);
+        if (a > peak) // NaN never counts
+            peak = a;
+    }
+    return peak;
 }
 } // namespace
 
@@ -34,9 +48,17 @@ VexoAudioProcessor::VexoAudioProcessor()
     previousPosition.bpm = 0.0;
 
     createEngine();
+    exchange.clearCommandBatches();
 
     if (root != nullptr)
+    {
         root->prepare(44100.0, 0);
+        // True on the first run (the presets folder had to be made): the time for factory
+        // presets, which come with the preset files.
+        folders.ensureFolders();
+    }
+
+    allocateWorkBuffer(1024);
 }
 
 VexoAudioProcessor::~VexoAudioProcessor()
@@ -52,6 +74,7 @@ VexoAudioProcessor::~VexoAudioProcessor()
     }
 
     root.reset();
+    exchange.clearCommandBatches();
     generatorEngines.clear();
     ownedEngines.clear();
 }
@@ -67,7 +90,32 @@ const juce::String VexoAudioProcessor::getName() const
     return "QELM Corvane";
 }
 
-void VexoAudioProcessor::prepareToPlay(double newSampleRate, int)
+bool VexoAudioProcessor::readPreference(int index)
+{
+    const bool value = preferences.read(index);
+    openGLFast = preferences.openGLFast();
+    useMidiInNote = preferences.useMidiInNote();
+    useMidiThru = preferences.useMidiThru();
+    return value;
+}
+
+bool VexoAudioProcessor::writePreference(int index, bool on, const char* path)
+{
+    const bool written = preferences.write(index, on, path);
+    openGLFast = preferences.openGLFast();
+    useMidiInNote = preferences.useMidiInNote();
+    useMidiThru = preferences.useMidiThru();
+    return written;
+}
+
+void VexoAudioProcessor::allocateWorkBuffer(int maximumBlockSize)
+{
+    // A whole number of sub-blocks, so that pieces of a long host block split like the block.
+    const int subBlocks = (std::max(maximumBlockSize, subBlockSize) + subBlockSize - 1) / subBlockSize;
+    workBuffer.setSize(2, subBlocks * subBlockSize, false, true, false);
+}
+
+void VexoAudioProcessor::prepareToPlay(double newSampleRate, int maximumBlockSize)
 {
     // The tree is never run below 44.1 kHz: its timing tables assume at least that rate.
     const double rate = std::max(44100.0, newSampleRate);
@@ -79,10 +127,15 @@ void VexoAudioProcessor::prepareToPlay(double newSampleRate, int)
     fadeInStep = m * 0.2f;
     fadeOutStep = m * 0.01f;
 
-    if (root != nullptr)
+    allocateWorkBuffer(maximumBlockSize);
+
     {
-        root->prepare(rate, 0);
-        root->setWaveformEnabled(false);
+        MessageScope scope(exchange.gate());
+        if (root != nullptr)
+        {
+            root->prepare(rate, 0);
+            root->setWaveformEnabled(readPreference(prefWaveform));
+        }
     }
 
     setLatencySamples(0);
@@ -99,11 +152,45 @@ bool VexoAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) cons
            (in == stereo && out == stereo);
 }
 
+void VexoAudioProcessor::readTransport(bool& hasPlayHead)
+{
+    auto* playHead = getPlayHead();
+    hasPlayHead = playHead != nullptr;
+    if (!hasPlayHead)
+        return;
+
+    // A host that answers nothing leaves the previous snapshot in place.
+    const auto info = playHead->getPosition();
+    if (!info.hasValue())
+        return;
+
+    if (const auto bpm = info->getBpm())
+        position.bpm = *bpm;
+    if (const auto sig = info->getTimeSignature())
+    {
+        position.timeSigNumerator = sig->numerator;
+        position.timeSigDenominator = sig->denominator;
+    }
+    if (const auto samples = info->getTimeInSamples())
+        position.timeInSamples = *samples;
+    if (const auto seconds = info->getTimeInSeconds())
+        position.timeInSeconds = *seconds;
+    if (const auto ppq = info->getPpqPosition())
+        position.ppqPosition = *ppq;
+    if (const auto barStart = info->getPpqPositionOfLastBarStart())
+        position.ppqPositionOfLastBarStart = *barStart;
+    position.isPlaying = info->getIsPlaying();
+    position.isRecording = info->getIsRecording();
+    position.isLooping = info->getIsLooping();
+}
+
 void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
 
-    lastBlockMs = juce::Time::getMillisecondCounter();
+    const uint32_t now = juce::Time::getMillisecondCounter();
+    const bool restart = uint32_t(now - lastBlockMs.load()) > 1000u;
+    lastBlockMs = now;
 
     if (isSuspended())
     {
@@ -111,20 +198,207 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
         return;
     }
 
+    // Message-thread work on the tree holds the gate; this block then passes untouched.
+    AudioScope scope(exchange.gate());
+    if (!scope.entered())
+    {
+        resyncPending = true;
+        return;
+    }
+
+    if (!exchange.editorIsOpen())
+        exchange.clearCommandBatches();
+
+    bool hasPlayHead = false;
+    readTransport(hasPlayHead);
+
+    root->pollHostParameters(restart, position.isPlaying);
+    exchange.exchangeCommands(true);
+
+    const bool reset = root->syncChanged || restart || resyncPending;
+    root->syncChanged = false;
+
+    if (!hasPlayHead)
+    {
+        position.bpm = 120.0;
+        position.timeSigNumerator = 4;
+        position.timeSigDenominator = 4;
+        position.timeInSamples = clockSamples;
+        position.timeInSeconds = double(clockSamples) / sampleRate;
+        position.ppqPosition = position.timeInSeconds * 2.0;
+        position.isPlaying = true;
+    }
+
+    // A stop alone is no jump; NaN tempos compare as different.
+    const bool jumped = !(position.bpm == previousPosition.bpm) ||
+                        previousPosition.timeInSamples > position.timeInSamples ||
+                        previousPosition.timeInSeconds > position.timeInSeconds ||
+                        (position.isPlaying && !previousPosition.isPlaying);
+    root->syncTransport(position, jumped || reset, reset);
+
+    previousPosition = position;
+    resyncPending = false;
+
+    // Unless a unit asked to follow the host's stop, the engine always sees a playing transport.
+    if (!followHostStop)
+        position.isPlaying = true;
+
+    const uint32_t tickNow = juce::Time::getApproximateMillisecondCounter();
+    if (uint32_t(tickNow - lastTickMs) >= (openGLFast ? 14u : 28u))
+    {
+        if (!openGLFast)
+            postId(516);
+        lastTickMs = tickNow;
+        if (!selectionPending)
+            root->publishChanges(position, -1);
+    }
+
+    if (selectionPending)
+        root->postSelectedState(selection);
+
     const int ins = getTotalNumInputChannels();
     const int outs = getTotalNumOutputChannels();
-    const int n = buffer.getNumSamples();
-
-    // A mono input feeds both channels; the chain itself passes the audio through for now.
-    if (ins == 1 && outs >= 2 && buffer.getNumChannels() >= 2)
-        buffer.copyFrom(1, 0, buffer, 0, 0, n);
-    else if (ins == 0)
-        buffer.clear();
+    const int hostChannels = buffer.getNumChannels();
+    const bool mono = ins == 1 && outs == 1;
+    const bool silentInput = (ins == 0 && outs == 0) || hostChannels == 0 || buffer.hasBeenCleared();
+    const int second = (ins == 1 || hostChannels < 2) ? 0 : 1;
 
     if (!useMidiThru)
         midi.clear();
+    if (!followHostStop)
+        clockSamples = position.timeInSamples;
 
-    resyncPending = false;
+    const int total = buffer.getNumSamples();
+    const int capacity = workBuffer.getNumSamples();
+    for (int start = 0; start < total; start += capacity)
+    {
+        const int n = std::min(capacity, total - start);
+        float* l = workBuffer.getWritePointer(0);
+        float* r = workBuffer.getWritePointer(1);
+        if (silentInput)
+        {
+            juce::FloatVectorOperations::clear(l, n);
+            juce::FloatVectorOperations::clear(r, n);
+        }
+        else
+        {
+            juce::FloatVectorOperations::copy(l, buffer.getReadPointer(0, start), n);
+            juce::FloatVectorOperations::copy(r, buffer.getReadPointer(second, start), n);
+        }
+
+        runEngine(position, start, n, midi);
+
+        if (hostChannels >= 1)
+            buffer.copyFrom(0, start, l, n);
+        if (!mono && hostChannels >= 2)
+            buffer.copyFrom(1, start, r, n);
+    }
+
+    exchange.dropRepliesWithoutEditor();
+}
+
+void VexoAudioProcessor::runEngine(Position& pos, int hostOffset, int count, juce::MidiBuffer& midi)
+{
+    float* l = workBuffer.getWritePointer(0);
+    float* r = workBuffer.getWritePointer(1);
+
+    for (int done = 0; done < count; done += subBlockSize)
+    {
+        const int n = std::min(subBlockSize, count - done);
+        processSubBlock(pos, l + done, r + done, midi, hostOffset + done, n);
+    }
+}
+
+void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* right,
+                                         juce::MidiBuffer& midi, int offset, int count)
+{
+    if (count < 1)
+        return;
+
+    const double ms = double(count) * msPerSample;
+
+    inputMeterMs += ms;
+    if (inputMeterMs > 100.0)
+    {
+        inputMeterMs -= 100.0;
+        post(0, 507, GeneratorAddress::zero(), peakOf(left, count), peakOf(right, count), 0.0f, 0,
+             0, nullptr, nullptr);
+    }
+
+    float report = 0.0f;
+    const bool idle = !pos.isPlaying && fade == 0.0f;
+    if (idle)
+    {
+        pos.timeInSamples = 0;
+        pos.timeInSeconds = 0.0;
+        pos.ppqPosition = 0.0;
+        root->process(true, pos, left, right, nullptr, nullptr, nullptr, nullptr, triggerWords,
+                      &followHostStop, midi, offset, count, &report, 0);
+    }
+    else
+    {
+        std::copy(left, left + count, dryLeft);
+        std::copy(right, right + count, dryRight);
+        triggerWords.clear();
+        root->process(false, pos, left, right, nullptr, nullptr, dryLeft, dryRight, triggerWords,
+                      &followHostStop, midi, offset, count, &report, 0);
+
+        // Each sample is mixed with the current fade, then the fade steps.
+        for (int i = 0; i < count; ++i)
+        {
+            if (!pos.isPlaying && fade > 0.0f)
+            {
+                left[i] = (1.0f - fade) * dryLeft[i] + fade * left[i];
+                right[i] = (1.0f - fade) * dryRight[i] + fade * right[i];
+                fade = std::max(0.0f, fade - fadeOutStep);
+            }
+            else if (pos.isPlaying && fade < 1.0f)
+            {
+                left[i] = (1.0f - fade) * dryLeft[i] + fade * left[i];
+                right[i] = (1.0f - fade) * dryRight[i] + fade * right[i];
+                fade = std::min(1.0f, fade + fadeInStep);
+            }
+        }
+    }
+
+    // At most one report per sub-block, and no backlog.
+    reportMs += ms;
+    if (reportMs > 7.0)
+    {
+        post(0, 509, GeneratorAddress::zero(), 0.0f, 0.0f, 0.0f, 0, 0, makeValuePayload(report),
+             nullptr);
+        reportMs -= 7.0;
+        if (reportMs > 7.0)
+            reportMs = 7.0;
+    }
+
+    outputMeterMs += ms;
+    if (outputMeterMs > 100.0)
+    {
+        outputMeterMs -= 100.0;
+        post(0, 508, GeneratorAddress::zero(), peakOf(left, count), peakOf(right, count), 0.0f, 1,
+             0, nullptr, nullptr);
+    }
+
+    if (exchange.editorIsOpen())
+    {
+        spectrumMs += ms;
+        if (spectrumMs > 35.0)
+            spectrumMs = 0.0; // the spectrum comes with the chain's first freeze unit
+    }
+}
+
+void VexoAudioProcessor::gatherReplies(CommandBatch& out)
+{
+    moveCommandsTo(out);
+    if (root != nullptr)
+        root->collectPostedCommands(out);
+}
+
+void VexoAudioProcessor::handleGuiCommands(CommandBatch&)
+{
+    // Editor commands are carried out here once the command table exists; until then the
+    // exchange frees them unhandled.
 }
 
 void VexoAudioProcessor::getStateInformation(juce::MemoryBlock& destData)

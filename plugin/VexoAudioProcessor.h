@@ -1,11 +1,16 @@
 #pragma once
 
 #include "engine/shapes/CurveTable.h"
+#include "plugin/appdata/AppFolders.h"
+#include "plugin/appdata/Preferences.h"
+#include "plugin/commands/CommandExchange.h"
+#include "plugin/commands/PostCommand.h"
 #include "plugin/engine/EngineNode.h"
 #include "plugin/engine/TriggerWords.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,9 +19,19 @@ class ShapeGeneratorEngine;
 struct ParamMapEntry;
 
 // The plug-in's processor: owns the processing tree and everything the audio thread works on.
-class VexoAudioProcessor : public juce::AudioProcessor
+//
+// Threads: the host's audio thread runs processBlock and everything below it; construction,
+// createEditor, the state calls and destruction run on the message thread. The two sides meet
+// only through the command exchange and its gate (plugin/commands/ExchangeGate.h): message-thread
+// work that touches the tree or the batches holds the gate, and a block that finds it held leaves
+// the host's buffer as it came.
+class VexoAudioProcessor : public juce::AudioProcessor,
+                           public POST_COMMAND,
+                           private CommandExchange::Host
 {
 public:
+    using Position = juce::AudioPlayHead::CurrentPositionInfo;
+
     VexoAudioProcessor();
     ~VexoAudioProcessor() override;
 
@@ -43,19 +58,28 @@ public:
     // Builds the root of the processing tree.
     void createEngine();
 
+    // Preferences by index (0..11); reading also refreshes the flags the audio thread keeps.
+    bool readPreference(int index);
+    bool writePreference(int index, bool on, const char* path = nullptr);
+
+    CommandRing& toEditor() { return exchange.toEditor(); }
+    CommandRing& fromEditor() { return exchange.fromEditor(); }
+    CommandExchange& commandExchange() { return exchange; }
+    const AppFolders& appFolders() const { return folders; }
+
     // The root node's host-parameter list; owned here.
     std::vector<ParamMapEntry*>* hostParameters = nullptr;
     // Set first thing in the destructor; the editor stops exchanging once it is set.
-    bool beingDestroyed = false;
+    std::atomic<bool> beingDestroyed{false};
     double msPerSample = 1000.0 / 44100.0;
     // Millisecond counter at the start of the last processBlock; the editor treats audio as
     // running while at most 1000 ms have passed since.
-    uint32_t lastBlockMs = 0;
+    std::atomic<uint32_t> lastBlockMs{0};
     std::unique_ptr<EngineNode> root;
     // Spare generator engines that the tree draws on.
     std::vector<ShapeGeneratorEngine*> generatorEngines;
     double sampleRate = 44100.0;
-    juce::AudioPlayHead::CurrentPositionInfo position;
+    Position position;
     bool resyncPending = false;
     uint32_t lastTickMs = 0;
     // Evaluation writes a cache inside the table, so this one serves the audio thread only;
@@ -75,17 +99,39 @@ public:
     bool useMidiInNote = false;
     bool useMidiThru = false;
     TriggerWords triggerWords{};
-    juce::AudioPlayHead::CurrentPositionInfo previousPosition;
+    Position previousPosition;
     bool selectionPending = false;
     int32_t selection[3] = {-1, -1, -1};
     int64_t clockSamples = 0;
     bool followHostStop = false;
     int32_t editorHeight = 0;
 
+    static constexpr int subBlockSize = 64;
+
 private:
+    void runEngine(Position& pos, int hostOffset, int count, juce::MidiBuffer& midi);
+    void processSubBlock(Position& pos, float* left, float* right, juce::MidiBuffer& midi,
+                         int offset, int count);
+    void readTransport(bool& hasPlayHead);
+    // Work-buffer capacity for host blocks of up to maximumBlockSize samples.
+    void allocateWorkBuffer(int maximumBlockSize);
+
+    // CommandExchange::Host
+    void gatherReplies(CommandBatch& out) override;
+    void handleGuiCommands(CommandBatch& inbound) override;
+
+    AppFolders folders;
+    Preferences preferences{folders};
+    CommandExchange exchange{*this};
+
     // Engines of generatorEngines that this processor created and must delete; the tree may
     // write other engines into generatorEngines.
     std::vector<std::unique_ptr<ShapeGeneratorEngine>> ownedEngines;
+
+    // Two channels of host audio, sized at prepare; longer host blocks go through in pieces.
+    juce::AudioBuffer<float> workBuffer;
+    float dryLeft[subBlockSize] = {};
+    float dryRight[subBlockSize] = {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VexoAudioProcessor)
 };

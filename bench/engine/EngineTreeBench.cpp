@@ -34,8 +34,8 @@ static void BM_DefaultTreeSubBlock(benchmark::State& state)
         triggers.clear();
         float report = 0.0f;
         benchmark::DoNotOptimize(root->process(false, position, left, right, nullptr, nullptr,
-                                               dryLeft, dryRight, triggers.words.data(),
-                                               &followHostStop, midi, 0, 64, &report, 0));
+                                               dryLeft, dryRight, triggers, &followHostStop, midi,
+                                               0, 64, &report, 0));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 64);

@@ -2,20 +2,46 @@
 
 #include "plugin/VexoAudioProcessor.h"
 
-VexoAudioProcessorEditor::VexoAudioProcessorEditor(VexoAudioProcessor& processor)
-    : juce::AudioProcessorEditor(processor)
+VexoAudioProcessorEditor::VexoAudioProcessorEditor(VexoAudioProcessor& p)
+    : juce::AudioProcessorEditor(p), processor(p)
 {
     setSize(960, 600);
 }
 
-VexoAudioProcessorEditor::~VexoAudioProcessorEditor() = default;
+VexoAudioProcessorEditor::~VexoAudioProcessorEditor()
+{
+    // Nothing consumes the replies any more; the next blocks drop theirs as they go.
+    processor.commandExchange().editorClosed();
+}
 
 void VexoAudioProcessorEditor::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colours::black);
 }
 
+void VexoAudioProcessorEditor::timerCallback()
+{
+    if (processor.beingDestroyed.load())
+        return;
+    // Replies have no consumer yet in this plain window: take and free them.
+    PostedCommand* record = nullptr;
+    while (processor.toEditor().pop(record))
+        deletePostedCommand(record);
+}
+
 juce::AudioProcessorEditor* VexoAudioProcessor::createEditor()
 {
-    return new VexoAudioProcessorEditor(*this);
+    MessageScope scope(exchange.gate());
+    exchange.editorOpened();
+
+    auto* editor = new VexoAudioProcessorEditor(*this);
+    editor->takeCurveTable(std::make_unique<CurveTable>(curveTable));
+
+    for (int index = 0; index < numPreferences; ++index)
+        readPreference(index);
+
+    // The replies posted so far reach the editor before its first tick.
+    exchange.exchangeCommands(false);
+    editor->timerCallback();
+    return editor;
 }

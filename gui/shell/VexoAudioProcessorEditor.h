@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/shapes/CurveTable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
 
 class VexoAudioProcessor;
 
@@ -11,4 +15,16 @@ public:
     ~VexoAudioProcessorEditor() override;
 
     void paint(juce::Graphics& g) override;
+
+    // The editor's own curve table: evaluation caches inside the table, so the processor's copy
+    // stays with the audio thread.
+    void takeCurveTable(std::unique_ptr<CurveTable> table) { curveTable = std::move(table); }
+    CurveTable* getCurveTable() const { return curveTable.get(); }
+
+    // One round of the editor's side of the command exchange.
+    void timerCallback();
+
+private:
+    VexoAudioProcessor& processor;
+    std::unique_ptr<CurveTable> curveTable;
 };

@@ -51,7 +51,7 @@ public:
 private:
     void keep(int index, bool value);
 
-    const AppFolders& folders;
+    AppFolders folders;
     std::atomic<bool> cachedOpenGLFast{true};
     std::atomic<bool> cachedMidiInNote{false};
     std::atomic<bool> cachedMidiThru{false};

@@ -33,7 +33,7 @@ void CommandExchange::exchangeCommands(bool fromAudio)
 {
     assert(exchangeGate.isHeldByCurrentThread());
 
-    inboundBatch.clear();
+    discardUnseenBatch(inboundBatch); // empty after every exchange; this only guards it
     const int64_t n = inRing->pending();
     for (int64_t i = 0; i < n; ++i)
     {
@@ -75,7 +75,7 @@ void CommandExchange::clearCommandBatches()
 
 void CommandExchange::dropRepliesWithoutEditor()
 {
-    if (host.hasActiveEditor())
+    if (editorIsOpen())
         return;
     host.gatherReplies(outboundBatch);
     discardUnseenBatch(outboundBatch);
@@ -84,4 +84,16 @@ void CommandExchange::dropRepliesWithoutEditor()
 void CommandExchange::discardUndeliveredReplies()
 {
     drain(*outRing);
+}
+
+void CommandExchange::editorOpened()
+{
+    drain(*outRing);
+    editorOpen.store(true, std::memory_order_release);
+}
+
+void CommandExchange::editorClosed()
+{
+    editorOpen.store(false, std::memory_order_release);
+    drain(*outRing); // what a block pushes after this is freed by the next editorOpened
 }

@@ -4,6 +4,7 @@
 #include "plugin/commands/ExchangeGate.h"
 #include "plugin/commands/PostedCommand.h"
 
+#include <atomic>
 #include <memory>
 
 // The processor's side of the command road: both rings, the three batches of one exchange and
@@ -21,8 +22,6 @@ public:
         virtual void gatherReplies(CommandBatch& out) = 0;
         // Carries out the live commands of the batch; the exchange deletes them afterwards.
         virtual void handleGuiCommands(CommandBatch& inbound) = 0;
-        // Whether the framework has an active editor.
-        virtual bool hasActiveEditor() = 0;
     };
 
     explicit CommandExchange(Host& host);
@@ -46,9 +45,19 @@ public:
     // outlives it.
     void dropRepliesWithoutEditor();
 
-    // Frees replies still waiting in `toEditor`. Only while no editor is consuming them: from
-    // createEditor before the new editor exists, or from an editor's teardown after its timer
-    // stopped. Needs no gate.
+    // Whether an editor takes the replies. The audio thread asks this instead of the framework:
+    // the framework holds its editor lock through the whole of createEditor, which waits for the
+    // gate, so a block that held the gate and then asked the framework would never finish.
+    bool editorIsOpen() const { return editorOpen.load(std::memory_order_acquire); }
+
+    // From createEditor, before the new editor exists: frees replies an earlier editor left in
+    // `toEditor` and lets replies through again.
+    void editorOpened();
+    // From the editor's teardown, after its timer stopped: stops replies and frees those it
+    // left in `toEditor`.
+    void editorClosed();
+
+    // Frees replies still waiting in `toEditor`. Only while no editor is consuming them.
     void discardUndeliveredReplies();
 
     size_t inboundCount() const { return inboundBatch.size(); }
@@ -63,4 +72,5 @@ private:
     CommandBatch inboundBatch;
     CommandBatch outboundBatch;
     CommandBatch spillBatch;
+    std::atomic<bool> editorOpen{false};
 };

@@ -25,6 +25,11 @@
 //   is allowed.
 // - The editor's own 1 ms exchange does not take it: it works only on the other ends of the
 //   rings, which the rings themselves keep safe.
+// - While it holds the gate the audio thread takes no other lock, and in particular does not ask
+//   the framework whether an editor exists: the framework holds its editor lock across the whole
+//   of createEditor, which waits here, so the two would wait for each other. It reads the
+//   exchange's own editor flag instead (CommandExchange::editorIsOpen), which createEditor sets
+//   and the editor's teardown clears.
 // Taking and releasing the gate are an acquire and a release, so whatever one holder did is
 // visible to the next, whichever thread it runs on.
 class ExchangeGate

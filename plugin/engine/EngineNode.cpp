@@ -128,12 +128,16 @@ void EngineNode::resetLevelEntries()
 // ---------------------------------------------------------------------------------------------
 // Engine pass
 
-double EngineNode::process(bool idle, const juce::AudioPlayHead::CurrentPositionInfo& position,
-                           float* left, float* right, float* extraLeft, float* extraRight,
-                           float* dryLeft, float* dryRight, int32_t* triggers, bool* followHostStop,
-                           const juce::MidiBuffer& midi, int offset, int count, float* report,
-                           int latencyIn)
+double EngineNode::process(bool idle, const Position& position, float* left, float* right,
+                           float* extraLeft, float* extraRight, const float* dryLeftIn,
+                           const float* dryRightIn, TriggerWords& triggerWords,
+                           bool* followHostStop, juce::MidiBuffer& midi, int offset, int count,
+                           float* report, int latencyIn)
 {
+    // The units only read the dry copies.
+    float* dryLeft = const_cast<float*>(dryLeftIn);
+    float* dryRight = const_cast<float*>(dryRightIn);
+    int32_t* triggers = triggerWords.words.data();
     double result = 0.0;
     runShapeGenerators(position, left, right, triggers, count);
     if (idle)
@@ -141,8 +145,8 @@ double EngineNode::process(bool idle, const juce::AudioPlayHead::CurrentPosition
         for (EngineNode* child : *children)
         {
             const double r = child->process(!isActiveChild(child), position, left, right, extraLeft,
-                                            extraRight, dryLeft, dryRight, triggers, followHostStop,
-                                            midi, offset, count, report, latencyIn);
+                                            extraRight, dryLeft, dryRight, triggerWords,
+                                            followHostStop, midi, offset, count, report, latencyIn);
             if (r != 0.0)
                 result = r;
         }
@@ -161,7 +165,7 @@ double EngineNode::process(bool idle, const juce::AudioPlayHead::CurrentPosition
     {
         const double r =
             child->process(false, position, left, right, extraLeft, extraRight, dryLeft, dryRight,
-                           triggers, followHostStop, midi, offset, count, report, latencyIn);
+                           triggerWords, followHostStop, midi, offset, count, report, latencyIn);
         if (r != 0.0)
             result = r;
     }
@@ -421,4 +425,13 @@ void EngineNode::clearEffectTails()
     // The unit's own clear covers exactly the delay, reverb and Ambrelo histories.
     if (unit != nullptr && (unit->fxType == 0 || unit->fxType == 5 || unit->fxType == 10))
         unit->resetEffect();
+}
+
+void EngineNode::collectPostedCommands(CommandBatch& list)
+{
+    moveCommandsTo(list);
+    if (unit != nullptr)
+        unit->moveCommandsTo(list);
+    for (EngineNode* child : *children)
+        child->collectPostedCommands(list);
 }

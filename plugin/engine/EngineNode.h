@@ -2,6 +2,7 @@
 
 #include "engine/shapes/EditSnapshot.h"
 #include "plugin/commands/PostCommand.h"
+#include "plugin/engine/TriggerWords.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -119,10 +120,12 @@ public:
     void pushParametersToHost();
     void publishChanges(const juce::AudioPlayHead::CurrentPositionInfo& position, int unused);
     void postSelectedState(int a, int b, int d);
-    void postSelectedState(const int32_t (&selection)[3])
+    void postSelectedState(const int32_t selection[3])
     {
         postSelectedState(selection[0], selection[1], selection[2]);
     }
+    // Moves the replies of this node, its children and their units into list, in tree order.
+    void collectPostedCommands(CommandBatch& list);
     void postNodeViews();
 
     // --- members ---------------------------------------------------------------------------

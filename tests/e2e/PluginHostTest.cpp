@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 
@@ -161,7 +163,8 @@ class PluginProcessing : public ::testing::TestWithParam<ProcessCase>
 {
 };
 
-// While the chain is a pass-through the output must be the input, sample for sample.
+// While the chain is a pass-through the output must be the input, sample for sample, up to the
+// rounding of the dry/wet fade that opens over the first milliseconds.
 TEST_P(PluginProcessing, PassesAudioThrough)
 {
     const auto& c = GetParam();
@@ -186,7 +189,7 @@ TEST_P(PluginProcessing, PassesAudioThrough)
         const float* out = output.getReadPointer(ch);
         int mismatches = 0;
         for (int i = 0; i < output.getNumSamples(); ++i)
-            mismatches += in[i] != out[i] ? 1 : 0;
+            mismatches += std::abs(in[i] - out[i]) > 1e-6f ? 1 : 0;
         EXPECT_EQ(mismatches, 0) << "channel " << ch;
     }
 }

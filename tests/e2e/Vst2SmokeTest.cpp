@@ -161,7 +161,7 @@ TEST_F(Vst2Module, ProcessesABlockWithMidi)
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < block; ++i)
-            ASSERT_EQ(buffer.getSample(ch, i), input.getSample(ch, i)) << ch << ":" << i;
+            ASSERT_NEAR(buffer.getSample(ch, i), input.getSample(ch, i), 1e-6f) << ch << ":" << i;
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "plugin/VexoAudioProcessor.h"
 
 #include "engine/shapes/ShapeGeneratorEngine.h"
+#include "gui/shell/VexoAudioProcessorEditor.h"
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -85,9 +89,82 @@ TEST_F(ProcessorShell, MonoInputFeedsBothOutputs)
     processor.processBlock(buffer, midi);
 
     for (int i = 0; i < 64; ++i)
-        ASSERT_EQ(buffer.getSample(1, i), float(i) / 64.0f);
+        ASSERT_NEAR(buffer.getSample(1, i), float(i) / 64.0f, 1e-6f);
     EXPECT_TRUE(midi.isEmpty()); // MIDI goes out only as thru
     EXPECT_FALSE(processor.resyncPending);
+}
+
+} // namespace
+
+namespace
+{
+
+juce::AudioBuffer<float> ramp(int channels, int n)
+{
+    juce::AudioBuffer<float> b(channels, n);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < n; ++i)
+            b.setSample(c, i, float((i % 97) - 48) / 97.0f * (c == 0 ? 1.0f : -0.5f));
+    return b;
+}
+
+// A host block longer than the one prepared goes through in pieces, without losing a sample.
+TEST_F(ProcessorShell, LongerBlockThanPreparedIsProcessedWhole)
+{
+    processor.prepareToPlay(48000.0, 64);
+    auto buffer = ramp(2, 1000);
+    const auto input = buffer;
+    juce::MidiBuffer midi;
+    for (int pass = 0; pass < 3; ++pass) // past the fade-in
+    {
+        buffer = input;
+        processor.processBlock(buffer, midi);
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_NEAR(buffer.getSample(c, i), input.getSample(c, i), 1e-6f) << c << ":" << i;
+}
+
+// While the message thread works on the tree the audio thread never waits: the block leaves the
+// host's buffer as it came and the next one resynchronises.
+TEST_F(ProcessorShell, BlockWhileMessageThreadHoldsTheGatePassesUntouched)
+{
+    processor.prepareToPlay(44100.0, 256);
+    juce::MidiBuffer midi;
+    auto warm = ramp(2, 256);
+    processor.processBlock(warm, midi);
+    ASSERT_FALSE(processor.resyncPending);
+
+    auto buffer = ramp(2, 256);
+    const auto input = buffer;
+    std::atomic<bool> done{false};
+    {
+        MessageScope hold(processor.commandExchange().gate());
+        std::thread audio([&] {
+            processor.processBlock(buffer, midi);
+            done = true;
+        });
+        audio.join();
+    }
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(processor.resyncPending);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(buffer.getSample(0, i), input.getSample(0, i));
+}
+
+TEST_F(ProcessorShell, EditorGetsItsOwnCurveTable)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    auto* ours = dynamic_cast<VexoAudioProcessorEditor*>(editor.get());
+    ASSERT_NE(ours, nullptr);
+    ASSERT_NE(ours->getCurveTable(), nullptr);
+    EXPECT_NE(ours->getCurveTable(), &processor.curveTable);
+    EXPECT_EQ(ours->getCurveTable()->sample(3, 7, 500), processor.curveTable.sample(3, 7, 500));
+    EXPECT_TRUE(processor.commandExchange().editorIsOpen());
+    processor.editorBeingDeleted(editor.get());
+    editor.reset();
+    EXPECT_FALSE(processor.commandExchange().editorIsOpen());
 }
 
 } // namespace

@@ -18,7 +18,9 @@ const char* usage =
     "  --no-playhead       offer the plug-in no transport at all\n"
     "  --mono-in, --mono-out   channel layout (default stereo in, stereo out)\n"
     "  --state FILE        restore this saved plug-in state before rendering\n"
-    "  --save-state FILE   write the plug-in state after rendering\n";
+    "  --save-state FILE   write the plug-in state after rendering\n"
+    "  --appdata DIR       application-data folder the plug-in uses (default: a temporary\n"
+    "                      folder, removed afterwards, unless CORVANE_APPDATA_ROOT is set)\n";
 
 int fail(const juce::String& message)
 {
@@ -54,6 +56,33 @@ struct Options
     juce::String get(const char* name, const juce::String& fallback) const
     {
         return values.containsKey(name) ? values[name] : fallback;
+    }
+};
+
+// The plug-in keeps presets and preferences in an application-data folder; a render never
+// touches the user's own unless asked to.
+struct AppDataRoot
+{
+    juce::File temporary;
+
+    explicit AppDataRoot(const juce::String& requested)
+    {
+        constexpr const char* variable = "CORVANE_APPDATA_ROOT";
+        juce::File root;
+        if (requested.isNotEmpty())
+            root = juce::File::getCurrentWorkingDirectory().getChildFile(requested);
+        else if (juce::SystemStats::getEnvironmentVariable(variable, {}).isNotEmpty())
+            return;
+        else
+            root = temporary = juce::File::createTempFile("corvane-appdata");
+        root.createDirectory();
+        setenv(variable, root.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~AppDataRoot()
+    {
+        if (temporary != juce::File())
+            temporary.deleteRecursively();
     }
 };
 
@@ -125,6 +154,7 @@ int main(int argc, char* argv[])
         input = hostkit::makeDemoVoice(settings.sampleRate, value("--seconds", "4").getDoubleValue(),
                                        settings.inputChannels);
 
+    const AppDataRoot appData(value("--appdata", {}));
     const juce::File pluginFile(juce::File::getCurrentWorkingDirectory().getChildFile(
         value("--plugin", CORVANE_DEFAULT_PLUGIN)));
     auto plugin = hostkit::loadPlugin(pluginFile, settings.sampleRate, settings.blockSize, error);

@@ -2,6 +2,7 @@
 // The effect class feeds it the values of its parameters; everything here runs without them.
 #pragma once
 
+#include "dsp/freeze/sfreeze/BufAlign.h"
 #include "dsp/freeze/sfreeze/DryGainRamp.h"
 #include "dsp/freeze/sfreeze/SpectralFreezeFft.h"
 
@@ -19,7 +20,7 @@ namespace sfreeze
 // Collects input samples and announces complete frames.
 struct FrameInputRing
 {
-    std::vector<float> samples;
+    BufAlign samples;
     int32_t size = 0;
     int32_t mask = 0;
     int32_t writePos = 0;
@@ -33,7 +34,7 @@ struct FrameInputRing
 // Accumulates synthesised frames and hands out finished samples.
 struct OverlapAddRing
 {
-    std::vector<float> samples;
+    BufAlign samples;
     int32_t size = 0;
     int32_t mask = 0;
     int32_t readPos = 0;
@@ -56,7 +57,7 @@ struct FreezeSlot
     int32_t state = State_IDLE;
     // Reference phasors (cos at k, sin at N + k) while State_REFERENCE; magnitude at k and
     // frequency in cycles per hop at N + k while State_FROZEN.
-    std::vector<float> data;
+    BufAlign data;
     int32_t frameCount = 0;
     float gain = 1.0f;
 };
@@ -141,8 +142,9 @@ private:
     int32_t winLength = frameLen;
     float winC = 0.0f;
     float winD0 = 0.0f;
-    std::vector<float> frame;
-    std::vector<float> spectrum;
+    BufAlign window;
+    BufAlign frame;
+    BufAlign spectrum;
     std::vector<int32_t> peakWidth;
     float combNumber = 0.0f;
     float levelTarget = 0.0f;
@@ -152,11 +154,11 @@ private:
     float inputPeak = 0.0f;
     float peakDecay = 0.001f;
     std::array<float, nbrSlots> slotGainNorm{{1.0f, 1.0f, 1.0f, 1.0f}};
-    std::vector<float> display;
+    BufAlign display;
     float crystalAmount = 0.0f;
     int32_t crystalRadius = 1;
     // One hop of sanitised input, shared by the channels in turn.
-    std::vector<float> cleanInput;
+    BufAlign cleanInput;
 };
 
 // f(x) = 1 - max(0, 1 - (x^4 + x))^4: the dry gain along the ramp.

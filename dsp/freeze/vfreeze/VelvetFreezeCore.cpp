@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace mfx
 {
 namespace pi
@@ -17,6 +21,7 @@ namespace vfreeze
 namespace
 {
 
+constexpr double piD = 3.14159265358979323846;
 inline uint32_t hashCounter(uint32_t x)
 {
     x ^= x >> 16;
@@ -25,6 +30,42 @@ inline uint32_t hashCounter(uint32_t x)
     x *= 0x846ca68bu;
     x ^= x >> 16;
     return x;
+}
+
+// a += g (or a -= g), four samples at a time.
+inline void addGrain(float* a, const float* g, int n, bool neg)
+{
+    int i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    if (neg)
+    {
+        for (; i + 4 <= n; i += 4)
+        {
+            _mm_storeu_ps(a + i, _mm_sub_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(g + i)));
+        }
+    }
+    else
+    {
+        for (; i + 4 <= n; i += 4)
+        {
+            _mm_storeu_ps(a + i, _mm_add_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(g + i)));
+        }
+    }
+#endif
+    if (neg)
+    {
+        for (; i < n; ++i)
+        {
+            a[i] -= g[i];
+        }
+    }
+    else
+    {
+        for (; i < n; ++i)
+        {
+            a[i] += g[i];
+        }
+    }
 }
 
 int32_t nextPow2AtLeast(int32_t v)
@@ -123,29 +164,9 @@ void VelvetGrainRing::velvetRenderBlock(float* dst, int n)
             {
                 const int start = (readPos + i) & ringMask;
                 const int first = std::min(len, ringSize - start);
-                float* const a = rg + start;
-                if ((x & 1u) == 0)
-                {
-                    for (int j = 0; j < first; ++j)
-                    {
-                        a[j] += gr[j];
-                    }
-                    for (int j = first; j < len; ++j)
-                    {
-                        rg[j - first] += gr[j];
-                    }
-                }
-                else
-                {
-                    for (int j = 0; j < first; ++j)
-                    {
-                        a[j] -= gr[j];
-                    }
-                    for (int j = first; j < len; ++j)
-                    {
-                        rg[j - first] -= gr[j];
-                    }
-                }
+                const bool neg = (x & 1u) != 0;
+                addGrain(rg + start, gr, first, neg);
+                addGrain(rg, gr + first, len - first, neg);
             }
         }
         readPos = (readPos + m) & ringMask;
@@ -240,7 +261,7 @@ void VelvetFreezeCore::setGroupB(float xfPos, float xfGain, int dry, float grain
     grainLength = std::max(grainLength, int32_t(1));
 
     winLength = grainLength;
-    const double u = M_PI / double(grainLength);
+    const double u = piD / double(grainLength);
     const double sh = std::sin(u / 2.0);
     winC = float(4.0 * sh * sh);
     winD0 = float(std::sin(u));
@@ -285,6 +306,10 @@ float VelvetFreezeCore::computeBump(float pos, int s)
 void VelvetFreezeCore::process(float* const* dst, const float* const* src, int nbrDst, int nbrSrc,
                                int n)
 {
+    if (n <= 0 || scratch.empty())
+    {
+        return; // an empty block, or no reset yet
+    }
     const int nCh = std::min(std::min(nbrSrc, nbrDst), int(nbrChannels));
     int pos = 0;
     while (pos < n)

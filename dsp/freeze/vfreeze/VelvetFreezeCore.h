@@ -3,6 +3,7 @@
 // values of its parameters.
 #pragma once
 
+#include "dsp/freeze/sfreeze/BufAlign.h"
 #include "dsp/freeze/sfreeze/DryGainRamp.h"
 
 #include <array>
@@ -19,11 +20,11 @@ namespace vfreeze
 // Plays one grain as a cloud of copies started at random instants with random signs.
 struct VelvetGrainRing
 {
-    std::vector<float> ring;
+    sfreeze::BufAlign ring;
     int32_t ringSize = 0;
     int32_t ringMask = -1;
     int32_t readPos = 0;
-    std::vector<float> grain;
+    sfreeze::BufAlign grain;
     float density = 30.0f;
     uint32_t counter = 0;
     uint32_t threshold = 0;
@@ -110,11 +111,11 @@ private:
     float rate = 44100.0f;
     float invRate = 1.0f / 44100.0f;
     std::array<VelvetFreezeChannel, nbrChannels> channels;
-    std::array<std::vector<float>, nbrChannels> inputRing;
+    std::array<sfreeze::BufAlign, nbrChannels> inputRing;
     int32_t inputSize = 0;
     int32_t inputMask = 0;
     int32_t inputWritePos = 0;
-    std::vector<float> scratch;
+    sfreeze::BufAlign scratch;
     int32_t winLength = 0;
     float winC = 0.0f;
     float winD0 = 0.0f;
@@ -125,7 +126,7 @@ private:
     float grainSeconds = 0.25f;
     int32_t maxBlockLen = 0;
     // One block of sanitised input for the dry path.
-    std::vector<float> cleanInput;
+    sfreeze::BufAlign cleanInput;
 };
 
 // h(x) = 1 - max(0, 1 - 1.25 x)^2: the dry gain along the ramp.

@@ -196,6 +196,10 @@ TEST(FxUnitBlock, SpectralFreezeOnWrittenToTheEngineWhileStopped)
 
 TEST(FxUnitBlock, NoAllocationInTheBlockPath)
 {
+    const long probe = fxtest::allocationCount();
+    int* volatile sink = new int(1); // stored in a volatile so that it is not elided
+    delete sink;
+    ASSERT_GT(fxtest::allocationCount(), probe); // the counter sees allocations
     for (int type = 0; type <= 91; ++type)
     {
         Rig r(type);
@@ -204,9 +208,14 @@ TEST(FxUnitBlock, NoAllocationInTheBlockPath)
                 r.engine(0).block[k] = k >= 20 ? 1.0f : 0.0f; // cuts a type-89 block
         if (!r.engines.empty())
             r.engine(0).varies = 1;
-        const long before = fxtest::allocationCount();
-        r.run(64);
-        r.run(1);
-        EXPECT_EQ(fxtest::allocationCount(), before) << type;
+        for (double rate : {44100.0, 96000.0, 192000.0})
+        {
+            r.unit.prepare(rate, 0, nullptr);
+            const long before = fxtest::allocationCount();
+            for (int count : {64, 1, 37})
+                r.run(count);
+            EXPECT_EQ(fxtest::allocationCount(), before) << type << " at " << rate;
+            EXPECT_TRUE(r.untouched()) << type;
+        }
     }
 }

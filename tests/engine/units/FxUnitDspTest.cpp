@@ -110,10 +110,10 @@ const FxCallRecord* lastCallOf(FxUnitDsp& dsp)
 //   I x   int constant                              G i   64 - choice of 63 ("Grid X Size")
 //   T triggers  X transport  M midi  O offset  L host latency  W waveform flag
 //   SL SR side channels  DL DR dry copies  Z null pointer  N count
-void expectArgs(const FxCallRecord& r, const std::string& spec, FxParamBlock* p, Context& c,
+void expectArgs(const FxCallRecord& r, const std::string& pattern, FxParamBlock* p, Context& c,
                 int32_t count, int type)
 {
-    std::istringstream in(spec);
+    std::istringstream in(pattern);
     std::string tok;
     int a = 0;
     auto next = [&]() -> const FxCallArg&
@@ -216,7 +216,7 @@ void expectArgs(const FxCallRecord& r, const std::string& spec, FxParamBlock* p,
     EXPECT_EQ(a, r.argCount) << "type " << type << ": argument count";
 }
 
-std::string adapterSpec(int n)
+std::string adapterPattern(int n)
 {
     std::string s;
     for (int i = 0; i < n - 1; ++i)
@@ -224,7 +224,7 @@ std::string adapterSpec(int n)
     return s + "S " + std::to_string(n - 1) + " N";
 }
 
-std::string expectedSpec(int type)
+std::string expectedPattern(int type)
 {
     switch (type)
     {
@@ -291,7 +291,7 @@ std::string expectedSpec(int type)
     }
     default:
         if (type >= 60 && type <= 90)
-            return adapterSpec(fxtable::paramCount(type));
+            return adapterPattern(fxtable::paramCount(type));
         return "";
     }
 }
@@ -337,8 +337,8 @@ TEST(FxUnitDsp, ArgumentFormsOfEveryType)
 {
     for (int type : allTypes())
     {
-        const std::string spec = expectedSpec(type);
-        if (spec.empty())
+        const std::string pattern = expectedPattern(type);
+        if (pattern.empty())
             continue;
         FxUnitDsp dsp(type);
         dsp.create(44100.0, nullptr);
@@ -354,7 +354,7 @@ TEST(FxUnitDsp, ArgumentFormsOfEveryType)
         if (type == 13)
         {
             // Split at the flag that the description cannot name.
-            const std::string head = spec.substr(0, spec.find(" B "));
+            const std::string head = pattern.substr(0, pattern.find(" B "));
             FxCallRecord front = *rec;
             const int headArgs = 5 + 19;
             front.argCount = headArgs;
@@ -367,7 +367,7 @@ TEST(FxUnitDsp, ArgumentFormsOfEveryType)
             expectArgs(back, "A 26 S 27 N", params.data(), c, 40, type);
             continue;
         }
-        expectArgs(*rec, spec, params.data(), c, 40, type);
+        expectArgs(*rec, pattern, params.data(), c, 40, type);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/units/FxUnit.h"
 #include "engine/shapes/ShapeGenerator.h"
+#include "engine/units/FxTypeTable.h"
 
 #include <gtest/gtest.h>
 
@@ -280,6 +281,21 @@ TEST(FxUnit, EveryTypeConstructsPreparesAndDestroys)
             u->prepare(48000.0, 0, nullptr);
             u->resetEffect();
             EXPECT_EQ(u->paramGenerators.size(), static_cast<size_t>(u->getParamCount()));
+            // Every generator without an element of its own carries its table entry.
+            for (int i = 1; i < u->paramCount; ++i) // SG0 has an element
+            {
+                const FxParamEntry& p = *fxtable::findParam(u->fxType, i);
+                const ShapeGeneratorData& d = dataOf(*u, i);
+                const std::string name =
+                    std::string(p.shortName) + ":" + fxtable::typeName(u->fxType);
+                EXPECT_EQ(d.SG_NAME, name);
+                EXPECT_EQ(d.SG_UNIT, p.textCode);
+                EXPECT_EQ(d.SG_GUI_SHOWS_AS, p.displayCode);
+                EXPECT_EQ(d.SG_GUI_POS_DEFAULT, p.defaultValue);
+                EXPECT_EQ(d.SG_GUI_POS_FOLLOW_OUT, p.defaultValue);
+                EXPECT_EQ(d.ID_SG, i);
+                EXPECT_EQ(d.SG_PENCIL_MODE, 0);
+            }
         }
     }
 }

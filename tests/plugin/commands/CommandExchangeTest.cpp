@@ -16,7 +16,6 @@ struct FakeProcessor : CommandExchange::Host
     POST_COMMAND own;
     POST_COMMAND rootNode;
     POST_COMMAND unit;
-    bool editor = true;
     std::vector<int32_t> handled;
 
     void gatherReplies(CommandBatch& out) override
@@ -34,13 +33,14 @@ struct FakeProcessor : CommandExchange::Host
                 r->live = 0;
             }
     }
-    bool hasActiveEditor() override { return editor; }
 };
 
 struct ExchangeFixture : ::testing::Test
 {
     FakeProcessor proc;
     std::unique_ptr<CommandExchange> ex = std::make_unique<CommandExchange>(proc);
+
+    ExchangeFixture() { ex->editorOpened(); }
 
     void sendCommands(int count, int firstSeq = 0)
     {
@@ -130,7 +130,8 @@ TEST_F(ExchangeFixture, BurstBeyondFreeSpaceDeliversExactlyTheFreeSpace)
 
 TEST_F(ExchangeFixture, WithoutAnEditorNothingPostedInABlockOutlivesIt)
 {
-    proc.editor = false;
+    ex->editorClosed();
+    EXPECT_FALSE(ex->editorIsOpen());
     const float bands[32] = {};
     auto postBlockReplies = [&]
     {
@@ -154,26 +155,34 @@ TEST_F(ExchangeFixture, WithoutAnEditorNothingPostedInABlockOutlivesIt)
         EXPECT_EQ(ex->inboundCount() + ex->outboundCount() + ex->spillCount(), 0u);
     }
 
-    // createEditor's exchange runs before the framework knows the editor: it still delivers.
-    proc.own.postId(539);
+    // An exchange off the audio thread never drops; opening an editor frees what is left over
+    // and lets the audio thread's replies through.
+    proc.own.postId(547);
     exchange(false);
-    EXPECT_EQ(receive().size(), 1u);
+    EXPECT_EQ(ex->toEditor().pending(), 1);
+    ex->editorOpened();
+    EXPECT_EQ(ex->toEditor().pending(), 0);
+    proc.own.postId(539);
+    exchange(true);
+    const std::vector<std::pair<int32_t, int32_t>> want = {{539, 0}};
+    EXPECT_EQ(receive(), want);
 }
 
 TEST_F(ExchangeFixture, CommandsStillRunWithoutAnEditorAndStaleRepliesCanBeDropped)
 {
-    proc.editor = false;
+    ex->editorClosed();
     sendCommands(3);
     exchange();
     EXPECT_EQ(proc.handled.size(), 3u);
 
-    proc.editor = true;
+    ex->editorOpened();
     proc.own.postRef(0, 509, GeneratorAddress::zero(), makeValuePayload(1.0f));
     proc.own.postId(547);
     exchange();
     ASSERT_EQ(ex->toEditor().pending(), 2);
-    ex->discardUndeliveredReplies(); // the editor closed before taking them
+    ex->editorClosed(); // before the editor took them
     EXPECT_EQ(ex->toEditor().pending(), 0);
+    ex->editorOpened();
 
     // Whatever is left in rings and queues when the processor goes is freed with it.
     proc.own.postRef(0, 509, GeneratorAddress::zero(), makeValuePayload(1.0f));

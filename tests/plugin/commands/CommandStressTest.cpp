@@ -14,7 +14,6 @@ struct BusyProcessor : CommandExchange::Host
 {
     POST_COMMAND own;
     POST_COMMAND node;
-    std::atomic<bool> editor{true};
     int32_t nextReply[2] = {0, 0}; // per queue: the order holds within one queue
     int32_t lastCommand = -1;
     int64_t handled = 0;
@@ -49,7 +48,6 @@ struct BusyProcessor : CommandExchange::Host
             r->live = 0;
         }
     }
-    bool hasActiveEditor() override { return editor.load(std::memory_order_relaxed); }
 };
 } // namespace
 
@@ -57,6 +55,7 @@ TEST(CommandExchangeStress, AudioMessageAndEditorThreadsShareTheRoadCleanly)
 {
     BusyProcessor proc;
     auto ex = std::make_unique<CommandExchange>(proc);
+    ex->editorOpened();
     constexpr int audioBlocks = 20000;
     constexpr int messageExchanges = 300;
 
@@ -99,7 +98,13 @@ TEST(CommandExchangeStress, AudioMessageAndEditorThreadsShareTheRoadCleanly)
             {
                 editorTick();
                 if (tick % 5000 == 4999)
-                    proc.editor = !proc.editor; // replies are dropped while it is "closed"
+                {
+                    // Replies are dropped while it is closed; the editor thread is the consumer.
+                    if (ex->editorIsOpen())
+                        ex->editorClosed();
+                    else
+                        ex->editorOpened();
+                }
                 std::this_thread::yield();
             }
         });
@@ -146,7 +151,6 @@ TEST(CommandExchangeStress, AudioMessageAndEditorThreadsShareTheRoadCleanly)
         MessageScope scope(ex->gate());
         ex->exchangeCommands(false);
     }
-    proc.editor = true;
     editorTick();
 
     EXPECT_TRUE(repliesInOrder);

@@ -66,8 +66,7 @@ struct TreeFixture : ::testing::Test
         float report = 0.0f;
         juce::MidiBuffer midi;
         return root->process(idle, pos, l, r, nullptr, nullptr, idle ? nullptr : l,
-                             idle ? nullptr : r, triggers.words.data(), &follow, midi, 0, n,
-                             &report, 0);
+                             idle ? nullptr : r, triggers, &follow, midi, 0, n, &report, 0);
     }
 };
 } // namespace
@@ -279,16 +278,16 @@ TEST_F(TreeFixture, DefaultTreeRunsFiniteWithoutAllocatingAtAnyTempo)
         for (int i = 0; i < 64; ++i)
             l[i] = r[i] = 0.5f * std::sin(0.1f * float(i));
         float report = 0.0f;
-        root->process(false, pos, l, r, nullptr, nullptr, dl, dr, t.words.data(), &follow, midi, 0,
-                      64, &report, 0);
+        root->process(false, pos, l, r, nullptr, nullptr, dl, dr, t, &follow, midi, 0, 64, &report,
+                      0);
         const long before = fxtest::allocationCount();
         for (int block = 0; block < 50; ++block)
         {
             for (int i = 0; i < 64; ++i)
                 dl[i] = dr[i] = l[i] = r[i] = 0.5f * std::sin(0.1f * float(block * 64 + i));
             t.clear();
-            root->process(false, pos, l, r, nullptr, nullptr, dl, dr, t.words.data(), &follow, midi,
-                          0, block % 2 == 0 ? 64 : 1, &report, 0);
+            root->process(false, pos, l, r, nullptr, nullptr, dl, dr, t, &follow, midi, 0,
+                          block % 2 == 0 ? 64 : 1, &report, 0);
             for (int i = 0; i < 64; ++i)
                 ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << bpm;
         }

@@ -1,0 +1,243 @@
+#include "engine/units/adapters/FxPluginAdapter.h"
+
+#include "dsp/framework/piapi/ProcInfo.h"
+
+#include <algorithm>
+#include <cassert>
+
+using mfx::piapi::PluginEvent;
+
+FxAdapterTraits fxAdapterTraits(int32_t fxType)
+{
+    // N and M of types 60 .. 90.
+    static const int8_t slots[31][2] = {
+        {14, 14}, {7, 7}, {10, 10}, {4, 4},   {14, 14}, {3, 3},   {18, 18}, {1, 1},
+        {18, 3},  {3, 3}, {3, 3},   {11, 11}, {8, 8},   {1, 1},   {20, 20}, {46, 26},
+        {10, 10}, {9, 9}, {25, 25}, {15, 15}, {18, 18}, {2, 2},   {19, 19}, {7, 7},
+        {5, 5},   {5, 5}, {2, 2},   {2, 2},   {20, 20}, {14, 14}, {13, 13}};
+    FxAdapterTraits t;
+    if (fxType < 60 || fxType > 90)
+        return t;
+    t.nbrSlots = slots[fxType - 60][0];
+    t.nbrInputs = slots[fxType - 60][1];
+    // Flancho, Freeverb and Hyper Comb run even at a Dry/Wet of 0.
+    t.dryWetBypass = !(fxType == 71 || fxType == 72 || fxType == 75);
+    // The spectral freeze's output is raised by about 6 dB before the mix.
+    t.wetGain = fxType == 89 ? 2.0f : 1.0f;
+    return t;
+}
+
+FxPluginAdapter::FxPluginAdapter(const FxAdapterTraits& t)
+    : traits(t), inL(size_t(channelCapacity), 0.0f), inR(size_t(channelCapacity), 0.0f),
+      outL(size_t(channelCapacity), 0.0f), outR(size_t(channelCapacity), 0.0f)
+{
+}
+
+FxPluginAdapter::FxPluginAdapter(double rate, int32_t fxType)
+    : FxPluginAdapter(fxAdapterTraits(fxType))
+{
+    effect = createAdapterEffect(fxType, host, spectrum);
+    finishConstruction(rate);
+}
+
+void FxPluginAdapter::finishConstruction(double rate)
+{
+    if (effect != nullptr)
+    {
+        int latency = 0;
+        effect->reset(rate, maxBlock, latency);
+        lastLatency = latency; // reported, never compensated
+    }
+    sampleRate = rate;
+    fade.setValue(0.0f);
+    const size_t n = size_t(std::max<int32_t>(traits.nbrSlots, 0));
+    // Outside the normalised range, so the first block sends every driven parameter.
+    cachedValues.assign(n, -1.0f);
+    events.assign(n, PluginEvent{});
+    eventList.assign(n, nullptr);
+}
+
+FxPluginAdapter::~FxPluginAdapter()
+{
+    effect.reset(); // before the host and the buffers it may still point into
+}
+
+void FxPluginAdapter::reset(double rate)
+{
+    if (effect == nullptr)
+        return;
+    int latency = 0;
+    effect->reset(rate, maxBlock, latency);
+    lastLatency = latency;
+}
+
+void FxPluginAdapter::dispatchTokens(float* left, float* right, const Token* t, int32_t n)
+{
+    assert(n >= 4 && t[n - 1].kind == Token::Kind::integer &&
+           t[n - 2].kind == Token::Kind::boolean && t[n - 3].kind == Token::Kind::integer &&
+           t[n - 4].kind == Token::Kind::pointer);
+    const int32_t count = t[n - 1].integer;
+    const bool on = t[n - 2].integer != 0;
+    const float* dryWet = t[n - 4].ptr;
+    const int32_t dryWetVaries = t[n - 3].integer;
+
+    FxAdapterInput inputs[maxInputs];
+    int32_t nbrInputs = 0;
+    for (int32_t i = 0; i < n - 4 && nbrInputs < maxInputs;)
+    {
+        FxAdapterInput& in = inputs[nbrInputs];
+        if (t[i].kind == Token::Kind::pointer && i + 1 < n - 4 &&
+            t[i + 1].kind == Token::Kind::integer)
+        {
+            in = {t[i].ptr, t[i + 1].integer};
+            i += 2;
+        }
+        else if (t[i].kind == Token::Kind::real)
+        {
+            // A single value: a constant array of it, sent only when it changed.
+            singleValues[nbrInputs] = t[i].real;
+            in = {&singleValues[nbrInputs], 0};
+            ++i;
+        }
+        else
+        {
+            // A mode number in place of an array belongs to a member's own handling.
+            in = {};
+            ++i;
+        }
+        ++nbrInputs;
+    }
+    processBlock(left, right, inputs, nbrInputs, dryWet, dryWetVaries, on, count);
+}
+
+void FxPluginAdapter::processBlock(float* left, float* right, const FxAdapterInput* inputs,
+                                   int32_t nbrInputs, const float* dryWetValues,
+                                   int32_t dryWetVaries, bool on, int32_t count)
+{
+    // A type whose effect is not built passes the audio through.
+    if (count <= 0 || effect == nullptr)
+        return;
+    if (count <= maxBlock)
+    {
+        processChunk(left, right, inputs, nbrInputs, dryWetValues, dryWetVaries, on, count);
+        return;
+    }
+    nbrInputs = std::min(nbrInputs, maxInputs);
+    FxAdapterInput piece[maxInputs];
+    for (int32_t done = 0; done < count; done += maxBlock)
+    {
+        for (int32_t k = 0; k < nbrInputs; ++k)
+        {
+            const FxAdapterInput& in = inputs[k];
+            piece[k] = {in.values != nullptr ? in.values + done * in.varies : nullptr, in.varies};
+        }
+        processChunk(left + done, right + done, piece, nbrInputs,
+                     dryWetValues + done * dryWetVaries, dryWetVaries, on,
+                     std::min(maxBlock, count - done));
+    }
+}
+
+void FxPluginAdapter::processChunk(float* left, float* right, const FxAdapterInput* inputs,
+                                   int32_t nbrInputs, const float* dryWetValues,
+                                   int32_t dryWetVaries, bool on, int32_t count)
+{
+    // On/off gate.
+    if (fade.idle(on))
+        return;
+    fade.start(on);
+
+    // Dry/Wet bypass: the effect does not run, the fade keeps its value.
+    if (traits.dryWetBypass && dryWetVaries == 0 && dryWetValues[0] == 0.0f)
+        return;
+
+    std::copy(left, left + count, dryL);
+    std::copy(right, right + count, dryR);
+    const bool fading = fade.active(on);
+
+    // One event per slot that varies or whose first value changed.
+    const int32_t nbrFed = std::min(nbrInputs, std::min(traits.nbrInputs, traits.nbrSlots));
+    int32_t nbrEvents = 0;
+    for (int32_t k = 0; k < nbrFed; ++k)
+    {
+        const FxAdapterInput& in = inputs[k];
+        if (in.values == nullptr)
+            continue;
+        const float v = in.values[0];
+        if (in.varies == 0 && v == cachedValues[size_t(k)])
+            continue;
+        PluginEvent& e = events[size_t(nbrEvents)];
+        e.timestamp = 0;
+        e.type = PluginEvent::typeParam;
+        e.param.categ = 0;
+        e.param.index = k;
+        e.param.value = v;
+        eventList[size_t(nbrEvents)] = &e;
+        ++nbrEvents;
+        cachedValues[size_t(k)] = v;
+    }
+    // All events carry timestamp 0, so the list is in timestamp order as built.
+
+    std::copy(left, left + count, inL.data());
+    std::copy(right, right + count, inR.data());
+
+    float* const dst[2] = {outL.data(), outR.data()};
+    const float* const src[2] = {inL.data(), inR.data()};
+    mfx::piapi::ProcInfo proc;
+    proc.dst = dst;
+    proc.dstAux = nullptr;
+    proc.src = src;
+    proc.srcAux = nullptr;
+    proc.nbrSrcChn = 2;
+    proc.reserved0 = -1;
+    proc.nbrDstChn = 2;
+    proc.reserved1 = -1;
+    proc.reserved2 = 0;
+    proc.nbrSpl = count;
+    proc.events = nbrEvents > 0 ? eventList.data() : nullptr;
+    proc.nbrEvents = nbrEvents;
+    effect->process(proc);
+
+    const float g = traits.wetGain;
+    if (g == 1.0f)
+    {
+        std::copy(outL.data(), outL.data() + count, left);
+        std::copy(outR.data(), outR.data() + count, right);
+    }
+    else
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            left[i] = outL[size_t(i)] * g;
+            right[i] = outR[size_t(i)] * g;
+        }
+    }
+
+    // Dry/Wet mix by the two-segment law; a constant 1 leaves the effect output alone.
+    if (!(dryWetVaries != 1 && dryWetValues[0] == 1.0f))
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const float m = dryWetVaries == 0 ? dryWetValues[0] : dryWetValues[i];
+            const float wet = modules::twoSegmentWet(m);
+            const float dry = modules::twoSegmentDry(m);
+            left[i] = wet * left[i] + dry * dryL[i];
+            right[i] = wet * right[i] + dry * dryR[i];
+        }
+    }
+
+    if (fading)
+        fade.crossfade(left, right, dryL, dryR, count, on);
+}
+
+bool FxPluginAdapter::getSpectrumBands(float* out32, bool& frozen)
+{
+    if (effect == nullptr || spectrum.bands == nullptr)
+        return false;
+    if (fade.value() == 0.0f)
+    {
+        std::fill(out32, out32 + 32, 0.0f);
+        frozen = spectrum.firstSlotFrozen != nullptr && spectrum.firstSlotFrozen(*effect);
+        return true;
+    }
+    return spectrum.bands(*effect, out32, frozen);
+}

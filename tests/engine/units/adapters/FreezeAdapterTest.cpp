@@ -1,0 +1,250 @@
+// The spectral and velvet freeze members of the effect adapter (types 89 and 90), driven in the
+// unit's argument form.
+#include "engine/units/adapters/FxPluginAdapter.h"
+
+#include "tests/engine/modules/AllocCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
+namespace
+{
+
+// The host's audio thread runs with flush-to-zero; the freeze effects rely on it.
+class FlushToZero
+{
+public:
+    FlushToZero()
+    {
+#if defined(__SSE__) || defined(_M_X64)
+        saved = _mm_getcsr();
+        _mm_setcsr(saved | 0x8040u);
+#endif
+    }
+    ~FlushToZero()
+    {
+#if defined(__SSE__) || defined(_M_X64)
+        _mm_setcsr(saved);
+#endif
+    }
+    FlushToZero(const FlushToZero&) = delete;
+    FlushToZero& operator=(const FlushToZero&) = delete;
+
+private:
+    unsigned int saved = 0;
+};
+
+// The unit's parameter blocks of a freeze type: the effect-side inputs, Dry/Wet and On.
+struct FreezeUnit
+{
+    FreezeUnit(double rate, int32_t type) : type(type), adapter(rate, type)
+    {
+        // Start from the effect's own initial values, as a fresh content definition would.
+        for (int k = 0; k < 14; ++k)
+        {
+            const float v = k < adapter.getTraits().nbrSlots
+                                ? float(adapter.getEffect()->getParamVal(0, k))
+                                : 0.0f;
+            std::fill(std::begin(values[k]), std::end(values[k]), v);
+        }
+        std::fill(std::begin(dryWet), std::end(dryWet), 1.0f);
+    }
+
+    void set(int k, float v) { std::fill(std::begin(values[k]), std::end(values[k]), v); }
+
+    // One sub-block, exactly as the unit passes it: arrays, the radius as a single value for
+    // type 89, then Dry/Wet, On and the count.
+    void run(float* l, float* r, int32_t n)
+    {
+        const float* v[14];
+        for (int k = 0; k < 14; ++k)
+            v[k] = values[k];
+        const float* dw = dryWet;
+        if (type == 89)
+            adapter.process(l, r, v[0], 0, v[1], 0, v[2], 0, v[3], 0, v[4], 0, v[5], 0, v[6], 0,
+                            v[7], 0, v[8], 0, v[9], 0, v[10], 0, v[11], 0, v[12], 0, values[13][0],
+                            dw, int32_t(0), on, n);
+        else
+            adapter.process(l, r, v[0], 0, v[1], 0, v[2], 0, v[3], 0, v[4], 0, v[5], 0, v[6], 0,
+                            v[7], 0, v[8], 0, v[9], 0, v[10], 0, v[11], 0, v[12], 0, dw, int32_t(0),
+                            on, n);
+    }
+
+    int32_t type;
+    FxPluginAdapter adapter;
+    float values[14][64];
+    float dryWet[64];
+    bool on = true;
+};
+
+// A voice-like tone: a 220 Hz harmonic series.
+float voice(int64_t n, double rate)
+{
+    double s = 0.0;
+    for (int h = 1; h <= 8; ++h)
+        s += std::sin(2.0 * M_PI * 220.0 * h * double(n) / rate) / (h * h * 2.0);
+    return float(s);
+}
+
+double rms(const std::vector<float>& v, size_t from, size_t len)
+{
+    double e = 0.0;
+    for (size_t i = from; i < from + len; ++i)
+        e += double(v[i]) * double(v[i]);
+    return std::sqrt(e / double(len));
+}
+
+// Peak of the magnitude spectrum between 50 Hz and 2 kHz, by direct correlation.
+double peakFrequency(const std::vector<float>& v, size_t from, size_t len, double rate)
+{
+    double best = 0.0, bestF = 0.0;
+    for (double f = 50.0; f < 2000.0; f += 2.0)
+    {
+        double re = 0.0, im = 0.0;
+        for (size_t i = 0; i < len; ++i)
+        {
+            const double ph = 2.0 * M_PI * f * double(i) / rate;
+            re += v[from + i] * std::cos(ph);
+            im += v[from + i] * std::sin(ph);
+        }
+        const double m = re * re + im * im;
+        if (m > best)
+        {
+            best = m;
+            bestF = f;
+        }
+    }
+    return bestF;
+}
+
+} // namespace
+
+// Voice in, slot 0 frozen, then silence in: the frozen voice holds at a steady level at its
+// pitch; switched off, the output fades to the (silent) input.
+TEST(FreezeAdapter, FrozenVoiceHoldsThroughSilenceAndFadesOutWhenSwitchedOff)
+{
+    FlushToZero ftz;
+    const double rate = 48000.0;
+    for (int32_t type : {89, 90})
+    {
+        SCOPED_TRACE(type);
+        FreezeUnit u(rate, type);
+        const size_t second = size_t(rate);
+        const size_t total = 4 * second;
+        std::vector<float> l(total), r(total);
+        for (size_t i = 0; i < second; ++i)
+            l[i] = r[i] = 0.5f * voice(int64_t(i), rate);
+        for (size_t pos = 0; pos < total; pos += 64)
+        {
+            if (pos == second / 2)
+                u.set(0, 1.0f); // freeze slot 0 while the voice sings
+            u.run(l.data() + pos, r.data() + pos, 64);
+        }
+        std::vector<double> levels;
+        for (size_t s = 1; s < 4; ++s)
+            levels.push_back(rms(l, s * second + second / 4, second / 2));
+        EXPECT_GT(levels[0], 0.01);
+        for (double lv : levels)
+            EXPECT_NEAR(20.0 * std::log10(lv / levels[0]), 0.0, 1.0);
+        EXPECT_NEAR(peakFrequency(l, 2 * second, 4800, rate), 220.0, 12.0);
+
+        // Switched off: 201 samples of crossfade to the silent input, then silence.
+        u.on = false;
+        std::vector<float> ol(640, 0.0f), orr(640, 0.0f);
+        for (size_t pos = 0; pos < ol.size(); pos += 64)
+            u.run(ol.data() + pos, orr.data() + pos, 64);
+        EXPECT_NE(ol[10], 0.0f);
+        EXPECT_TRUE(std::all_of(ol.begin() + 201, ol.end(), [](float x) { return x == 0.0f; }));
+        EXPECT_EQ(u.adapter.getFade(), 0.0f);
+    }
+}
+
+TEST(FreezeAdapter, SpectralFreezeReportsItsBands)
+{
+    FlushToZero ftz;
+    FreezeUnit u(44100.0, 89);
+    float bands[32];
+    bool frozen = true;
+    EXPECT_TRUE(u.adapter.getSpectrumBands(bands, frozen));
+    EXPECT_FALSE(frozen);
+    std::vector<float> l(44100), r(44100);
+    for (size_t i = 0; i < l.size(); ++i)
+        l[i] = r[i] = 0.5f * voice(int64_t(i), 44100.0);
+    for (size_t pos = 0; pos + 64 <= l.size(); pos += 64)
+    {
+        if (pos == 8192)
+            u.set(0, 1.0f);
+        u.run(l.data() + pos, r.data() + pos, 64);
+    }
+    u.adapter.getSpectrumBands(bands, frozen);
+    EXPECT_TRUE(frozen);
+    EXPECT_TRUE(std::any_of(bands, bands + 32, [](float b) { return b > 0.0f; }));
+
+    // Faded out, the bands are zero but the frozen slot is still reported.
+    u.on = false;
+    for (int i = 0; i < 5; ++i)
+        u.run(l.data(), r.data(), 64);
+    ASSERT_EQ(u.adapter.getFade(), 0.0f);
+    EXPECT_TRUE(u.adapter.getSpectrumBands(bands, frozen));
+    EXPECT_TRUE(frozen);
+    EXPECT_TRUE(std::all_of(bands, bands + 32, [](float b) { return b == 0.0f; }));
+}
+
+// Both freeze members over the rates and the unit's sub-block sizes: non-finite input, a
+// freeze, then silence; the output stays finite and process allocates nothing.
+TEST(FreezeAdapter, FaultClassTable)
+{
+    FlushToZero ftz;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int32_t type : {89, 90})
+    {
+        for (double rate : {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0})
+        {
+            for (int block : {1, 3, 17, 64})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << type << ", " << rate << " Hz, blocks of " << block);
+                FreezeUnit u(rate, type);
+                const size_t total = 16384;
+                std::vector<float> l(total), r(total);
+                std::vector<bool> badIn(total, false);
+                for (size_t i = 0; i < total; ++i)
+                {
+                    l[i] = r[i] = i < 10000 ? 0.4f * std::sin(0.0573f * float(i)) : 0.0f;
+                    if (i % 331 == 5 && i < 10000)
+                        l[i] = (i % 2 == 0) ? nan : -inf;
+                    if (i % 577 == 3 && i < 10000)
+                        r[i] = inf;
+                    badIn[i] = !std::isfinite(l[i]) || !std::isfinite(r[i]);
+                }
+                size_t allocs = 0;
+                for (size_t pos = 0; pos < total; pos += size_t(block))
+                {
+                    if (pos >= 6000 && pos < 6000 + size_t(block))
+                        u.set(0, 1.0f);
+                    const int32_t n = int32_t(std::min(size_t(block), total - pos));
+                    moduletest::AllocCounter count;
+                    u.run(l.data() + pos, r.data() + pos, n);
+                    allocs += count.count();
+                }
+                EXPECT_EQ(allocs, 0u);
+                // A bad input sample reaches the output only through the dry side of the
+                // fade-in, at its own position; the effect hears it as silence.
+                size_t bad = 0;
+                for (size_t i = 0; i < total; ++i)
+                    if (!badIn[i] && !(std::isfinite(l[i]) && std::isfinite(r[i])))
+                        ++bad;
+                EXPECT_EQ(bad, 0u);
+            }
+        }
+    }
+}
