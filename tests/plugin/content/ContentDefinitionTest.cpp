@@ -2,6 +2,7 @@
 #include "engine/shapes/ShapeGenerator.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
+#include "plugin/appdata/AppFolders.h"
 #include "plugin/content/BuiltInContent.h"
 #include "plugin/content/ContentUpdates.h"
 #include "plugin/engine/EngineNode.h"
@@ -210,4 +211,18 @@ TEST_F(ContentFixture, CompactOptionsCountsAndOutsideLevels)
     EXPECT_EQ(root->structureGenerators->size(), 2u);
     EXPECT_LE(root->children->size(), 256u);
     EXPECT_EQ(root->masterShowMode, 2);
+}
+
+TEST_F(ContentFixture, StartUpLoadReadsTheApplicationDataUpdateFolder)
+{
+    if (juce::SystemStats::getEnvironmentVariable(AppDataLocations::rootVariable, {}).isEmpty())
+        GTEST_SKIP() << "needs the redirected application-data root of the test run";
+    const juce::File folder = AppFolders().updatesFolder();
+    const juce::File update = folder.getChildFile(content_updates::filePrefix() + "120.txt");
+    ASSERT_TRUE(update.replaceWithText(smallDefinition(10)));
+    root->loadContentDefinition(&shared);
+    update.deleteFile();
+    EXPECT_EQ(childTypes(), std::vector<int>({10}));
+    root->loadContentDefinition(&shared);
+    EXPECT_EQ(childTypes(), kBuiltInTypes);
 }

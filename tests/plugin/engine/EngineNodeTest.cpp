@@ -293,5 +293,40 @@ TEST_F(TreeFixture, DefaultTreeRunsFiniteWithoutAllocatingAtAnyTempo)
         }
         EXPECT_EQ(fxtest::allocationCount() - before, 0) << bpm;
         EXPECT_TRUE(std::isfinite(root->barSeconds));
+        for (ShapeGeneratorEngine* e : *root->engines)
+            for (float v : e->block)
+                ASSERT_TRUE(std::isfinite(v)) << bpm;
     }
+}
+
+TEST_F(TreeFixture, DefaultTreeLetsTheVoiceThroughUntilFrozen)
+{
+    root->loadContentDefinitionFrom(juce::File(), &shared);
+    root->rebuild(false);
+    float l[64], r[64], dl[64], dr[64];
+    TriggerWords t;
+    juce::MidiBuffer midi;
+    bool follow = false;
+    Position pos;
+    pos.isPlaying = true;
+    double in = 0.0, out = 0.0;
+    for (int block = 0; block < 400; ++block)
+    {
+        for (int i = 0; i < 64; ++i)
+            dl[i] = dr[i] = l[i] = r[i] = 0.5f * std::sin(0.05f * float(block * 64 + i));
+        t.clear();
+        float report = 0.0f;
+        root->process(false, pos, l, r, nullptr, nullptr, dl, dr, t, &follow, midi, 0, 64, &report,
+                      0);
+        if (block >= 200)
+            for (int i = 0; i < 64; ++i)
+            {
+                in += double(dl[i]) * dl[i];
+                out += double(l[i]) * l[i];
+            }
+    }
+    EXPECT_GT(out, 0.1 * in);
+    for (ShapeGeneratorEngine* e : *root->engines)
+        for (float v : e->block)
+            ASSERT_TRUE(std::isfinite(v));
 }
