@@ -168,6 +168,8 @@ TEST_F(ContentFixture, BuiltInCopySurvivesEveryRebuild)
     for (EngineNode* c : *root->children)
         params += c->unit->paramGenerators.size();
     EXPECT_EQ(root->engines->size(), params);
+    for (ShapeGeneratorEngine* e : *root->engines)
+        EXPECT_NE(e->parent, nullptr) << e->generator->data.SG_NAME; // driven by its knob
     FxUnit* freeze = (*root->children)[0]->unit;
     EXPECT_LE(freeze->getParamGenerator(14)->data.SG_GUI_POS_DEFAULT, 0.5f);
     int exposed = 0;

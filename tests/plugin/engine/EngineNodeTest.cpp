@@ -326,6 +326,11 @@ TEST_F(TreeFixture, DefaultTreeLetsTheVoiceThroughUntilFrozen)
             }
     }
     EXPECT_GT(out, 0.1 * in);
+    // The freeze unit runs with its knobs' values: not frozen, mix at most half wet.
+    FxUnit* freeze = (*root->children)[0]->unit;
+    EXPECT_EQ(freeze->paramEngines[0]->block[0], 0.0f);
+    EXPECT_LE(freeze->paramEngines[14]->block[0], 0.5f);
+    EXPECT_GT(freeze->paramEngines[14]->block[0], 0.0f);
     for (ShapeGeneratorEngine* e : *root->engines)
         for (float v : e->block)
             ASSERT_TRUE(std::isfinite(v));
