@@ -1,5 +1,7 @@
 #include "plugin/content/BuiltInContent.h"
 
+#include <cstring>
+
 juce::String builtin_content::text()
 {
     juce::String out;

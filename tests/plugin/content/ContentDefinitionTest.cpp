@@ -6,6 +6,7 @@
 #include "plugin/content/BuiltInContent.h"
 #include "plugin/content/ContentUpdates.h"
 #include "plugin/engine/EngineNode.h"
+#include "plugin/engine/TriggerWords.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -227,4 +228,50 @@ TEST_F(ContentFixture, StartUpLoadReadsTheApplicationDataUpdateFolder)
     EXPECT_EQ(childTypes(), std::vector<int>({10}));
     root->loadContentDefinition(&shared);
     EXPECT_EQ(childTypes(), kBuiltInTypes);
+}
+
+TEST_F(ContentFixture, HostileLinksRebuildAndRun)
+{
+    juce::XmlElement body("ALL_FX");
+    body.createNewChildElement("PGUI");
+    auto* chain = body.createNewChildElement("FXC")->createNewChildElement("FXCHAIN");
+    chain->setAttribute("FXCHAIN_size", 1);
+    auto* fx = chain->createNewChildElement("FX0");
+    fx->setAttribute("ID_SG", 4);
+    auto* param = fx->createNewChildElement("SG0");
+    param->setAttribute("ID_LV", -1);
+    param->setAttribute("CONNECTED_TO_PARENT_LV", 511);
+    param->setAttribute("CONNECTED_TO_PARENT_SG", 0);
+    auto* structure =
+        body.createNewChildElement("SGC")->createNewChildElement("SGCHAIN")->createNewChildElement(
+            "Structure");
+    structure->setAttribute("structure_size", 3);
+    auto addGen = [&](int i, int lv, int sg, int parentLv, int parentSg, int slot)
+    {
+        auto* g = structure->createNewChildElement("SG" + juce::String(i));
+        g->setAttribute("ID_LV", lv);
+        g->setAttribute("ID_SG", sg);
+        g->setAttribute("CONNECTED_TO_PARENT_LV", parentLv);
+        g->setAttribute("CONNECTED_TO_PARENT_SG", parentSg);
+        g->setAttribute("SGC_P3", slot);
+        g->setAttribute("SG_MODE", 0);
+    };
+    addGen(0, 511, 0, 511, 2000000000, 2000000000); // parent cycle through the next one
+    addGen(1, 511, 2000000000, 511, 0, -5);
+    addGen(2, 7, 0, 511, 0, 0); // only itself refers to it: removed
+    ASSERT_TRUE(root->readDefinitionXml(&body, &shared));
+    root->rebuild(false);
+    ASSERT_EQ(root->structureGenerators->size(), 2u);
+    EXPECT_EQ(root->maxLevel(), 0); // level 511 compacted down, links with it
+    EXPECT_EQ((*root->children)[0]->unit->getParamGenerator(0)->data.CONNECTED_TO_PARENT_LV, 0);
+    float l[64] = {}, r[64] = {};
+    TriggerWords t;
+    juce::MidiBuffer midi;
+    bool follow = false;
+    float report = 0.0f;
+    juce::AudioPlayHead::CurrentPositionInfo pos;
+    pos.bpm = 0.0;
+    root->process(false, pos, l, r, nullptr, nullptr, l, r, t, &follow, midi, 0, 64, &report, 0);
+    for (float v : l)
+        EXPECT_TRUE(std::isfinite(v));
 }
