@@ -314,9 +314,14 @@ void EngineNode::relinkGenerators()
         {
             if (link->controlIndex != -1)
                 continue;
-            if (ShapeGenerator* s = resolveReferrer(link->level, link->fx, link->sg))
-                if (s != g)
-                    g->parentChainLeaves.push_back(s);
+            ShapeGenerator* s = resolveReferrer(link->level, link->fx, link->sg);
+            if (s == nullptr || s == g)
+                continue;
+            if (s->descendantLeaves.empty())
+                g->parentChainLeaves.push_back(s);
+            else
+                g->parentChainLeaves.insert(g->parentChainLeaves.end(), s->descendantLeaves.begin(),
+                                            s->descendantLeaves.end());
         }
 }
 

@@ -40,6 +40,8 @@ struct TreeFixture : ::testing::Test
     {
         juce::XmlElement entry("FX");
         entry.setAttribute("ID_SG", type);
+        entry.setAttribute("ID_LV", -1);
+        entry.setAttribute("ID_FX", int(root->children->size()));
         auto* child = new EngineNode(0, -1, int(root->children->size()), &table, &shared, nullptr);
         child->unit = new FxUnit(&entry, 44100.0, 0, false, &table);
         root->children->push_back(child);
@@ -334,4 +336,30 @@ TEST_F(TreeFixture, DefaultTreeLetsTheVoiceThroughUntilFrozen)
     for (ShapeGeneratorEngine* e : *root->engines)
         for (float v : e->block)
             ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST_F(TreeFixture, RelinkFindsLinkRecordsLeavesAndFollowers)
+{
+    ShapeGenerator* master = addGenerator(0, 0);
+    ShapeGenerator* knob = addGenerator(1, 0);
+    ShapeGenerator* slotUser = addGenerator(0, 1); // holds master in child slot 5
+    knob->data.CONNECTED_TO_PARENT_LV = 0;
+    knob->data.CONNECTED_TO_PARENT_SG = 0;
+    slotUser->data.SGC_P[5] = 0;
+    slotUser->data.CONNECTED_TO_PARENT_LV = 1;
+    slotUser->data.CONNECTED_TO_PARENT_SG = 0;
+    EngineNode* unitNode = addChild(4);
+    ShapeGenerator* p = unitNode->unit->getParamGenerator(1);
+    p->data.CONNECTED_TO_PARENT_LV = 1;
+    p->data.CONNECTED_TO_PARENT_SG = 0;
+    root->relinkGenerators();
+
+    ASSERT_EQ(master->childLinks.size(), 2u);
+    EXPECT_EQ(master->childLinks[0]->controlIndex, -1); // knob, by its parent link
+    EXPECT_EQ(master->childLinks[1]->controlIndex, 5);  // slotUser, by its slot
+    EXPECT_EQ(knob->descendantLeaves, (std::vector<ShapeGenerator*>{slotUser, p}));
+    // Through the knob the master reaches the same leaves; by the slot it reaches slotUser's
+    // own leaves, none, so slotUser itself.
+    EXPECT_EQ(master->descendantLeaves, (std::vector<ShapeGenerator*>{slotUser, p, slotUser}));
+    EXPECT_EQ(master->parentChainLeaves, (std::vector<ShapeGenerator*>{slotUser, p}));
 }
