@@ -160,6 +160,9 @@ TEST_F(ContentFixture, BuiltInCopySurvivesEveryRebuild)
     root->rebuild(true);
     EXPECT_EQ(countReplies(531), 3);
     EXPECT_EQ(countReplies(505), 1);
+    EXPECT_STREQ(root->levelName[0], "MAIN");
+    EXPECT_EQ(root->levelColour[1], 23);
+    EXPECT_EQ(root->levelAspect[105], 13.0f);
     EXPECT_EQ(root->levelColour[106], 21);
     EXPECT_EQ(root->levelAspect[106], 13.0f);
 
