@@ -1,15 +1,10 @@
-// The 4096-point real transform, forward plus inverse, against FFTW's single-precision real
-// transform of the same size in the same run.
+// The real transforms, forward plus inverse.
 #include "dsp/freeze/fft/RealFft.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
-
-#if defined(CORVANE_HAVE_FFTW3F)
-#include <fftw3.h>
-#endif
 
 namespace
 {
@@ -46,35 +41,5 @@ BENCHMARK_TEMPLATE(BM_RealFftForwardInverse, 12);
 BENCHMARK_TEMPLATE(BM_RealFftForwardInverse, 13);
 BENCHMARK_TEMPLATE(BM_RealFftForwardInverse, 16);
 
-#if defined(CORVANE_HAVE_FFTW3F)
-void BM_Fftw3fForwardInverse4096(benchmark::State& state)
-{
-    constexpr int n = 4096;
-    float* x = fftwf_alloc_real(n);
-    float* back = fftwf_alloc_real(n);
-    fftwf_complex* y = fftwf_alloc_complex(n / 2 + 1);
-    fftwf_plan fwd = fftwf_plan_dft_r2c_1d(n, x, y, FFTW_MEASURE);
-    fftwf_plan inv = fftwf_plan_dft_c2r_1d(n, y, back, FFTW_MEASURE);
-    const std::vector<float> src = benchNoise(n);
-    for (int i = 0; i < n; ++i)
-    {
-        x[i] = src[i];
-    }
-    for (auto _ : state)
-    {
-        fftwf_execute(fwd);
-        fftwf_execute(inv);
-        benchmark::DoNotOptimize(back);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
-    fftwf_destroy_plan(fwd);
-    fftwf_destroy_plan(inv);
-    fftwf_free(y);
-    fftwf_free(back);
-    fftwf_free(x);
-}
-BENCHMARK(BM_Fftw3fForwardInverse4096);
-#endif
 
 } // namespace

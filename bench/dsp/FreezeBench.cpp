@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -28,8 +29,24 @@ void setFtz()
 #endif
 }
 
+// One second of test signal, computed once so that the loop measures the effect alone.
+const std::vector<float>& testSignal()
+{
+    static const std::vector<float> sig = []
+    {
+        std::vector<float> v(48000);
+        for (size_t i = 0; i < v.size(); ++i)
+        {
+            v[i] = float(0.3 * std::sin(0.057 * double(i)) + 0.1 * std::sin(0.31 * double(i)));
+        }
+        return v;
+    }();
+    return sig;
+}
+
 struct Runner
 {
+    const std::vector<float>& sig = testSignal();
     std::vector<float> in = std::vector<float>(blk);
     std::vector<float> o0 = std::vector<float>(blk);
     std::vector<float> o1 = std::vector<float>(blk);
@@ -40,11 +57,8 @@ struct Runner
     void run(mfx::piapi::PluginInterface& fx, const mfx::piapi::PluginEvent* const* evts = nullptr,
              int nbrEvts = 0)
     {
-        for (int i = 0; i < blk; ++i)
-        {
-            in[i] = float(0.3 * std::sin(0.057 * double(pos + i)) +
-                          0.1 * std::sin(0.31 * double(pos + i)));
-        }
+        const size_t at = size_t(pos) % (sig.size() - blk);
+        std::copy(sig.begin() + long(at), sig.begin() + long(at) + blk, in.begin());
         pos += blk;
         mfx::piapi::ProcInfo proc;
         proc.dst = dst;

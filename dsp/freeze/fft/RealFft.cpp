@@ -20,7 +20,10 @@ namespace fft
 namespace
 {
 
+constexpr double piD = 3.14159265358979323846;
 constexpr float sqrtHalf = 0.70710677f;
+// Twiddle pairs generated ahead of the butterflies in the oscillator passes.
+constexpr int oscChunk = 256;
 
 #if MFX_FFT_SSE2
 inline __m128 reverse4(__m128 v)
@@ -60,14 +63,14 @@ template <int L> RealFft<L>::RealFft() : work(length, 0.0f), bitRev(length / 4),
         }
         bitRev[i] = int32_t(r);
     }
-    const double step = M_PI / 2048.0;
+    const double step = piD / 2048.0;
     for (int i = 0; i < tableSize; ++i)
     {
         cosTable[i] = float(std::cos(double(i) * step));
     }
     for (int k = 0; k < nbrOsc; ++k)
     {
-        const double a = M_PI / double(1 << (12 + k));
+        const double a = piD / double(1 << (12 + k));
         osc[k] = TwiddleOscillator{1.0f, 0.0f, float(std::cos(a)), float(std::sin(a))};
     }
 }
@@ -121,6 +124,7 @@ template <int L> template <int P> void RealFft<L>::forwardPass(float* dst, const
     if constexpr (P <= 12)
     {
         constexpr int st = 1 << (12 - P);
+        constexpr int spanLen = (length < 4096) ? length : 4096;
         const float* tab = cosTable.data();
         int b = 0;
 #if MFX_FFT_SSE2
@@ -172,38 +176,42 @@ template <int L> template <int P> void RealFft<L>::forwardPass(float* dst, const
         if constexpr (q >= 8)
         {
             // The last group overlaps the one before it by a butterfly, which it writes again
-            // with the same values, so no scalar tail is needed.
-            for (int g = 1; g < q; g += 4)
+            // with the same values, so no scalar tail is needed. Spans of 4096 samples keep
+            // the blocks visited for one group in the cache.
+            for (int span = 0; span < length; span += spanLen)
             {
-                i = std::min(g, q - 4);
-                __m128 cv;
-                __m128 sv;
-                if constexpr (st == 1)
+                for (int g = 1; g < q; g += 4)
                 {
-                    cv = _mm_loadu_ps(tab + i);
-                    sv = loadRev(tab + q - i - 3);
-                }
-                else
-                {
-                    cv = _mm_setr_ps(tab[i * st], tab[(i + 1) * st], tab[(i + 2) * st],
-                                     tab[(i + 3) * st]);
-                    sv = _mm_setr_ps(tab[(q - i) * st], tab[(q - i - 1) * st],
-                                     tab[(q - i - 2) * st], tab[(q - i - 3) * st]);
-                }
-                for (int bb = 0; bb < length; bb += n)
-                {
-                    const float* s = src + bb;
-                    float* d = dst + bb;
-                    const __m128 a = _mm_loadu_ps(s + h + i);
-                    const __m128 bv = _mm_loadu_ps(s + h + q + i);
-                    const __m128 lo = _mm_loadu_ps(s + i);
-                    const __m128 qq = _mm_loadu_ps(s + q + i);
-                    const __m128 tr = _mm_sub_ps(_mm_mul_ps(cv, a), _mm_mul_ps(sv, bv));
-                    const __m128 ts = _mm_add_ps(_mm_mul_ps(sv, a), _mm_mul_ps(cv, bv));
-                    _mm_storeu_ps(d + i, _mm_add_ps(lo, tr));
-                    storeRev(d + h - i - 3, _mm_sub_ps(lo, tr));
-                    _mm_storeu_ps(d + h + i, _mm_add_ps(ts, qq));
-                    storeRev(d + n - i - 3, _mm_sub_ps(ts, qq));
+                    i = std::min(g, q - 4);
+                    __m128 cv;
+                    __m128 sv;
+                    if constexpr (st == 1)
+                    {
+                        cv = _mm_loadu_ps(tab + i);
+                        sv = loadRev(tab + q - i - 3);
+                    }
+                    else
+                    {
+                        cv = _mm_setr_ps(tab[i * st], tab[(i + 1) * st], tab[(i + 2) * st],
+                                         tab[(i + 3) * st]);
+                        sv = _mm_setr_ps(tab[(q - i) * st], tab[(q - i - 1) * st],
+                                         tab[(q - i - 2) * st], tab[(q - i - 3) * st]);
+                    }
+                    for (int bb = span; bb < span + spanLen; bb += n)
+                    {
+                        const float* s = src + bb;
+                        float* d = dst + bb;
+                        const __m128 a = _mm_loadu_ps(s + h + i);
+                        const __m128 bv = _mm_loadu_ps(s + h + q + i);
+                        const __m128 lo = _mm_loadu_ps(s + i);
+                        const __m128 qq = _mm_loadu_ps(s + q + i);
+                        const __m128 tr = _mm_sub_ps(_mm_mul_ps(cv, a), _mm_mul_ps(sv, bv));
+                        const __m128 ts = _mm_add_ps(_mm_mul_ps(sv, a), _mm_mul_ps(cv, bv));
+                        _mm_storeu_ps(d + i, _mm_add_ps(lo, tr));
+                        storeRev(d + h - i - 3, _mm_sub_ps(lo, tr));
+                        _mm_storeu_ps(d + h + i, _mm_add_ps(ts, qq));
+                        storeRev(d + n - i - 3, _mm_sub_ps(ts, qq));
+                    }
                 }
             }
             i = q;
@@ -240,18 +248,54 @@ template <int L> template <int P> void RealFft<L>::forwardPass(float* dst, const
             TwiddleOscillator& o = osc[P - 13];
             o.cosCur = 1.0f;
             o.sinCur = 0.0f;
-            for (int i = 1; i < q; ++i)
+            // The oscillator runs ahead over a chunk of pairs, then the butterflies of the
+            // chunk go four at a time; the last group of a chunk may overlap the one before.
+            alignas(16) float cb[oscChunk];
+            alignas(16) float sb[oscChunk];
+            for (int i0 = 1; i0 < q; i0 += oscChunk)
             {
-                const float c = o.cosCur * o.cosStep - o.sinCur * o.sinStep;
-                const float sn = o.cosCur * o.sinStep + o.sinCur * o.cosStep;
-                o.cosCur = c;
-                o.sinCur = sn;
-                const float tr = c * s[h + i] - sn * s[h + q + i];
-                const float ts = sn * s[h + i] + c * s[h + q + i];
-                d[i] = s[i] + tr;
-                d[h - i] = s[i] - tr;
-                d[h + i] = ts + s[q + i];
-                d[n - i] = ts - s[q + i];
+                const int m = std::min(oscChunk, q - i0);
+                for (int k = 0; k < m; ++k)
+                {
+                    const float c = o.cosCur * o.cosStep - o.sinCur * o.sinStep;
+                    const float sn = o.cosCur * o.sinStep + o.sinCur * o.cosStep;
+                    o.cosCur = c;
+                    o.sinCur = sn;
+                    cb[k] = c;
+                    sb[k] = sn;
+                }
+#if MFX_FFT_SSE2
+                for (int g = 0; g < m; g += 4)
+                {
+                    const int k = std::min(g, m - 4);
+                    const int i = i0 + k;
+                    const __m128 cv = _mm_loadu_ps(cb + k);
+                    const __m128 sv = _mm_loadu_ps(sb + k);
+                    const __m128 a = _mm_loadu_ps(s + h + i);
+                    const __m128 bv = _mm_loadu_ps(s + h + q + i);
+                    const __m128 lo = _mm_loadu_ps(s + i);
+                    const __m128 qq = _mm_loadu_ps(s + q + i);
+                    const __m128 tr = _mm_sub_ps(_mm_mul_ps(cv, a), _mm_mul_ps(sv, bv));
+                    const __m128 ts = _mm_add_ps(_mm_mul_ps(sv, a), _mm_mul_ps(cv, bv));
+                    _mm_storeu_ps(d + i, _mm_add_ps(lo, tr));
+                    storeRev(d + h - i - 3, _mm_sub_ps(lo, tr));
+                    _mm_storeu_ps(d + h + i, _mm_add_ps(ts, qq));
+                    storeRev(d + n - i - 3, _mm_sub_ps(ts, qq));
+                }
+#else
+                for (int k = 0; k < m; ++k)
+                {
+                    const int i = i0 + k;
+                    const float c = cb[k];
+                    const float sn = sb[k];
+                    const float tr = c * s[h + i] - sn * s[h + q + i];
+                    const float ts = sn * s[h + i] + c * s[h + q + i];
+                    d[i] = s[i] + tr;
+                    d[h - i] = s[i] - tr;
+                    d[h + i] = ts + s[q + i];
+                    d[n - i] = ts - s[q + i];
+                }
+#endif
             }
         }
     }
@@ -266,6 +310,7 @@ template <int L> template <int P> void RealFft<L>::inversePass(float* dst, const
     if constexpr (P <= 12)
     {
         constexpr int st = 1 << (12 - P);
+        constexpr int spanLen = (length < 4096) ? length : 4096;
         const float* tab = cosTable.data();
 #if MFX_FFT_SSE2
         if constexpr (P == 4)
@@ -313,38 +358,43 @@ template <int L> template <int P> void RealFft<L>::inversePass(float* dst, const
         if constexpr (q >= 8)
         {
             // The last group overlaps the one before it by a butterfly, which it writes again
-            // with the same values, so no scalar tail is needed.
-            for (int g = 1; g < q; g += 4)
+            // with the same values, so no scalar tail is needed. Spans of 4096 samples keep
+            // the blocks visited for one group in the cache.
+            for (int span = 0; span < length; span += spanLen)
             {
-                i = std::min(g, q - 4);
-                __m128 cv;
-                __m128 sv;
-                if constexpr (st == 1)
+                for (int g = 1; g < q; g += 4)
                 {
-                    cv = _mm_loadu_ps(tab + i);
-                    sv = loadRev(tab + q - i - 3);
-                }
-                else
-                {
-                    cv = _mm_setr_ps(tab[i * st], tab[(i + 1) * st], tab[(i + 2) * st],
-                                     tab[(i + 3) * st]);
-                    sv = _mm_setr_ps(tab[(q - i) * st], tab[(q - i - 1) * st],
-                                     tab[(q - i - 2) * st], tab[(q - i - 3) * st]);
-                }
-                for (int bb = 0; bb < length; bb += n)
-                {
-                    const float* s = src + bb;
-                    float* d = dst + bb;
-                    const __m128 lo = _mm_loadu_ps(s + i);
-                    const __m128 mir = loadRev(s + h - i - 3);
-                    const __m128 hi = _mm_loadu_ps(s + h + i);
-                    const __m128 top = loadRev(s + n - i - 3);
-                    _mm_storeu_ps(d + i, _mm_add_ps(lo, mir));
-                    _mm_storeu_ps(d + q + i, _mm_sub_ps(hi, top));
-                    const __m128 e = _mm_sub_ps(lo, mir);
-                    const __m128 f = _mm_add_ps(hi, top);
-                    _mm_storeu_ps(d + h + i, _mm_add_ps(_mm_mul_ps(e, cv), _mm_mul_ps(f, sv)));
-                    _mm_storeu_ps(d + h + q + i, _mm_sub_ps(_mm_mul_ps(f, cv), _mm_mul_ps(e, sv)));
+                    i = std::min(g, q - 4);
+                    __m128 cv;
+                    __m128 sv;
+                    if constexpr (st == 1)
+                    {
+                        cv = _mm_loadu_ps(tab + i);
+                        sv = loadRev(tab + q - i - 3);
+                    }
+                    else
+                    {
+                        cv = _mm_setr_ps(tab[i * st], tab[(i + 1) * st], tab[(i + 2) * st],
+                                         tab[(i + 3) * st]);
+                        sv = _mm_setr_ps(tab[(q - i) * st], tab[(q - i - 1) * st],
+                                         tab[(q - i - 2) * st], tab[(q - i - 3) * st]);
+                    }
+                    for (int bb = span; bb < span + spanLen; bb += n)
+                    {
+                        const float* s = src + bb;
+                        float* d = dst + bb;
+                        const __m128 lo = _mm_loadu_ps(s + i);
+                        const __m128 mir = loadRev(s + h - i - 3);
+                        const __m128 hi = _mm_loadu_ps(s + h + i);
+                        const __m128 top = loadRev(s + n - i - 3);
+                        _mm_storeu_ps(d + i, _mm_add_ps(lo, mir));
+                        _mm_storeu_ps(d + q + i, _mm_sub_ps(hi, top));
+                        const __m128 e = _mm_sub_ps(lo, mir);
+                        const __m128 f = _mm_add_ps(hi, top);
+                        _mm_storeu_ps(d + h + i, _mm_add_ps(_mm_mul_ps(e, cv), _mm_mul_ps(f, sv)));
+                        _mm_storeu_ps(d + h + q + i,
+                                      _mm_sub_ps(_mm_mul_ps(f, cv), _mm_mul_ps(e, sv)));
+                    }
                 }
             }
             i = q;
@@ -381,18 +431,52 @@ template <int L> template <int P> void RealFft<L>::inversePass(float* dst, const
             TwiddleOscillator& o = osc[P - 13];
             o.cosCur = 1.0f;
             o.sinCur = 0.0f;
-            for (int i = 1; i < q; ++i)
+            alignas(16) float cb[oscChunk];
+            alignas(16) float sb[oscChunk];
+            for (int i0 = 1; i0 < q; i0 += oscChunk)
             {
-                const float c = o.cosCur * o.cosStep - o.sinCur * o.sinStep;
-                const float sn = o.cosCur * o.sinStep + o.sinCur * o.cosStep;
-                o.cosCur = c;
-                o.sinCur = sn;
-                d[i] = s[i] + s[h - i];
-                d[q + i] = s[h + i] - s[n - i];
-                const float e = s[i] - s[h - i];
-                const float f = s[h + i] + s[n - i];
-                d[h + i] = e * c + f * sn;
-                d[h + q + i] = f * c - e * sn;
+                const int m = std::min(oscChunk, q - i0);
+                for (int k = 0; k < m; ++k)
+                {
+                    const float c = o.cosCur * o.cosStep - o.sinCur * o.sinStep;
+                    const float sn = o.cosCur * o.sinStep + o.sinCur * o.cosStep;
+                    o.cosCur = c;
+                    o.sinCur = sn;
+                    cb[k] = c;
+                    sb[k] = sn;
+                }
+#if MFX_FFT_SSE2
+                for (int g = 0; g < m; g += 4)
+                {
+                    const int k = std::min(g, m - 4);
+                    const int i = i0 + k;
+                    const __m128 cv = _mm_loadu_ps(cb + k);
+                    const __m128 sv = _mm_loadu_ps(sb + k);
+                    const __m128 lo = _mm_loadu_ps(s + i);
+                    const __m128 mir = loadRev(s + h - i - 3);
+                    const __m128 hi = _mm_loadu_ps(s + h + i);
+                    const __m128 top = loadRev(s + n - i - 3);
+                    _mm_storeu_ps(d + i, _mm_add_ps(lo, mir));
+                    _mm_storeu_ps(d + q + i, _mm_sub_ps(hi, top));
+                    const __m128 e = _mm_sub_ps(lo, mir);
+                    const __m128 f = _mm_add_ps(hi, top);
+                    _mm_storeu_ps(d + h + i, _mm_add_ps(_mm_mul_ps(e, cv), _mm_mul_ps(f, sv)));
+                    _mm_storeu_ps(d + h + q + i, _mm_sub_ps(_mm_mul_ps(f, cv), _mm_mul_ps(e, sv)));
+                }
+#else
+                for (int k = 0; k < m; ++k)
+                {
+                    const int i = i0 + k;
+                    const float c = cb[k];
+                    const float sn = sb[k];
+                    d[i] = s[i] + s[h - i];
+                    d[q + i] = s[h + i] - s[n - i];
+                    const float e = s[i] - s[h - i];
+                    const float f = s[h + i] + s[n - i];
+                    d[h + i] = e * c + f * sn;
+                    d[h + q + i] = f * c - e * sn;
+                }
+#endif
             }
         }
     }
@@ -420,32 +504,31 @@ void RealFft<L>::inverseFrom(const float* src, float* dst, float* other)
 
 // Passes 1 and 2 with the bit-reversal permutation and pass 3, in one sweep: two 4-point
 // spectra are formed and merged at once, with the arithmetic of the separate passes.
-template <int L> void RealFft<L>::forward(float* spec, const float* x)
+template <int L> void RealFft<L>::forward(float* bins, const float* x)
 {
     constexpr int n4 = length / 4;
     float* const w = work.data();
-    float* const p3 = (L % 2 == 0) ? w : spec;
-    float* const p4 = (L % 2 == 0) ? spec : w;
+    float* const p3 = (L % 2 == 0) ? w : bins;
+    float* const p4 = (L % 2 == 0) ? bins : w;
     const int32_t* br = bitRev.data();
     int i = 0;
 #if MFX_FFT_SSE2
-    // Four 8-point blocks at a time, one per lane.
+    // Four 8-point blocks at a time, one per lane. The lanes take the blocks whose bit-reversed
+    // start indexes are consecutive (the top two index bits land in the two lowest), so each
+    // input vector is one load.
     const __m128 rh = _mm_set1_ps(sqrtHalf);
-    for (; i < n4; i += 8)
+    constexpr int n8 = length / 8;
+    const int laneBlock[4] = {0, n8 / 2, n8 / 4, n8 / 2 + n8 / 4};
+    for (int j0 = 0; j0 < n8 / 4; ++j0)
     {
         __m128 s[8];
         for (int g = 0; g < 2; ++g)
         {
-            const int b0 = br[i + g];
-            const int b1 = br[i + 2 + g];
-            const int b2 = br[i + 4 + g];
-            const int b3 = br[i + 6 + g];
-            const __m128 x0 = _mm_setr_ps(x[b0], x[b1], x[b2], x[b3]);
-            const __m128 x1 = _mm_setr_ps(x[b0 + n4], x[b1 + n4], x[b2 + n4], x[b3 + n4]);
-            const __m128 x2 =
-                _mm_setr_ps(x[b0 + 2 * n4], x[b1 + 2 * n4], x[b2 + 2 * n4], x[b3 + 2 * n4]);
-            const __m128 x3 =
-                _mm_setr_ps(x[b0 + 3 * n4], x[b1 + 3 * n4], x[b2 + 3 * n4], x[b3 + 3 * n4]);
+            const int b = br[2 * j0 + g];
+            const __m128 x0 = _mm_loadu_ps(x + b);
+            const __m128 x1 = _mm_loadu_ps(x + b + n4);
+            const __m128 x2 = _mm_loadu_ps(x + b + 2 * n4);
+            const __m128 x3 = _mm_loadu_ps(x + b + 3 * n4);
             const __m128 s02 = _mm_add_ps(x0, x2);
             const __m128 s13 = _mm_add_ps(x1, x3);
             s[4 * g] = _mm_add_ps(s02, s13);
@@ -465,16 +548,16 @@ template <int L> void RealFft<L>::forward(float* spec, const float* x)
         __m128 d7 = _mm_sub_ps(ts, s[3]);
         _MM_TRANSPOSE4_PS(d0, d1, d2, d3);
         _MM_TRANSPOSE4_PS(d4, d5, d6, d7);
-        float* d = p3 + 4 * i;
-        _mm_storeu_ps(d, d0);
-        _mm_storeu_ps(d + 4, d4);
-        _mm_storeu_ps(d + 8, d1);
-        _mm_storeu_ps(d + 12, d5);
-        _mm_storeu_ps(d + 16, d2);
-        _mm_storeu_ps(d + 20, d6);
-        _mm_storeu_ps(d + 24, d3);
-        _mm_storeu_ps(d + 28, d7);
+        const __m128 lo[4] = {d0, d1, d2, d3};
+        const __m128 hi[4] = {d4, d5, d6, d7};
+        for (int l = 0; l < 4; ++l)
+        {
+            float* d = p3 + 8 * (j0 + laneBlock[l]);
+            _mm_storeu_ps(d, lo[l]);
+            _mm_storeu_ps(d + 4, hi[l]);
+        }
     }
+    i = n4;
 #endif
     for (; i < n4; i += 2)
     {
@@ -510,34 +593,41 @@ template <int L> void RealFft<L>::forward(float* spec, const float* x)
 
 // Pass 3 and the merged passes 2 and 1 in one sweep, mirroring the forward transform. Pass 4
 // always leaves its result in the work buffer.
-template <int L> void RealFft<L>::inverse(const float* spec, float* x)
+template <int L> void RealFft<L>::inverse(const float* bins, float* x)
 {
     constexpr int n4 = length / 4;
     float* const w = work.data();
     if constexpr (L % 2 == 0)
     {
-        inverseFrom<L>(spec, w, x);
+        inverseFrom<L>(bins, w, x);
     }
     else
     {
-        inverseFrom<L>(spec, x, w);
+        inverseFrom<L>(bins, x, w);
     }
     const int32_t* br = bitRev.data();
     int i = 0;
 #if MFX_FFT_SSE2
+    // Four 8-point blocks at a time, lanes chosen as in the forward transform so that each
+    // output vector is one store.
     const __m128 rh = _mm_set1_ps(sqrtHalf);
     const __m128 two = _mm_set1_ps(2.0f);
-    for (; i < n4; i += 8)
+    constexpr int n8 = length / 8;
+    const int laneBlock[4] = {0, n8 / 2, n8 / 4, n8 / 2 + n8 / 4};
+    for (int j0 = 0; j0 < n8 / 4; ++j0)
     {
-        const float* s = w + 4 * i;
-        __m128 s0 = _mm_loadu_ps(s);
-        __m128 s4 = _mm_loadu_ps(s + 4);
-        __m128 s1 = _mm_loadu_ps(s + 8);
-        __m128 s5 = _mm_loadu_ps(s + 12);
-        __m128 s2 = _mm_loadu_ps(s + 16);
-        __m128 s6 = _mm_loadu_ps(s + 20);
-        __m128 s3 = _mm_loadu_ps(s + 24);
-        __m128 s7 = _mm_loadu_ps(s + 28);
+        const float* r0 = w + 8 * (j0 + laneBlock[0]);
+        const float* r1 = w + 8 * (j0 + laneBlock[1]);
+        const float* r2 = w + 8 * (j0 + laneBlock[2]);
+        const float* r3 = w + 8 * (j0 + laneBlock[3]);
+        __m128 s0 = _mm_loadu_ps(r0);
+        __m128 s1 = _mm_loadu_ps(r1);
+        __m128 s2 = _mm_loadu_ps(r2);
+        __m128 s3 = _mm_loadu_ps(r3);
+        __m128 s4 = _mm_loadu_ps(r0 + 4);
+        __m128 s5 = _mm_loadu_ps(r1 + 4);
+        __m128 s6 = _mm_loadu_ps(r2 + 4);
+        __m128 s7 = _mm_loadu_ps(r3 + 4);
         _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
         _MM_TRANSPOSE4_PS(s4, s5, s6, s7);
         __m128 u[8];
@@ -554,28 +644,18 @@ template <int L> void RealFft<L>::inverse(const float* spec, float* x)
         for (int g = 0; g < 2; ++g)
         {
             const __m128* v = u + 4 * g;
+            const int b = br[2 * j0 + g];
             const __m128 a = _mm_add_ps(v[0], v[2]);
             const __m128 d = _mm_sub_ps(v[0], v[2]);
             const __m128 v1 = _mm_mul_ps(two, v[1]);
             const __m128 v3 = _mm_mul_ps(two, v[3]);
-            alignas(16) float o0[4];
-            alignas(16) float o1[4];
-            alignas(16) float o2[4];
-            alignas(16) float o3[4];
-            _mm_store_ps(o0, _mm_add_ps(a, v1));
-            _mm_store_ps(o2, _mm_sub_ps(a, v1));
-            _mm_store_ps(o1, _mm_add_ps(d, v3));
-            _mm_store_ps(o3, _mm_sub_ps(d, v3));
-            for (int k = 0; k < 4; ++k)
-            {
-                const int b = br[i + 2 * k + g];
-                x[b] = o0[k];
-                x[b + n4] = o1[k];
-                x[b + 2 * n4] = o2[k];
-                x[b + 3 * n4] = o3[k];
-            }
+            _mm_storeu_ps(x + b, _mm_add_ps(a, v1));
+            _mm_storeu_ps(x + b + 2 * n4, _mm_sub_ps(a, v1));
+            _mm_storeu_ps(x + b + n4, _mm_add_ps(d, v3));
+            _mm_storeu_ps(x + b + 3 * n4, _mm_sub_ps(d, v3));
         }
     }
+    i = n4;
 #endif
     for (; i < n4; i += 2)
     {

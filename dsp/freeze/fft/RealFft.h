@@ -28,10 +28,10 @@ public:
     RealFft(const RealFft&) = delete;
     RealFft& operator=(const RealFft&) = delete;
 
-    // spec: N floats written; x: N floats, only read. The two arrays must differ.
-    void forward(float* spec, const float* x);
-    // spec: N floats, only read; x: N floats written. The two arrays must differ.
-    void inverse(const float* spec, float* x);
+    // bins: N floats written; x: N floats, only read. The two arrays must differ.
+    void forward(float* bins, const float* x);
+    // bins: N floats, only read; x: N floats written. The two arrays must differ.
+    void inverse(const float* bins, float* x);
 
 private:
     // Rotating twiddle generator for the passes above the 4096-point table resolution.

@@ -25,6 +25,7 @@ namespace sfreeze
 namespace
 {
 
+constexpr double piD = 3.14159265358979323846;
 constexpr float outputScale = 1.0f / 6144.0f;
 constexpr float atanBaseLo = 0.78539819f; // pi / 4
 constexpr float atanBaseHi = 2.3561945f;  // 3 pi / 4
@@ -153,8 +154,21 @@ void SpectralFreezeCore::reset(double sampleRate, int maxBlock)
     }
 
     winLength = frameLen;
-    winC = float(4.0 * std::pow(std::sin(M_PI / 8192.0), 2.0));
-    winD0 = float(std::sin(M_PI / 4096.0));
+    winC = float(4.0 * std::sin(piD / 8192.0) * std::sin(piD / 8192.0));
+    winD0 = float(std::sin(piD / 4096.0));
+    // The squared oscillator values, kept so that the frames need not wait on the recursion's
+    // dependency chain; the products are the ones the recursion would form.
+    window.resize(size_t(winLength));
+    {
+        float s = 0.0f;
+        float d = winD0;
+        for (int i = 0; i < winLength; ++i)
+        {
+            window[size_t(i)] = s * s;
+            s = s + d;
+            d = d - winC * s;
+        }
+    }
 
     clearBuffers();
 }
@@ -236,6 +250,10 @@ float SpectralFreezeCore::computeLevelComp() const
 void SpectralFreezeCore::process(float* const* dst, const float* const* src, int nbrDst, int nbrSrc,
                                  int n)
 {
+    if (n <= 0 || frame.empty())
+    {
+        return; // an empty block, or no reset yet: nothing to read or write
+    }
     const int nCh = std::min(std::min(nbrSrc, nbrDst), int(nbrChannels));
 
     if (nbrSrc > 0)
@@ -364,13 +382,10 @@ void SpectralFreezeCore::processChannel(SpectralFreezeChannel& chn, int chnIndex
 
 void SpectralFreezeCore::applyWindow(float* buf) const
 {
-    float s = 0.0f;
-    float d = winD0;
+    const float* const w = window.data();
     for (int i = 0; i < winLength; ++i)
     {
-        buf[i] = (s * s) * buf[i];
-        s = s + d;
-        d = d - winC * s;
+        buf[i] = w[i] * buf[i];
     }
 }
 
@@ -706,6 +721,11 @@ bool SpectralFreezeCore::getSpectrumBands(float out[nbrBands], bool& frozen) con
     constexpr int bw = nbrBins / nbrBands;
     const int s = channels[0].slots[0].state;
     frozen = (s != FreezeSlot::State_IDLE);
+    if (display.empty())
+    {
+        std::fill(out, out + nbrBands, 0.0f);
+        return true;
+    }
     const float* buf = nullptr;
     float g = 1.0f / float(bw);
     if (s != FreezeSlot::State_IDLE)

@@ -142,6 +142,7 @@ private:
     int32_t winLength = frameLen;
     float winC = 0.0f;
     float winD0 = 0.0f;
+    BufAlign window;
     BufAlign frame;
     BufAlign spectrum;
     std::vector<int32_t> peakWidth;

@@ -26,26 +26,26 @@ template <int L> void selectSlot(std::unique_ptr<dsp::fft::RealFft<L>>& slot, in
 }
 
 template <int L>
-bool runForward(std::unique_ptr<dsp::fft::RealFft<L>>& slot, float* spec, const float* x)
+bool runForward(std::unique_ptr<dsp::fft::RealFft<L>>& slot, float* bins, const float* x)
 {
     if (!slot)
     {
-        std::fill(spec, spec + (1 << L), 0.0f);
+        std::fill(bins, bins + (1 << L), 0.0f);
         return false;
     }
-    slot->forward(spec, x);
+    slot->forward(bins, x);
     return true;
 }
 
 template <int L>
-bool runInverse(std::unique_ptr<dsp::fft::RealFft<L>>& slot, const float* spec, float* x)
+bool runInverse(std::unique_ptr<dsp::fft::RealFft<L>>& slot, const float* bins, float* x)
 {
     if (!slot)
     {
         std::fill(x, x + (1 << L), 0.0f);
         return false;
     }
-    slot->inverse(spec, x);
+    slot->inverse(bins, x);
     return true;
 }
 
@@ -75,51 +75,51 @@ void SpectralFreezeFft::release()
     fft12.reset();
 }
 
-void SpectralFreezeFft::forward(float* spec, const float* x)
+void SpectralFreezeFft::forward(float* bins, const float* x)
 {
     if (curLog2 <= 12)
     {
-        runForward(fft12, spec, x);
+        runForward(fft12, bins, x);
     }
     else if (curLog2 == 13)
     {
-        runForward(fft13, spec, x);
+        runForward(fft13, bins, x);
     }
     else if (curLog2 == 14)
     {
-        runForward(fft14, spec, x);
+        runForward(fft14, bins, x);
     }
     else if (curLog2 == 15)
     {
-        runForward(fft15, spec, x);
+        runForward(fft15, bins, x);
     }
     else
     {
-        runForward(fft16, spec, x);
+        runForward(fft16, bins, x);
     }
 }
 
-void SpectralFreezeFft::inverse(const float* spec, float* x)
+void SpectralFreezeFft::inverse(const float* bins, float* x)
 {
     if (curLog2 <= 12)
     {
-        runInverse(fft12, spec, x);
+        runInverse(fft12, bins, x);
     }
     else if (curLog2 == 13)
     {
-        runInverse(fft13, spec, x);
+        runInverse(fft13, bins, x);
     }
     else if (curLog2 == 14)
     {
-        runInverse(fft14, spec, x);
+        runInverse(fft14, bins, x);
     }
     else if (curLog2 == 15)
     {
-        runInverse(fft15, spec, x);
+        runInverse(fft15, bins, x);
     }
     else
     {
-        runInverse(fft16, spec, x);
+        runInverse(fft16, bins, x);
     }
 }
 

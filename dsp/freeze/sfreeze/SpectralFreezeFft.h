@@ -28,8 +28,8 @@ public:
     void release();
 
     // Same arguments as RealFft. With no transform available the output is filled with zeros.
-    void forward(float* spec, const float* x);
-    void inverse(const float* spec, float* x);
+    void forward(float* bins, const float* x);
+    void inverse(const float* bins, float* x);
 
     int32_t getLog2() const { return curLog2; }
     // Whether the slot of that log2 length (12 to 16) holds a transform.

@@ -21,6 +21,7 @@ namespace vfreeze
 namespace
 {
 
+constexpr double piD = 3.14159265358979323846;
 inline uint32_t hashCounter(uint32_t x)
 {
     x ^= x >> 16;
@@ -260,7 +261,7 @@ void VelvetFreezeCore::setGroupB(float xfPos, float xfGain, int dry, float grain
     grainLength = std::max(grainLength, int32_t(1));
 
     winLength = grainLength;
-    const double u = M_PI / double(grainLength);
+    const double u = piD / double(grainLength);
     const double sh = std::sin(u / 2.0);
     winC = float(4.0 * sh * sh);
     winD0 = float(std::sin(u));
@@ -305,6 +306,10 @@ float VelvetFreezeCore::computeBump(float pos, int s)
 void VelvetFreezeCore::process(float* const* dst, const float* const* src, int nbrDst, int nbrSrc,
                                int n)
 {
+    if (n <= 0 || scratch.empty())
+    {
+        return; // an empty block, or no reset yet
+    }
     const int nCh = std::min(std::min(nbrSrc, nbrDst), int(nbrChannels));
     int pos = 0;
     while (pos < n)

@@ -32,6 +32,10 @@ void* allocateAligned(size_t size, std::align_val_t al)
         nbrAllocs.fetch_add(1, std::memory_order_relaxed);
     }
     const size_t a = std::max(sizeof(void*), size_t(al));
+    if (size > size_t(-1) - a)
+    {
+        throw std::bad_alloc();
+    }
     const size_t s = (size + a - 1) / a * a;
     void* p = std::aligned_alloc(a, s == 0 ? a : s);
     if (p == nullptr)

@@ -249,3 +249,29 @@ TEST(FreezeEffects, FaultClasses)
 }
 
 } // namespace
+
+namespace
+{
+
+// Calls the design leaves to the caller's care: an empty block, and the spectrum bands before
+// the first reset, do nothing harmful.
+TEST(FreezeEffects, EmptyBlockAndBandsBeforeReset)
+{
+    mfx::PluginPoolHostMini host;
+    SpectralFreeze sf(host);
+    float bands[32];
+    bool frozen = true;
+    EXPECT_TRUE(sf.getSpectrumBands(bands, frozen));
+    EXPECT_FALSE(frozen);
+    VelvetFreeze vf(host);
+    int latency = 0;
+    sf.reset(44100.0, 64, latency);
+    vf.reset(44100.0, 64, latency);
+    Block b(64);
+    b.out0.assign(64, 3.0f);
+    b.run(sf, 0);
+    b.run(vf, 0);
+    EXPECT_EQ(3.0f, b.out0[0]);
+}
+
+} // namespace

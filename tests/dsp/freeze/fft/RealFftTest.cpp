@@ -150,10 +150,10 @@ TYPED_TEST(RealFftTest, ForwardAndInverseMatchDoublePrecisionDft)
         fft.forward(y.data(), x.data());
         EXPECT_LT(maxDevRel(y, refForward(x)), this->tolerance()) << "forward, seed " << seed;
 
-        const std::vector<float> spec = noise(N, seed + 1000u);
+        const std::vector<float> bins = noise(N, seed + 1000u);
         std::vector<float> out(N);
-        fft.inverse(spec.data(), out.data());
-        EXPECT_LT(maxDevRel(out, refInverse(spec)), this->tolerance()) << "inverse, seed " << seed;
+        fft.inverse(bins.data(), out.data());
+        EXPECT_LT(maxDevRel(out, refInverse(bins)), this->tolerance()) << "inverse, seed " << seed;
     }
 }
 

@@ -314,39 +314,39 @@ TEST(SpectralFreezeFrame, SlotSynthesisPhases)
     {
         slot.data[k] = 6144.0f;
     }
-    float* spec = core.getSpectrum();
-    std::fill(spec, spec + 2 * N, 0.0f);
+    float* bins = core.getSpectrum();
+    std::fill(bins, bins + 2 * N, 0.0f);
     slot.frameCount = 0;
     core.addSlotSpectrum(slot, 1.0f);
     EXPECT_EQ(1, slot.frameCount);
     for (int k : {2, 100, 2046})
     {
-        EXPECT_NEAR(1.0f, spec[k], 1e-5) << k;
-        EXPECT_NEAR(0.0f, spec[N + k], 1e-5) << k;
+        EXPECT_NEAR(1.0f, bins[k], 1e-5) << k;
+        EXPECT_NEAR(0.0f, bins[N + k], 1e-5) << k;
     }
     for (int k : {1, 101, 2047})
     {
-        EXPECT_NEAR(-1.0f, spec[k], 1e-5) << k;
-        EXPECT_NEAR(0.0f, spec[N + k], 1e-5) << k;
+        EXPECT_NEAR(-1.0f, bins[k], 1e-5) << k;
+        EXPECT_NEAR(0.0f, bins[N + k], 1e-5) << k;
     }
 
     for (int k = 1; k < N; ++k)
     {
         slot.data[N + k] = 0.25f;
     }
-    std::fill(spec, spec + 2 * N, 0.0f);
+    std::fill(bins, bins + 2 * N, 0.0f);
     slot.frameCount = 0;
     core.addSlotSpectrum(slot, 1.0f);
-    EXPECT_NEAR(0.0f, spec[2], 1e-5);
-    EXPECT_NEAR(1.0f, spec[N + 2], 1e-5);
+    EXPECT_NEAR(0.0f, bins[2], 1e-5);
+    EXPECT_NEAR(1.0f, bins[N + 2], 1e-5);
 
     // Below 1e-6 nothing is added but the counter runs on.
-    std::fill(spec, spec + 2 * N, 0.0f);
+    std::fill(bins, bins + 2 * N, 0.0f);
     core.addSlotSpectrum(slot, 1e-7f);
     EXPECT_EQ(2, slot.frameCount);
     for (int k = 0; k < 2 * N; ++k)
     {
-        ASSERT_EQ(0.0f, spec[k]);
+        ASSERT_EQ(0.0f, bins[k]);
     }
 }
 
@@ -359,8 +359,8 @@ TEST(SpectralFreezeFrame, SilentReferenceCapture)
     const int used = core.getNbrUsedBins();
     FreezeSlot slot;
     slot.data.assign(2 * N, 5.0f);
-    float* spec = core.getSpectrum();
-    std::fill(spec, spec + 2 * N, 0.0f);
+    float* bins = core.getSpectrum();
+    std::fill(bins, bins + 2 * N, 0.0f);
     core.captureSlotPhase(slot);
     EXPECT_EQ(FreezeSlot::State_REFERENCE, slot.state);
     for (int k = 1; k < used; ++k)
@@ -370,8 +370,8 @@ TEST(SpectralFreezeFrame, SilentReferenceCapture)
     }
     for (int k = 1; k < used; ++k)
     {
-        spec[k] = 0.0f;
-        spec[N + k] = 2.0f; // phase +90 degrees
+        bins[k] = 0.0f;
+        bins[N + k] = 2.0f; // phase +90 degrees
     }
     core.analyseSlot(slot);
     EXPECT_EQ(FreezeSlot::State_FROZEN, slot.state);
@@ -382,7 +382,7 @@ TEST(SpectralFreezeFrame, SilentReferenceCapture)
         EXPECT_NEAR(0.25f, slot.data[N + k], 1e-3) << k;
     }
 
-    std::fill(spec, spec + 2 * N, 0.0f);
+    std::fill(bins, bins + 2 * N, 0.0f);
     core.captureSlotPhase(slot);
     core.analyseSlot(slot);
     for (int k = 1; k < used; ++k)
@@ -395,18 +395,18 @@ TEST(SpectralFreezeFrame, PeakWidthsAndComb)
 {
     SpectralFreezeCore core;
     core.reset(32000, 64);
-    float* spec = core.getSpectrum();
-    std::fill(spec, spec + 2 * N, 0.0f);
+    float* bins = core.getSpectrum();
+    std::fill(bins, bins + 2 * N, 0.0f);
     // A peak at bin 10 over a falling slope, a plateau at 20 .. 21.
     for (int k = 1; k < N; ++k)
     {
-        spec[k] = 0.01f;
+        bins[k] = 0.01f;
     }
-    spec[9] = 0.5f;
-    spec[10] = 1.0f;
-    spec[11] = 0.5f;
-    spec[20] = 0.7f;
-    spec[21] = 0.7f;
+    bins[9] = 0.5f;
+    bins[10] = 1.0f;
+    bins[11] = 0.5f;
+    bins[20] = 0.7f;
+    bins[21] = 0.7f;
     core.setCrystalise(0.5f, 1, 0.5f);
     core.computePeakWidths();
     const int32_t* w = core.getPeakWidths();
@@ -451,15 +451,15 @@ TEST(SpectralFreezeFrame, CombKeepsEveryPthBin)
         slot.data[N + k] = 0.0f;
     }
     core.synthesiseFrozen(chn, 0, 1.0f);
-    const float* spec = core.getSpectrum();
+    const float* bins = core.getSpectrum();
     for (int k = 1; k < N - 1; ++k)
     {
         const bool kept = ((k - 1) % 17) == 0;
-        ASSERT_NEAR(kept ? 1.0f : 0.25f, std::fabs(spec[k]), 1e-5) << k;
+        ASSERT_NEAR(kept ? 1.0f : 0.25f, std::fabs(bins[k]), 1e-5) << k;
     }
-    EXPECT_NEAR(1.0f, std::fabs(spec[18]), 1e-5);
-    EXPECT_NEAR(1.0f, std::fabs(spec[35]), 1e-5);
-    EXPECT_NEAR(1.0f, std::fabs(spec[52]), 1e-5);
+    EXPECT_NEAR(1.0f, std::fabs(bins[18]), 1e-5);
+    EXPECT_NEAR(1.0f, std::fabs(bins[35]), 1e-5);
+    EXPECT_NEAR(1.0f, std::fabs(bins[52]), 1e-5);
 }
 
 } // namespace
@@ -583,6 +583,37 @@ TEST(SpectralFreezeFrame, EmptyResynthesisKeepsTheDisplay)
     {
         ASSERT_EQ(0.0f, quiet.getDisplay()[k]);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// The display copy comes from channel 0 only; the blanking at a level target of 0 from either.
+// An amount below 0.001 leaves the spectrum to the comb and level steps.
+TEST(SpectralFreezeFrame, DisplayCopyAndCrystaliseThreshold)
+{
+    SpectralFreezeCore core;
+    core.reset(32000, 64);
+    setDefaults(core);
+    core.setCombAndLevel(0.0f, 0.5f, 0.0f, false);
+    core.setCrystalise(0.0009f, 4, 0.0f);
+    frozenSlot(core, 6144.0f);
+    auto& chn0 = const_cast<mfx::pi::sfreeze::SpectralFreezeChannel&>(core.getChannel(0));
+    auto& chn1 = const_cast<mfx::pi::sfreeze::SpectralFreezeChannel&>(core.getChannel(1));
+    chn1.slots[0] = chn0.slots[0];
+    for (int k = 1; k < N; ++k)
+    {
+        chn1.slots[0].data[k] = 2.0f * 6144.0f;
+    }
+    core.synthesiseFrozen(chn0, 0, 1.0f);
+    EXPECT_NEAR(4096.0f, std::fabs(core.getDisplay()[10]), 0.05f) << "no crystalise below 0.001";
+    core.synthesiseFrozen(chn1, 1, 1.0f);
+    EXPECT_NEAR(4096.0f, std::fabs(core.getDisplay()[10]), 0.05f) << "channel 1 leaves it";
+    core.setCombAndLevel(0.0f, 0.0f, 0.0f, false);
+    core.synthesiseFrozen(chn1, 1, 1.0f);
+    EXPECT_EQ(1e-8f, core.getDisplay()[10]);
 }
 
 } // namespace

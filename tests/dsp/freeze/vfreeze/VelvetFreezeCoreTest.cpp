@@ -360,3 +360,43 @@ TEST(VelvetFreezeCore, LongBlockIsSplit)
 }
 
 } // namespace
+
+namespace
+{
+
+// An idle slot's ring is neither read nor cleared: after a new capture the copies still pending
+// in it sound first.
+TEST(VelvetFreezeCore, IdleSlotKeepsItsRing)
+{
+    freezetest::FlushToZero ftz;
+    VelvetFreezeCore core;
+    setup(core, 44100.0, VelvetFreezeCore::DryMode_MUTE);
+    Runner r{core};
+    auto gen = [](int, int64_t n) { return noise(n); };
+    r.run(12800, 64, gen);
+    core.setSlot(0, true, 1.0f);
+    r.run(6400, 64, gen);
+    core.setSlot(0, false, 1.0f);
+    r.run(64, 64, gen);
+    const VelvetSlot& s = core.getChannel(0).slots[0];
+    const auto ring = s.grains.ring;
+    const int32_t readPos = s.grains.readPos;
+    r.run(6400, 64, gen);
+    EXPECT_EQ(readPos, s.grains.readPos);
+    EXPECT_TRUE(ring == s.grains.ring);
+    for (size_t i = r.out[0].size() - 6400; i < r.out[0].size(); ++i)
+    {
+        ASSERT_EQ(0.0f, r.out[0][i]);
+    }
+    double pending = 0.0;
+    for (int i = 0; i < 64; ++i)
+    {
+        pending += std::fabs(ring[size_t((readPos + i) & s.grains.ringMask)]);
+    }
+    ASSERT_GT(pending, 0.0);
+    core.setSlot(0, true, 1.0f);
+    r.run(64, 64, gen);
+    EXPECT_NE(readPos, s.grains.readPos);
+}
+
+} // namespace
