@@ -5,10 +5,11 @@
 #include <utility>
 
 // Pass-through stand-ins for the DSP objects that the unit's types will own once they are built:
-// the built-in modules, the freeze machine, the BROM VC engine and the effect adapters. Each one
-// takes the same construction, re-rate, reset and process calls as the object it stands for,
-// leaves the audio as it is, allocates nothing after construction, and keeps a record of its
-// recent process calls so that the argument lists that the unit hands on can be checked.
+// the built-in modules, the freeze machine and the BROM VC engine. Each one takes the same
+// construction, re-rate, reset and process calls as the object it stands for, leaves the audio
+// as it is, allocates nothing after construction, and keeps a record of its recent process calls
+// so that the argument lists that the unit hands on can be checked. Tests also put the template
+// in the place of the delay and the effect adapter (BasicFxUnitDsp) to read their argument lists.
 
 struct FxCallArg
 {
@@ -161,7 +162,6 @@ private:
 class Shape;
 
 // One alias per object; each is replaced by the real class when that is built.
-using DelayStandIn = FxPassThroughStandIn<0>;                    // Wendle_FX_Delay
 using FilterModuleStandIn = FxPassThroughStandIn<1>;             // FilterModule
 using DistortionModuleStandIn = FxPassThroughStandIn<2, Shape*>; // DistortionModule
 using FlangerChorusModuleStandIn = FxPassThroughStandIn<3>;      // FlangerChorusModule
@@ -179,4 +179,3 @@ using TandrelModuleStandIn = FxPassThroughStandIn<15>;           // TandrelModul
 using FreezeMachineStandIn = FxPassThroughStandIn<16, double>;   // FreezeMachine (16 and 91)
 using BromFxModuleStandIn = FxPassThroughStandIn<17>;            // BromFxModule
 using BromVcEngineStandIn = FxPassThroughStandIn<18>;            // BromVcEngine
-using FxPluginAdapterStandIn = FxPassThroughStandIn<60>;         // FxPluginAdapter (60 to 90)

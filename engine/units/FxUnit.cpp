@@ -20,6 +20,15 @@ int32_t readId(const juce::XmlElement* element, bool compact, const char* shortN
 constexpr int32_t unitBlockLength = 64;
 constexpr double lowestRate = 2000.0;
 constexpr double fallbackRate = 44100.0;
+
+// The rate handed to the DSP object. The unit keeps a NaN rate as it came, but an effect sizes
+// its buffers from the rate, and a NaN, infinite or negative one makes it throw while it sets
+// up; such an object (and one given 0) runs at the fallback rate instead. Low positive rates
+// reach its constructor unchanged.
+double objectRate(double rate)
+{
+    return std::isfinite(rate) && rate > 0.0 ? rate : fallbackRate;
+}
 } // namespace
 
 FxUnit::FxUnit(const juce::XmlElement* element, double rate, int latencyIn, bool compact,
@@ -123,7 +132,7 @@ void FxUnit::createParamGenerators()
 
 void FxUnit::createEffect(double rate, int latencyIn, CurveTable* curves)
 {
-    dsp.create(rate, curves);
+    dsp.create(objectRate(rate), curves);
     setSampleRate(rate, latencyIn);
 }
 
@@ -134,7 +143,7 @@ void FxUnit::setSampleRate(double rate, int latencyIn)
         rate = fallbackRate;
     sampleRate = rate;
     latency = latencyIn;
-    dsp.setSampleRate(rate, latencyIn);
+    dsp.setSampleRate(objectRate(rate), latencyIn);
 }
 
 void FxUnit::prepare(double rate, int latencyIn, CurveTable* curves)

@@ -42,13 +42,20 @@ struct FxBlockInputs
 // The DSP object of an effect unit's type and every per-type step on it: construction,
 // re-rating, history reset, block dispatch and destruction. At most one member is set, the one
 // of the type; the types 14 and 19 to 59 and the unknown ids have none.
-class FxUnitDsp
+//
+// The delay and adapter classes are parameters only so that a test can build the same dispatch
+// around recording objects and read back the argument lists; the engine uses FxUnitDsp, which
+// is instantiated once (FxUnitDsp.cpp), so the block path holds plain typed calls.
+template <class Delay, class Adapter> class BasicFxUnitDsp
 {
 public:
-    explicit FxUnitDsp(int32_t fxType);
-    ~FxUnitDsp();
-    FxUnitDsp(const FxUnitDsp&) = delete;
-    FxUnitDsp& operator=(const FxUnitDsp&) = delete;
+    using DelayType = Delay;
+    using AdapterType = Adapter;
+
+    explicit BasicFxUnitDsp(int32_t fxType);
+    ~BasicFxUnitDsp();
+    BasicFxUnitDsp(const BasicFxUnitDsp&) = delete;
+    BasicFxUnitDsp& operator=(const BasicFxUnitDsp&) = delete;
 
     int32_t type() const { return fxType; }
 
@@ -57,7 +64,8 @@ public:
 
     // Builds the object of the type; does nothing when it exists or the type has none.
     void create(double rate, CurveTable* curves);
-    // Re-rates the existing object (the rate has been through the 2000 rule).
+    // Re-rates the existing object (the rate has been through the 2000 rule). Runs where the
+    // unit is prepared, never in the block path: the delay allocates its lines here.
     void setSampleRate(double rate, int latency);
     // Clears the delay and reverb history of the types that have one.
     void resetHistory();
@@ -71,7 +79,7 @@ public:
     bool getSpectrumBands(float* out, bool& frozen);
 
     // The adapter of an adapter type (60 to 90), else null.
-    FxPluginAdapterStandIn* adapterOf() const;
+    Adapter* adapterOf() const;
 
     // Members in the unit's order.
     LiveControlModuleStandIn* liveControl = nullptr;
@@ -81,7 +89,7 @@ public:
     FreezeMachineStandIn* freezeMachine = nullptr;
     BromFxModuleStandIn* bromFx = nullptr;
     BromVcEngineStandIn* bromVc = nullptr;
-    DelayStandIn* delay = nullptr;
+    Delay* delay = nullptr;
     FilterModuleStandIn* filter = nullptr;
     DistortionModuleStandIn* distortion = nullptr;
     FlangerChorusModuleStandIn* flangerChorus = nullptr;
@@ -90,20 +98,26 @@ public:
     VolumeModuleStandIn* volume = nullptr;
     RingAmpModModuleStandIn* ringAmpMod = nullptr;
     BitSamplerateModuleStandIn* bitSamplerate = nullptr;
-    FxPluginAdapterStandIn* adapter77 = nullptr;
+    Adapter* adapter77 = nullptr;
     AmbreloModuleStandIn* ambrelo = nullptr;
     FluxModuleStandIn* flux = nullptr;
     TandrelModuleStandIn* tandrel = nullptr;
     static constexpr int adapterSlots = 30; // 60 to 76 and 78 to 90
-    FxPluginAdapterStandIn* adapters[adapterSlots] = {};
+    Adapter* adapters[adapterSlots] = {};
 
     // Type 89: the split points of the last block (kept here so that nothing is allocated).
     static constexpr int maxSplits = 130;
 
 private:
-    FxPluginAdapterStandIn*& adapterSlot();
+    Adapter*& adapterSlot();
     double processSpectralFreeze(float* left, float* right, FxParamBlock* p, bool playing,
                                  int32_t count);
 
     int32_t fxType;
 };
+
+class Wendle_FX_Delay;
+class FxPluginAdapter;
+
+using FxUnitDsp = BasicFxUnitDsp<Wendle_FX_Delay, FxPluginAdapter>;
+extern template class BasicFxUnitDsp<Wendle_FX_Delay, FxPluginAdapter>;

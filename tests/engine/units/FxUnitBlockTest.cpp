@@ -1,8 +1,10 @@
+#include "engine/modules/Wendle_FX_Delay.h"
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/Shape.h"
 #include "engine/shapes/ShapeGenerator.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
+#include "engine/units/adapters/FxPluginAdapter.h"
 #include "tests/engine/units/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,12 @@
 
 namespace
 {
+// The types whose real object changes the audio while on ("On" is their last parameter).
+bool hasRealEffect(int type)
+{
+    return type == 0 || type == 89 || type == 90;
+}
+
 std::unique_ptr<juce::XmlElement> unitElement(int type)
 {
     return juce::parseXML("<FX ID_SG=\"" + juce::String(type) + "\"/>");
@@ -95,11 +103,14 @@ TEST(FxUnitBlock, UnpreparedUnitsAndPassThroughTypesLeaveTheAudio)
         Rig r(0, false);
         EXPECT_EQ(r.run(64), 0.0);
         EXPECT_TRUE(r.untouched());
-        EXPECT_EQ(r.unit.dsp.delay->processCalls, 0);
+        EXPECT_EQ(r.unit.dsp.delay->getWritePosition(), 0);
+        EXPECT_EQ(r.unit.dsp.delay->getFadeValue(), 0.0f);
     }
     for (int type = -2; type <= 95; ++type)
     {
         Rig r(type);
+        if (hasRealEffect(type))
+            r.engine(static_cast<int>(r.engines.size()) - 1).block[0] = 0.0f; // off, faded out
         for (int count : {1, 33, 64})
         {
             EXPECT_EQ(r.run(count), 0.0) << type;
@@ -115,19 +126,33 @@ TEST(FxUnitBlock, UnpreparedUnitsAndPassThroughTypesLeaveTheAudio)
     }
 }
 
-TEST(FxUnitBlock, ParametersReachTheEffectFromTheEngines)
+TEST(FxUnitBlock, ParametersReachTheDelayFromTheEngines)
 {
     Rig r(0);
-    r.engine(1).varies = 1;
+    const Wendle_FX_Delay& d = *r.unit.dsp.delay;
+    const float span = float(d.getBufferLength() - 10);
+    r.engine(0).block[0] = 0.5f; // Time
+    r.engine(1).varies = 1;      // Feedback: the block's last value is the target
+    for (int k = 0; k < 64; ++k)
+        r.engine(1).block[k] = 0.01f * float(k);
+    r.engine(4).block[0] = 0.0f; // L/R: the left side at half the time
     r.engine(5).block[0] = 0.5f; // "On" at exactly 0.5 is off
     r.run(20);
-    const FxCallRecord& c = r.unit.dsp.delay->lastCall();
-    EXPECT_EQ(c.left, r.left);
-    EXPECT_EQ(c.args[0].pointer, r.engine(0).block);
-    EXPECT_EQ(c.args[3].integer, 1);
-    EXPECT_EQ(c.args[8].pointer, r.engine(4).block); // L/R: values alone
-    EXPECT_FALSE(c.args[9].boolean);
-    EXPECT_EQ(c.args[10].integer, 20);
+    EXPECT_TRUE(r.untouched());
+    EXPECT_EQ(d.getFadeValue(), 0.0f);
+    EXPECT_EQ(d.getWritePosition(), 0);
+
+    r.engine(5).block[0] = 1.0f;
+    r.run(20);
+    EXPECT_FALSE(r.untouched());
+    EXPECT_EQ(d.getWritePosition(), 20);
+    EXPECT_NEAR(d.getFadeValue(), 0.005 * 21.0, 1e-6);
+    EXPECT_FLOAT_EQ(d.getCurrentDelay(1), 0.0625f * span);
+    EXPECT_FLOAT_EQ(d.getCurrentDelay(0), 0.00390625f * span);
+    const float f = 0.19f;
+    EXPECT_FLOAT_EQ(d.getCurrentFeedback(1), f);
+    EXPECT_FLOAT_EQ(d.getCurrentFeedback(0), 2.0f * f - f * f);
+    EXPECT_FLOAT_EQ(d.getCurrentDryWet(), r.unit.getParamDefault(2));
 }
 
 TEST(FxUnitBlock, FreezeMachineResultGoesUpstream)
@@ -186,11 +211,13 @@ TEST(FxUnitBlock, DistortionCurvesComeFromLinkedGeneratorsAndTheDisplayCurveIsHa
 TEST(FxUnitBlock, SpectralFreezeOnWrittenToTheEngineWhileStopped)
 {
     Rig r(89);
+    const FxPluginAdapter& a = *r.unit.dsp.adapterOf();
     r.engine(15).block[0] = 1.0f;
     r.run(64, true);
-    EXPECT_TRUE(r.unit.dsp.adapterOf()->lastCall().args[29].boolean);
-    r.run(64, false);
-    EXPECT_FALSE(r.unit.dsp.adapterOf()->lastCall().args[29].boolean);
+    const float fadeIn = a.getFade();
+    EXPECT_NEAR(fadeIn, 0.005 * 65.0, 1e-5);
+    r.run(64, false); // the effect runs switched off: it fades out
+    EXPECT_LT(a.getFade(), fadeIn);
     EXPECT_EQ(r.engine(15).block[0], 0.0f);
 }
 
@@ -211,11 +238,21 @@ TEST(FxUnitBlock, NoAllocationInTheBlockPath)
         for (double rate : {44100.0, 96000.0, 192000.0})
         {
             r.unit.prepare(rate, 0, nullptr);
+            // The delay's lines are allocated by its re-rate only, never in the block path.
+            const float* line = type == 0 ? r.unit.dsp.delay->getLine(0) : nullptr;
             const long before = fxtest::allocationCount();
             for (int count : {64, 1, 37})
                 r.run(count);
             EXPECT_EQ(fxtest::allocationCount(), before) << type << " at " << rate;
-            EXPECT_TRUE(r.untouched()) << type;
+            if (type == 0)
+            {
+                EXPECT_EQ(r.unit.dsp.delay->getLine(0), line);
+                EXPECT_EQ(r.unit.dsp.delay->getWritePosition(), 64 + 1 + 37);
+            }
+            if (!hasRealEffect(type))
+            {
+                EXPECT_TRUE(r.untouched()) << type;
+            }
         }
     }
 }

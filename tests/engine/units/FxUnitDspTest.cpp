@@ -1,14 +1,25 @@
 #include "engine/units/FxUnitDsp.h"
+#include "engine/modules/Wendle_FX_Delay.h"
 #include "engine/shapes/ChoiceQuantize.h"
 #include "engine/units/FxTypeTable.h"
+#include "engine/units/FxUnitDspImpl.h"
+#include "engine/units/adapters/FxPluginAdapter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// The unit's dispatch around recording objects in the place of the delay and the adapters, so
+// that the argument lists it builds for types 0 and 60 to 90 can be read back.
+using RecordingDelay = FxPassThroughStandIn<0>;
+using RecordingAdapter = FxPassThroughStandIn<60>;
+using RecordingDsp = BasicFxUnitDsp<RecordingDelay, RecordingAdapter>;
+template class BasicFxUnitDsp<RecordingDelay, RecordingAdapter>;
 
 namespace
 {
@@ -60,7 +71,7 @@ struct Context
     }
 };
 
-const FxCallRecord* lastCallOf(FxUnitDsp& dsp)
+const FxCallRecord* lastCallOf(RecordingDsp& dsp)
 {
     switch (dsp.type())
     {
@@ -305,31 +316,60 @@ std::vector<int> allTypes()
 }
 } // namespace
 
+namespace
+{
+// The "On" parameter of the types whose real object changes the audio, else -1.
+int realEffectOn(int type)
+{
+    switch (type)
+    {
+    case 0:
+        return 5;
+    case 89:
+        return 15;
+    case 90:
+        return 14;
+    default:
+        return -1;
+    }
+}
+
+template <class Dsp> void expectPassThrough(int type, bool switchRealEffectsOff)
+{
+    Dsp dsp(type);
+    dsp.create(48000.0, nullptr);
+    dsp.setSampleRate(48000.0, 0);
+    EXPECT_FALSE(dsp.isMissing()) << type;
+    ParamBlocks params(fxtable::paramCount(type));
+    if (switchRealEffectsOff && realEffectOn(type) >= 0)
+        params.blocks[static_cast<size_t>(realEffectOn(type))].values[0] = 0.0f;
+    Context c;
+    for (int count : {1, 17, 64})
+    {
+        float l[64], r[64], l0[64], r0[64];
+        for (int k = 0; k < 64; ++k)
+        {
+            l[k] = l0[k] = std::sin(0.3f * k) * 0.7f;
+            r[k] = r0[k] = k == 5 ? std::nanf("") : -1e-38f * k;
+        }
+        Shape* made = reinterpret_cast<Shape*>(&made);
+        const double result = dsp.process(l, r, params.data(), c.inputs(), count, made);
+        EXPECT_EQ(result, 0.0) << type;
+        EXPECT_EQ(made, nullptr) << type;
+        EXPECT_EQ(std::memcmp(l, l0, sizeof l), 0) << type;
+        EXPECT_EQ(std::memcmp(r, r0, sizeof r), 0) << type;
+    }
+}
+} // namespace
+
+// Every stand-in passes the audio through, and so do the real delay and freezes while off and
+// faded out, and the adapters whose effect is not built yet.
 TEST(FxUnitDsp, EveryTypePassesAudioThroughBitExact)
 {
     for (int type : allTypes())
     {
-        FxUnitDsp dsp(type);
-        dsp.create(48000.0, nullptr);
-        dsp.setSampleRate(48000.0, 0);
-        EXPECT_FALSE(dsp.isMissing()) << type;
-        ParamBlocks params(fxtable::paramCount(type));
-        Context c;
-        for (int count : {1, 17, 64})
-        {
-            float l[64], r[64], l0[64], r0[64];
-            for (int k = 0; k < 64; ++k)
-            {
-                l[k] = l0[k] = std::sin(0.3f * k) * 0.7f;
-                r[k] = r0[k] = k == 5 ? std::nanf("") : -1e-38f * k;
-            }
-            Shape* made = reinterpret_cast<Shape*>(&made);
-            const double result = dsp.process(l, r, params.data(), c.inputs(), count, made);
-            EXPECT_EQ(result, 0.0) << type;
-            EXPECT_EQ(made, nullptr) << type;
-            EXPECT_EQ(std::memcmp(l, l0, sizeof l), 0) << type;
-            EXPECT_EQ(std::memcmp(r, r0, sizeof r), 0) << type;
-        }
+        expectPassThrough<RecordingDsp>(type, false);
+        expectPassThrough<FxUnitDsp>(type, true);
     }
 }
 
@@ -340,7 +380,7 @@ TEST(FxUnitDsp, ArgumentFormsOfEveryType)
         const std::string pattern = expectedPattern(type);
         if (pattern.empty())
             continue;
-        FxUnitDsp dsp(type);
+        RecordingDsp dsp(type);
         dsp.create(44100.0, nullptr);
         ParamBlocks params(fxtable::paramCount(type));
         Context c;
@@ -517,7 +557,7 @@ namespace
 {
 struct FreezeCut
 {
-    FxUnitDsp dsp{89};
+    RecordingDsp dsp{89};
     ParamBlocks params{16};
     Context c;
     float l[64] = {}, r[64] = {};
@@ -542,7 +582,7 @@ struct FreezeCut
     // The pieces of the last block as (offset, count).
     std::vector<std::pair<int, int>> run(int count, bool playing = true)
     {
-        FxPluginAdapterStandIn& a = *dsp.adapterOf();
+        RecordingAdapter& a = *dsp.adapterOf();
         const int before = a.processCalls;
         FxBlockInputs in = c.inputs();
         in.playing = playing;
@@ -610,7 +650,7 @@ TEST(FxUnitDsp, SpectralFreezeOnFollowsTheTransportAndThePiece)
         f.params.blocks[13].values[k] = 0.01f * k;
     f.rise(0, 30);
     f.run(64);
-    const FxPluginAdapterStandIn& a = *f.dsp.adapterOf();
+    const RecordingAdapter& a = *f.dsp.adapterOf();
     // Second piece: the radius at its first sample, On still on.
     EXPECT_FLOAT_EQ(static_cast<float>(a.lastCall().args[26].real), 0.30f);
     EXPECT_TRUE(a.lastCall().args[29].boolean);
@@ -625,27 +665,36 @@ TEST(FxUnitDsp, SpectralFreezeOnFollowsTheTransportAndThePiece)
     g.rise(15, 30);
     g.rise(0, 30);
     g.run(64, false);
-    const FxPluginAdapterStandIn& b = *g.dsp.adapterOf();
+    const RecordingAdapter& b = *g.dsp.adapterOf();
     EXPECT_FALSE(b.lastCall(1).args[29].boolean);
     EXPECT_TRUE(b.lastCall(0).args[29].boolean);
 }
+
+namespace
+{
+template <class Dsp> void expectLifeCycle(int type)
+{
+    Dsp dsp(type);
+    const bool hasObject = type >= 0 && type <= 91 && type != 14 && !(type >= 19 && type <= 59);
+    EXPECT_EQ(dsp.isMissing(), hasObject) << type;
+    dsp.create(22050.0, nullptr);
+    EXPECT_FALSE(dsp.isMissing()) << type;
+    dsp.setSampleRate(96000.0, 7);
+    dsp.resetHistory();
+    dsp.destroy();
+    EXPECT_EQ(dsp.isMissing(), hasObject) << type;
+}
+} // namespace
 
 TEST(FxUnitDsp, CreateReRateResetAndDestroy)
 {
     for (int type : allTypes())
     {
-        FxUnitDsp dsp(type);
-        const bool hasObject = type >= 0 && type <= 91 && type != 14 && !(type >= 19 && type <= 59);
-        EXPECT_EQ(dsp.isMissing(), hasObject) << type;
-        dsp.create(22050.0, nullptr);
-        EXPECT_FALSE(dsp.isMissing()) << type;
-        dsp.setSampleRate(96000.0, 7);
-        dsp.resetHistory();
-        dsp.destroy();
-        EXPECT_EQ(dsp.isMissing(), hasObject) << type;
+        expectLifeCycle<RecordingDsp>(type);
+        expectLifeCycle<FxUnitDsp>(type);
     }
-    FxUnitDsp delay(0), reverb(5), ambrelo(10), filter(1), bleach(12), adapter(62);
-    for (FxUnitDsp* d : {&delay, &reverb, &ambrelo, &filter, &bleach, &adapter})
+    RecordingDsp delay(0), reverb(5), ambrelo(10), filter(1), bleach(12), adapter(62);
+    for (RecordingDsp* d : {&delay, &reverb, &ambrelo, &filter, &bleach, &adapter})
     {
         d->resetHistory(); // before creation: nothing to reset
         d->create(44100.0, nullptr);
@@ -658,10 +707,94 @@ TEST(FxUnitDsp, CreateReRateResetAndDestroy)
     EXPECT_EQ(filter.filter->clearCalls, 0);
     EXPECT_EQ(bleach.noiseBleach->lastLatency, 5);
     EXPECT_EQ(bleach.noiseBleach->lastRate, 48000.0);
+    EXPECT_EQ(delay.delay->constructRate, 44100.0);
+    EXPECT_EQ(delay.delay->lastRate, 48000.0);
     EXPECT_EQ(delay.delay->lastLatency, 0); // the latency reaches Noise Bleach only
     EXPECT_EQ(adapter.adapterOf()->lastRate, 48000.0);
     EXPECT_EQ(adapter.adapterOf()->constructRate, 44100.0);
     float bands[32];
     bool frozen = false;
     EXPECT_FALSE(adapter.getSpectrumBands(bands, frozen));
+}
+
+TEST(FxUnitDsp, RealDelayIsReRatedAndClearedThroughTheUnitSteps)
+{
+    FxUnitDsp dsp(0);
+    dsp.resetHistory(); // nothing built yet
+    dsp.create(44100.0, nullptr);
+    ASSERT_NE(dsp.delay, nullptr);
+    EXPECT_EQ(dsp.delay->getSampleRate(), 44100.0);
+    dsp.setSampleRate(48000.0, 5);
+    EXPECT_EQ(dsp.delay->getSampleRate(), 48000.0);
+    EXPECT_EQ(dsp.delay->getBufferLength(), 8 * 48000);
+
+    // Some history, then the unit's reset: the lines restart from silence at position 0.
+    ParamBlocks params(6);
+    for (auto& b : params.blocks)
+        b.varies = 0;
+    params.blocks[5].values[0] = 1.0f;
+    Context c;
+    float l[64], r[64];
+    std::fill(l, l + 64, 0.5f);
+    std::fill(r, r + 64, 0.5f);
+    Shape* made = nullptr;
+    dsp.process(l, r, params.data(), c.inputs(), 64, made);
+    EXPECT_EQ(dsp.delay->getWritePosition(), 64);
+    EXPECT_GT(dsp.delay->getCurrentDelay(0), 0.0f);
+    const float fade = dsp.delay->getFadeValue();
+    dsp.resetHistory();
+    EXPECT_EQ(dsp.delay->getWritePosition(), 0);
+    EXPECT_EQ(dsp.delay->getCurrentDelay(0), -1.0f);
+    EXPECT_EQ(dsp.delay->getFadeValue(), fade);
+    const float* line = dsp.delay->getLine(0);
+    EXPECT_TRUE(std::all_of(line, line + 64, [](float x) { return x == 0.0f; }));
+}
+
+TEST(FxUnitDsp, RealAdaptersAreBuiltPerTypeAndOnlyTheSpectralFreezeHasBands)
+{
+    for (int type = 60; type <= 90; ++type)
+    {
+        FxUnitDsp dsp(type);
+        dsp.create(44100.0, nullptr);
+        FxPluginAdapter* a = dsp.adapterOf();
+        ASSERT_NE(a, nullptr) << type;
+        EXPECT_EQ(a->getTraits().nbrSlots, fxAdapterTraits(type).nbrSlots) << type;
+        EXPECT_EQ(a->hasEffect(), type == 89 || type == 90) << type;
+        // A re-rate resets only the effect; the adapter keeps its own rate and fade.
+        dsp.setSampleRate(48000.0, 3);
+        EXPECT_EQ(a->getSampleRate(), 44100.0) << type;
+        EXPECT_EQ(a->getFade(), 0.0f) << type;
+        float bands[32];
+        bool frozen = true;
+        EXPECT_EQ(dsp.getSpectrumBands(bands, frozen), type == 89) << type;
+    }
+}
+
+// The argument forms that the recording adapter saw, driven into the real adapters of the freeze
+// types: every slot that the unit feeds reaches the effect with its first value.
+TEST(FxUnitDsp, RealFreezeAdaptersReceiveTheUnitParameters)
+{
+    for (int type : {89, 90})
+    {
+        FxUnitDsp dsp(type);
+        dsp.create(44100.0, nullptr);
+        const int n = fxtable::paramCount(type);
+        ParamBlocks params(n);
+        for (int i = 0; i < n; ++i)
+            params.blocks[static_cast<size_t>(i)].varies = 0;
+        params.blocks[static_cast<size_t>(n - 2)].values[0] = 1.0f; // Dry/Wet
+        params.blocks[static_cast<size_t>(n - 1)].values[0] = 1.0f; // On
+        // The radius of type 89 varies and is handed on as its first value.
+        if (type == 89)
+            params.blocks[13].varies = 1;
+        Context c;
+        float l[64] = {}, r[64] = {};
+        Shape* made = nullptr;
+        dsp.process(l, r, params.data(), c.inputs(), 64, made);
+        const FxPluginAdapter& a = *dsp.adapterOf();
+        EXPECT_GT(a.getFade(), 0.0f) << type;
+        for (int k = 0; k < a.getTraits().nbrSlots; ++k)
+            EXPECT_EQ(a.getCachedValue(k), params.blocks[static_cast<size_t>(k)].values[0])
+                << type << " slot " << k;
+    }
 }

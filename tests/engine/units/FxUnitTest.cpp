@@ -1,9 +1,12 @@
 #include "engine/units/FxUnit.h"
+#include "engine/modules/Wendle_FX_Delay.h"
 #include "engine/shapes/ShapeGenerator.h"
 #include "engine/units/FxTypeTable.h"
+#include "engine/units/adapters/FxPluginAdapter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -17,6 +20,23 @@ std::unique_ptr<juce::XmlElement> parse(const char* text)
 const ShapeGeneratorData& dataOf(const FxUnit& u, int i)
 {
     return u.paramGenerators[static_cast<size_t>(i)]->data;
+}
+
+// Runs the unit's delay directly for one block, switched on, so that it has a history.
+void runDelay(FxUnit& u)
+{
+    float l[64], r[64], time[64] = {0.3f}, feedback[64] = {0.5f}, dryWet[64] = {1.0f},
+                        send[64] = {1.0f}, balance[64] = {0.5f};
+    std::fill(l, l + 64, 0.25f);
+    std::fill(r, r + 64, 0.25f);
+    u.dsp.delay->process(l, r, time, 0, feedback, 0, dryWet, 0, send, 0, balance, true, 64);
+}
+
+// Whether the delay still runs on the state of runDelay: a re-rate or a clear unsets its
+// current delays.
+bool delayKeptHistory(const FxUnit& u)
+{
+    return u.dsp.delay->getCurrentDelay(0) > 0.0f;
 }
 } // namespace
 
@@ -38,7 +58,8 @@ TEST(FxUnit, BuiltFromEitherAttributeSet)
         EXPECT_EQ(u.paramEngines[static_cast<size_t>(i)], nullptr);
     }
     EXPECT_STREQ(dataOf(u, 14).SG_NAME, "Dry/Wet:WOX Spectral Freeze");
-    EXPECT_NE(u.dsp.adapterOf(), nullptr);
+    ASSERT_NE(u.dsp.adapterOf(), nullptr);
+    EXPECT_TRUE(u.dsp.adapterOf()->hasEffect());
 
     // The same element read compact has none of "A" to "D".
     FxUnit c(longForm.get(), 44100.0, 0, true, nullptr);
@@ -76,7 +97,8 @@ TEST(FxUnit, NoElementGivesTheDefaultDelay)
     EXPECT_EQ(u.lvId, 0);
     EXPECT_EQ(u.fxId, 0);
     EXPECT_EQ(u.paramCount, 6);
-    EXPECT_NE(u.dsp.delay, nullptr);
+    ASSERT_NE(u.dsp.delay, nullptr);
+    EXPECT_EQ(u.dsp.delay->getSampleRate(), 48000.0);
     EXPECT_EQ(u.sampleRate, 48000.0);
     EXPECT_EQ(u.blockLength, -1);
     EXPECT_EQ(u.upstreamValue, 0.0);
@@ -189,32 +211,48 @@ TEST(FxUnit, SampleRateRulesOfCreateAndPrepare)
     {
         FxUnit u(nullptr, 1000.0, 0, false, nullptr);
         EXPECT_EQ(u.sampleRate, 44100.0);
-        EXPECT_EQ(u.dsp.delay->lastRate, 44100.0);
-        EXPECT_EQ(u.dsp.delay->constructRate, 1000.0);
-        const int calls = u.dsp.delay->rateCalls;
+        EXPECT_EQ(u.dsp.delay->getSampleRate(), 44100.0);
+        EXPECT_EQ(u.dsp.delay->getBufferLength(), 8 * 44100);
+        runDelay(u);
+        ASSERT_TRUE(delayKeptHistory(u));
         u.prepare(1000.0, 0, nullptr); // 1000 differs from the stored 44100
-        EXPECT_EQ(u.dsp.delay->rateCalls, calls + 1);
+        EXPECT_FALSE(delayKeptHistory(u));
+        EXPECT_EQ(u.dsp.delay->getSampleRate(), 44100.0);
         EXPECT_EQ(u.blockLength, 64);
         EXPECT_EQ(dataOf(u, 0).sampleRate, 1000.0); // the generators get the rate as passed
         EXPECT_EQ(dataOf(u, 0).blockSize, 64);
+        runDelay(u);
         u.prepare(1000.0, 0, nullptr);
-        EXPECT_EQ(u.dsp.delay->rateCalls, calls + 2);
+        EXPECT_FALSE(delayKeptHistory(u));
     }
     {
         FxUnit u(nullptr, 44100.0, 0, false, nullptr);
-        const int calls = u.dsp.delay->rateCalls;
+        runDelay(u);
         u.prepare(44100.0, 0, nullptr);
-        EXPECT_EQ(u.dsp.delay->rateCalls, calls);
+        EXPECT_TRUE(delayKeptHistory(u));
         EXPECT_EQ(u.blockLength, 64);
-        u.prepare(44100.0, 3, nullptr); // another latency re-rates
-        EXPECT_EQ(u.dsp.delay->rateCalls, calls + 1);
+        u.prepare(44100.0, 3, nullptr); // another latency re-rates: the history is lost
+        EXPECT_FALSE(delayKeptHistory(u));
         EXPECT_EQ(u.latency, 3);
+        runDelay(u);
         u.prepare(std::nan(""), 3, nullptr); // NaN counts as a change every time
+        EXPECT_FALSE(delayKeptHistory(u));
+        runDelay(u);
         u.prepare(std::nan(""), 3, nullptr);
-        EXPECT_EQ(u.dsp.delay->rateCalls, calls + 3);
+        EXPECT_FALSE(delayKeptHistory(u));
         EXPECT_TRUE(std::isnan(u.sampleRate));
         u.prepare(-5.0, 3, nullptr);
         EXPECT_EQ(u.sampleRate, 44100.0);
+        EXPECT_EQ(u.dsp.delay->getSampleRate(), 44100.0);
+        EXPECT_EQ(u.dsp.delay->getBufferLength(), 8 * 44100);
+    }
+    {
+        // The adapter of a freeze type is reset with the new rate; its own state stays.
+        auto e = parse(R"(<FX ID_SG="89"/>)");
+        FxUnit u(e.get(), 44100.0, 0, false, nullptr);
+        u.prepare(96000.0, 0, nullptr);
+        EXPECT_EQ(u.sampleRate, 96000.0);
+        EXPECT_EQ(u.dsp.adapterOf()->getSampleRate(), 44100.0);
     }
     {
         auto e = parse(R"(<FX ID_SG="12"/>)");
@@ -245,29 +283,36 @@ TEST(FxUnit, PrepareCreatesAMissingObject)
     EXPECT_EQ(u.dsp.delay, nullptr);
     u.prepare(48000.0, 0, nullptr);
     ASSERT_NE(u.dsp.delay, nullptr);
-    EXPECT_EQ(u.dsp.delay->constructRate, 48000.0);
+    EXPECT_EQ(u.dsp.delay->getSampleRate(), 48000.0);
+    EXPECT_EQ(u.dsp.delay->getBufferLength(), 8 * 48000);
 }
 
 TEST(FxUnit, ResetEffectClearsOnlyDelayReverbAndAmbrelo)
 {
-    for (int type : {0, 1, 5, 10, 62})
+    for (int type : {1, 5, 10})
     {
         auto e = parse(("<FX ID_SG=\"" + std::to_string(type) + "\"/>").c_str());
         FxUnit u(e.get(), 44100.0, 0, false, nullptr);
         u.resetEffect();
         int cleared = -1;
-        if (type == 0)
-            cleared = u.dsp.delay->clearCalls;
-        else if (type == 1)
+        if (type == 1)
             cleared = u.dsp.filter->clearCalls;
         else if (type == 5)
             cleared = u.dsp.reverb->clearCalls;
-        else if (type == 10)
-            cleared = u.dsp.ambrelo->clearCalls;
         else
-            cleared = u.dsp.adapterOf()->clearCalls;
-        EXPECT_EQ(cleared, (type == 0 || type == 5 || type == 10) ? 1 : 0) << type;
+            cleared = u.dsp.ambrelo->clearCalls;
+        EXPECT_EQ(cleared, type == 1 ? 0 : 1) << type;
     }
+    // The delay forgets its history and keeps its fade.
+    FxUnit d(nullptr, 44100.0, 0, false, nullptr);
+    runDelay(d);
+    const float fade = d.dsp.delay->getFadeValue();
+    ASSERT_GT(fade, 0.0f);
+    ASSERT_EQ(d.dsp.delay->getWritePosition(), 64);
+    d.resetEffect();
+    EXPECT_FALSE(delayKeptHistory(d));
+    EXPECT_EQ(d.dsp.delay->getWritePosition(), 0);
+    EXPECT_EQ(d.dsp.delay->getFadeValue(), fade);
 }
 
 TEST(FxUnit, EveryTypeConstructsPreparesAndDestroys)
