@@ -150,7 +150,7 @@ TEST_F(TreeFixture, BarLengthFollowsTempoAndSignatureAndIgnoresUnusableTempos)
 
 TEST_F(TreeFixture, SyncTransportRestartsLfosAndResetClearsHistories)
 {
-    EngineNode* delay = addChild(0);
+    EngineNode* reverb = addChild(5);
     ShapeGenerator* lfo = addGenerator(0, 0);
     lfo->data.SG_MODE = 1;
     ShapeGenerator* knob = addGenerator(0, 1);
@@ -158,9 +158,9 @@ TEST_F(TreeFixture, SyncTransportRestartsLfosAndResetClearsHistories)
     root->syncTransport(pos, true, false);
     EXPECT_TRUE(lfo->data.resyncRequest);
     EXPECT_FALSE(knob->data.resyncRequest);
-    EXPECT_EQ(delay->unit->dsp.delay->clearCalls, 0);
+    EXPECT_EQ(reverb->unit->dsp.reverb->clearCalls, 0);
     root->syncTransport(pos, false, true);
-    EXPECT_EQ(delay->unit->dsp.delay->clearCalls, 1);
+    EXPECT_EQ(reverb->unit->dsp.reverb->clearCalls, 1);
 }
 
 TEST_F(TreeFixture, FinderRejectsNegativeLevelAndNumbersPastTheList)
