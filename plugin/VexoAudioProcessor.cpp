@@ -1,6 +1,7 @@
 #include "plugin/VexoAudioProcessor.h"
 
 #include "engine/shapes/ShapeGeneratorEngine.h"
+#include "engine/units/FxUnit.h"
 #include "plugin/params/ParamMapEntry.h"
 
 #include <cmath>
@@ -53,9 +54,15 @@ VexoAudioProcessor::VexoAudioProcessor()
     if (root != nullptr)
     {
         root->prepare(44100.0, 0);
+        root->loadContentDefinition(&generatorEngines);
+        // No editor exists yet: the framework creates editors only after construction.
+        root->rebuild(false);
         // True on the first run (the presets folder had to be made): the time for factory
         // presets, which come with the preset files.
         folders.ensureFolders();
+
+        root->createHostParameters();
+        hostParameters = root->hostParameters;
     }
 
     allocateWorkBuffer(1024);
@@ -384,8 +391,26 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
     {
         spectrumMs += ms;
         if (spectrumMs > 35.0)
-            spectrumMs = 0.0; // the spectrum comes with the chain's first freeze unit
+        {
+            postSpectrum(pos);
+            spectrumMs = 0.0;
+        }
     }
+}
+
+void VexoAudioProcessor::postSpectrum(const Position& pos)
+{
+    if (root->children == nullptr || root->children->empty())
+        return;
+    FxUnit* unit = root->children->front()->unit;
+    if (unit == nullptr || !unit->waveformEnabled || unit->fxType != 89)
+        return;
+
+    float bands[32];
+    bool frozen = false;
+    if (unit->getSpectrumBands(bands, frozen))
+        post(0, 514, GeneratorAddress::zero(), float(pos.ppqPosition), 0.0f, 0.0f, frozen ? 1 : 0,
+             0, makeSpectrumPayload(bands), nullptr);
 }
 
 void VexoAudioProcessor::gatherReplies(CommandBatch& out)

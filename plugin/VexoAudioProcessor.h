@@ -113,6 +113,8 @@ private:
     void processSubBlock(Position& pos, float* left, float* right, juce::MidiBuffer& midi,
                          int offset, int count);
     void readTransport(bool& hasPlayHead);
+    // The 32 bands of the chain's first unit when it is a spectral freeze (reply 514).
+    void postSpectrum(const Position& pos);
     // Work-buffer capacity for host blocks of up to maximumBlockSize samples.
     void allocateWorkBuffer(int maximumBlockSize);
 

@@ -163,15 +163,15 @@ class PluginProcessing : public ::testing::TestWithParam<ProcessCase>
 {
 };
 
-// While the chain is a pass-through the output must be the input, sample for sample, up to the
-// rounding of the dry/wet fade that opens over the first milliseconds.
-TEST_P(PluginProcessing, PassesAudioThrough)
+// The demo voice through the default chain: finite at every rate and block size, neither lost nor
+// blown up (the freeze is not engaged, so the voice passes at the chain's mix).
+TEST_P(PluginProcessing, RunsTheDemoVoiceThroughTheChain)
 {
     const auto& c = GetParam();
     auto plugin = load(c.binary, c.rate, c.block);
     ASSERT_NE(plugin, nullptr);
 
-    const auto input = hostkit::makeDemoVoice(c.rate, 0.5, c.ins);
+    const auto input = hostkit::makeDemoVoice(c.rate, 1.0, c.ins);
     hostkit::RenderSettings settings;
     settings.sampleRate = c.rate;
     settings.blockSize = c.block;
@@ -180,17 +180,21 @@ TEST_P(PluginProcessing, PassesAudioThrough)
     juce::AudioBuffer<float> output;
     juce::String error;
     ASSERT_TRUE(hostkit::render(*plugin, input, output, settings, error)) << error;
-
-    EXPECT_EQ(hostkit::measure(output).nonFinite, 0);
     ASSERT_EQ(output.getNumSamples(), input.getNumSamples());
-    for (int ch = 0; ch < c.outs; ++ch)
+
+    const auto in = hostkit::measure(input);
+    const auto out = hostkit::measure(output);
+    EXPECT_EQ(out.nonFinite, 0);
+    EXPECT_GT(out.rms, in.rms * 0.1);
+    EXPECT_LT(out.rms, in.rms * 4.0);
+    EXPECT_LT(out.peak, 4.0f);
+
+    // A mono output carries what the stereo chain made of the one input channel; a stereo output
+    // from a mono input has both channels working.
+    if (c.outs == 2)
     {
-        const float* in = input.getReadPointer(std::min(ch, c.ins - 1));
-        const float* out = output.getReadPointer(ch);
-        int mismatches = 0;
-        for (int i = 0; i < output.getNumSamples(); ++i)
-            mismatches += std::abs(in[i] - out[i]) > 1e-6f ? 1 : 0;
-        EXPECT_EQ(mismatches, 0) << "channel " << ch;
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_GT(output.getRMSLevel(ch, 0, output.getNumSamples()), float(in.rms * 0.05)) << ch;
     }
 }
 

@@ -70,6 +70,8 @@ TEST_F(ProcessorShell, StateIsAPresetElement)
     EXPECT_TRUE(xml->hasTagName("PRESET"));
 }
 
+// Mono in, stereo out: both work channels start from the one input, exactly as a stereo input
+// carrying that signal twice.
 TEST_F(ProcessorShell, MonoInputFeedsBothOutputs)
 {
     juce::AudioProcessor::BusesLayout layout;
@@ -77,20 +79,32 @@ TEST_F(ProcessorShell, MonoInputFeedsBothOutputs)
     layout.outputBuses.add(juce::AudioChannelSet::stereo());
     ASSERT_TRUE(processor.setBusesLayout(layout));
     processor.prepareToPlay(44100.0, 64);
+    VexoAudioProcessor stereo;
+    stereo.prepareToPlay(44100.0, 64);
 
-    juce::AudioBuffer<float> buffer(2, 64);
-    for (int i = 0; i < 64; ++i)
-    {
-        buffer.setSample(0, i, float(i) / 64.0f);
-        buffer.setSample(1, i, 123.0f); // garbage in the unused channel
-    }
     juce::MidiBuffer midi;
-    midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.5f), 0);
-    processor.processBlock(buffer, midi);
-
-    for (int i = 0; i < 64; ++i)
-        ASSERT_NEAR(buffer.getSample(1, i), float(i) / 64.0f, 1e-6f);
-    EXPECT_TRUE(midi.isEmpty()); // MIDI goes out only as thru
+    for (int block = 0; block < 20; ++block)
+    {
+        juce::AudioBuffer<float> monoBuffer(2, 64);
+        juce::AudioBuffer<float> stereoBuffer(2, 64);
+        for (int i = 0; i < 64; ++i)
+        {
+            const float x = std::sin(0.07f * float(block * 64 + i));
+            monoBuffer.setSample(0, i, x);
+            monoBuffer.setSample(1, i, 123.0f); // garbage in the unused channel
+            stereoBuffer.setSample(0, i, x);
+            stereoBuffer.setSample(1, i, x);
+        }
+        midi.clear();
+        midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.5f), 0);
+        processor.processBlock(monoBuffer, midi);
+        EXPECT_TRUE(midi.isEmpty()); // MIDI goes out only as thru
+        stereo.processBlock(stereoBuffer, midi);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ(monoBuffer.getSample(c, i), stereoBuffer.getSample(c, i))
+                    << block << ":" << c << ":" << i;
+    }
     EXPECT_FALSE(processor.resyncPending);
 }
 
@@ -108,21 +122,24 @@ juce::AudioBuffer<float> ramp(int channels, int n)
     return b;
 }
 
-// A host block longer than the one prepared goes through in pieces, without losing a sample.
+// A host block longer than the one prepared goes through in pieces, with the same sub-blocks
+// and so the same result as when it fits.
 TEST_F(ProcessorShell, LongerBlockThanPreparedIsProcessedWhole)
 {
     processor.prepareToPlay(48000.0, 64);
-    auto buffer = ramp(2, 1000);
-    const auto input = buffer;
+    VexoAudioProcessor roomy;
+    roomy.prepareToPlay(48000.0, 1024);
     juce::MidiBuffer midi;
-    for (int pass = 0; pass < 3; ++pass) // past the fade-in
+    for (int pass = 0; pass < 3; ++pass)
     {
-        buffer = input;
-        processor.processBlock(buffer, midi);
+        auto pieces = ramp(2, 1000);
+        auto whole = pieces;
+        processor.processBlock(pieces, midi);
+        roomy.processBlock(whole, midi);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 1000; ++i)
+                ASSERT_EQ(pieces.getSample(c, i), whole.getSample(c, i)) << c << ":" << i;
     }
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 1000; ++i)
-            ASSERT_NEAR(buffer.getSample(c, i), input.getSample(c, i), 1e-6f) << c << ":" << i;
 }
 
 // While the message thread works on the tree the audio thread never waits: the block leaves the
