@@ -241,7 +241,7 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
                         previousPosition.timeInSamples > position.timeInSamples ||
                         previousPosition.timeInSeconds > position.timeInSeconds ||
                         (position.isPlaying && !previousPosition.isPlaying);
-    root->syncTransport(position, jumped || reset, reset);
+    syncTree(position, jumped || reset, reset);
 
     previousPosition = position;
     resyncPending = false;

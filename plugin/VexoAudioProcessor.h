@@ -108,10 +108,19 @@ public:
 
     static constexpr int subBlockSize = 64;
 
+protected:
+    // One sub-block of at most 64 samples of the work buffer, at `offset` in the host block.
+    // Virtual so that tests can watch how blocks are split.
+    virtual void processSubBlock(Position& pos, float* left, float* right, juce::MidiBuffer& midi,
+                                 int offset, int count);
+    // Hands the block's transport to the tree; virtual so that tests can watch resyncs.
+    virtual void syncTree(const Position& pos, bool resync, bool reset)
+    {
+        root->syncTransport(pos, resync, reset);
+    }
+
 private:
     void runEngine(Position& pos, int hostOffset, int count, juce::MidiBuffer& midi);
-    void processSubBlock(Position& pos, float* left, float* right, juce::MidiBuffer& midi,
-                         int offset, int count);
     void readTransport(bool& hasPlayHead);
     // The 32 bands of the chain's first unit when it is a spectral freeze (reply 514).
     void postSpectrum(const Position& pos);
