@@ -1,5 +1,7 @@
 #include "engine/shapes/ShapeGenerator.h"
 
+#include "dsp/framework/fstb/txt/Utf8.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -39,19 +41,10 @@ double scaledSegmentValue(float v)
     return static_cast<double>(std::floor(v * 100000.0f + 0.5f));
 }
 
+// Whole UTF-8 characters only: a multi-byte character is never cut in two.
 void copyText(char (&out)[kGeneratorTextSize], const juce::String& text)
 {
-    const char* utf8 = text.toRawUTF8();
-    size_t n = std::strlen(utf8);
-    if (n > kGeneratorTextSize - 1)
-    {
-        n = kGeneratorTextSize - 1;
-        // Do not cut a multi-byte character in two.
-        while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
-            --n;
-    }
-    std::memcpy(out, utf8, n);
-    out[n] = '\0';
+    fstb::txt::utf8StrCpy(out, text.toRawUTF8(), kGeneratorTextSize);
 }
 
 // Reads the generator element's keys from one key set.

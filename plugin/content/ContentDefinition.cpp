@@ -1,4 +1,6 @@
 #include "engine/shapes/ShapeGenerator.h"
+
+#include "dsp/framework/fstb/txt/Utf8.h"
 #include "engine/units/FxUnit.h"
 #include "plugin/appdata/AppFolders.h"
 #include "plugin/content/BuiltInContent.h"
@@ -17,18 +19,10 @@ constexpr int kLastUsableUpdate = 199;
 constexpr int kMaxChainEntries = 256;
 constexpr int kMaxStructureEntries = 4096;
 
+// Whole UTF-8 characters, at most size - 1 bytes, then a NUL.
 void copyText(char* out, size_t size, const juce::String& text)
 {
-    const char* utf8 = text.toRawUTF8();
-    size_t n = std::strlen(utf8);
-    if (n > size - 1)
-    {
-        n = size - 1;
-        while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
-            --n;
-    }
-    std::memcpy(out, utf8, n);
-    out[n] = '\0';
+    fstb::txt::utf8StrCpy(out, text.toRawUTF8(), int(size));
 }
 
 double readReal(const juce::XmlElement& e, bool compact, const char* shortKey, const char* longKey,

@@ -1,5 +1,6 @@
 #include "plugin/engine/EngineNode.h"
 
+#include "dsp/framework/fstb/txt/Utf8.h"
 #include "engine/shapes/ShapeGenerator.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
@@ -27,16 +28,7 @@ constexpr BuiltInRow kBuiltInRows[EngineNode::kBuiltIns] = {
 // Whole UTF-8 characters, at most size - 1 bytes, then a NUL.
 void copyName(char* out, size_t size, const juce::String& text)
 {
-    const char* utf8 = text.toRawUTF8();
-    size_t n = std::strlen(utf8);
-    if (n > size - 1)
-    {
-        n = size - 1;
-        while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
-            --n;
-    }
-    std::memcpy(out, utf8, n);
-    out[n] = '\0';
+    fstb::txt::utf8StrCpy(out, text.toRawUTF8(), int(size));
 }
 
 void destroyGenerator(ShapeGenerator* g)

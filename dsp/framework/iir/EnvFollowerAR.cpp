@@ -1,5 +1,7 @@
 #include "dsp/framework/iir/EnvFollowerAR.h"
 
+#include "dsp/framework/fstb/Math.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,19 +13,6 @@ namespace
 float coefFromTime(float fs, float t)
 {
     return std::min(1.0f, 1.0f / (fs * t + 0.501f));
-}
-
-float powInt(float x, int n)
-{
-    float r = 1;
-    while (n > 0)
-    {
-        if ((n & 1) != 0)
-            r *= x;
-        x *= x;
-        n >>= 1;
-    }
-    return r;
 }
 
 } // namespace
@@ -75,7 +64,7 @@ float EnvFollowerAR::processConst(float x, int nbrSpl)
 {
     const float d = x - state;
     const float c = (d >= 0) ? attackCoef : releaseCoef;
-    const float g = (nbrSpl < 100000) ? 1 - powInt(1 - c, nbrSpl)
+    const float g = (nbrSpl < 100000) ? 1 - fstb::powInt(1 - c, nbrSpl)
                                       : float(1 - std::pow(double(1 - c), double(nbrSpl)));
     state += g * d;
     return state;

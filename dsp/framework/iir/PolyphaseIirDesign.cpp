@@ -1,5 +1,7 @@
 #include "dsp/framework/iir/PolyphaseIirDesign.h"
 
+#include "dsp/framework/fstb/Math.h"
+
 #include <cassert>
 #include <cmath>
 
@@ -10,19 +12,6 @@ namespace
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double seriesEnd = 1e-100;
-
-double ipow(double x, long long n)
-{
-    double r = 1;
-    while (n > 0)
-    {
-        if ((n & 1) != 0)
-            r *= x;
-        x *= x;
-        n >>= 1;
-    }
-    return r;
-}
 
 } // namespace
 
@@ -45,7 +34,7 @@ void PolyphaseIirDesign::transitionToNome(double& k, double& q, double transitio
     k = t * t;
     const double kp = std::pow(1 - k * k, 0.25);
     const double e = (1 - kp) / (2 * (1 + kp));
-    const double e4 = ipow(e, 4);
+    const double e4 = fstb::powInt(e, 4);
     q = e * (1 + e4 * (2 + e4 * (15 + 150 * e4)));
 }
 
@@ -56,7 +45,7 @@ double PolyphaseIirDesign::seriesNum(double q, int order, int m)
     {
         const double sign = ((j & 1) != 0) ? -1.0 : 1.0;
         const double term =
-            sign * ipow(q, j * (j + 1)) * std::sin(double(2 * j + 1) * m * pi / order);
+            sign * fstb::powInt(q, j * (j + 1)) * std::sin(double(2 * j + 1) * m * pi / order);
         sum += term;
         if (std::fabs(term) <= seriesEnd)
             break;
@@ -70,7 +59,7 @@ double PolyphaseIirDesign::seriesDen(double q, int order, int m)
     for (long long j = 1;; ++j)
     {
         const double sign = ((j & 1) != 0) ? -1.0 : 1.0;
-        const double term = sign * ipow(q, j * j) * std::cos(double(2 * j) * m * pi / order);
+        const double term = sign * fstb::powInt(q, j * j) * std::cos(double(2 * j) * m * pi / order);
         sum += term;
         if (std::fabs(term) <= seriesEnd)
             break;

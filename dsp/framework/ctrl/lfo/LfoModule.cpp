@@ -4,6 +4,7 @@
 #include "dsp/framework/ctrl/lfo/OscNPhase.h"
 #include "dsp/framework/ctrl/lfo/OscNoiseFlt.h"
 #include "dsp/framework/ctrl/lfo/OscPhased.h"
+#include "dsp/framework/fstb/Math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -251,7 +252,7 @@ void LfoModule::tickPart(int nbrSpl)
     if (smoothOn_)
     {
         const double in = snhOn_ ? heldVal_ : osc_->getVal();
-        const double g = 1 - double(powIntF(smoothCoef_, nbrSpl));
+        const double g = 1 - double(fstb::powInt(smoothCoef_, nbrSpl));
         smooth_[0] += (in - smooth_[0]) * g;
         smooth_[1] += (smooth_[0] - smooth_[1]) * g;
         smooth_[2] += (smooth_[1] - smooth_[2]) * g;

@@ -29,19 +29,6 @@ inline float parabolicSine(float p)
     return b + 0.224008f * (b * std::fabs(b) - b);
 }
 
-// x^n for n >= 0 by repeated squaring.
-inline float powIntF(float x, int n)
-{
-    float r = 1;
-    while (n > 0)
-    {
-        if ((n & 1) != 0)
-            r *= x;
-        x *= x;
-        n >>= 1;
-    }
-    return r;
-}
 
 // Phase in [0, 1) advanced by 1 / (fs period) per sample.
 struct PhaseGen
