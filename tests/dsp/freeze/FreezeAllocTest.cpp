@@ -1,7 +1,7 @@
 // No heap allocation in the processing of the freeze effects once they are reset.
 #include "dsp/freeze/sfreeze/SpectralFreezeCore.h"
 #include "dsp/freeze/vfreeze/VelvetFreezeCore.h"
-#include "tests/dsp/freeze/AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/dsp/freeze/FreezeTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace
 
 TEST(FreezeAlloc, CounterSeesAllocations)
 {
-    freezetest::AllocCounter count;
+    testsupport::AllocCounter count;
     auto p = std::make_unique<std::vector<float>>(100);
     EXPECT_GE(count.count(), 2u);
 }
@@ -32,7 +32,7 @@ TEST(FreezeAlloc, SpectralFreezeCoreProcessAllocatesNothing)
     std::vector<float> o1(64);
     const float* src[2] = {in.data(), in.data()};
     float* dst[2] = {o0.data(), o1.data()};
-    freezetest::AllocCounter count;
+    testsupport::AllocCounter count;
     for (int b = 0; b < 400; ++b)
     {
         for (int i = 0; i < 64; ++i)
@@ -63,7 +63,7 @@ TEST(FreezeAlloc, VelvetFreezeCoreProcessAllocatesNothing)
     std::vector<float> o1(64);
     const float* src[2] = {in.data(), in.data()};
     float* dst[2] = {o0.data(), o1.data()};
-    freezetest::AllocCounter count;
+    testsupport::AllocCounter count;
     for (int b = 0; b < 2000; ++b)
     {
         for (int i = 0; i < 64; ++i)

@@ -5,7 +5,7 @@
 #include "dsp/framework/piapi/ProcInfo.h"
 #include "dsp/freeze/sfreeze/SpectralFreeze.h"
 #include "dsp/freeze/vfreeze/VelvetFreeze.h"
-#include "tests/dsp/freeze/AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/dsp/freeze/FreezeTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -226,7 +226,7 @@ TEST(FreezeEffects, FaultClasses)
                             b.events.push_back(PluginEvent::makeParam(2, 1.0f));
                         }
                         {
-                            freezetest::AllocCounter count;
+                            testsupport::AllocCounter count;
                             b.run(*fx, blk);
                             allocs += count.count();
                         }

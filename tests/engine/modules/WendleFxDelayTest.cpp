@@ -1,6 +1,6 @@
 #include "engine/modules/Wendle_FX_Delay.h"
 
-#include "tests/engine/modules/AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -408,7 +408,7 @@ TEST(WendleFxDelay, FaultClassTable)
             std::fill(r.begin() + 4000, r.end(), 0.0f);
 
             {
-                moduletest::AllocCounter allocs;
+                testsupport::AllocCounter allocs;
                 run(d, l, r, p, block);
                 EXPECT_EQ(allocs.count(), 0u);
             }

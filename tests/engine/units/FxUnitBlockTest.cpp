@@ -5,7 +5,7 @@
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
 #include "engine/units/adapters/FxPluginAdapter.h"
-#include "tests/engine/units/AllocationCounter.h"
+#include "tests/support/AllocCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -223,10 +223,10 @@ TEST(FxUnitBlock, SpectralFreezeOnWrittenToTheEngineWhileStopped)
 
 TEST(FxUnitBlock, NoAllocationInTheBlockPath)
 {
-    const long probe = fxtest::allocationCount();
+    const long probe = testsupport::allocationCount();
     int* volatile sink = new int(1); // stored in a volatile so that it is not elided
     delete sink;
-    ASSERT_GT(fxtest::allocationCount(), probe); // the counter sees allocations
+    ASSERT_GT(testsupport::allocationCount(), probe); // the counter sees allocations
     for (int type = 0; type <= 91; ++type)
     {
         Rig r(type);
@@ -240,10 +240,10 @@ TEST(FxUnitBlock, NoAllocationInTheBlockPath)
             r.unit.prepare(rate, 0, nullptr);
             // The delay's lines are allocated by its re-rate only, never in the block path.
             const float* line = type == 0 ? r.unit.dsp.delay->getLine(0) : nullptr;
-            const long before = fxtest::allocationCount();
+            const long before = testsupport::allocationCount();
             for (int count : {64, 1, 37})
                 r.run(count);
-            EXPECT_EQ(fxtest::allocationCount(), before) << type << " at " << rate;
+            EXPECT_EQ(testsupport::allocationCount(), before) << type << " at " << rate;
             if (type == 0)
             {
                 EXPECT_EQ(r.unit.dsp.delay->getLine(0), line);

@@ -4,7 +4,7 @@
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
 #include "plugin/engine/TriggerWords.h"
-#include "tests/engine/units/AllocationCounter.h"
+#include "tests/support/AllocCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -282,7 +282,7 @@ TEST_F(TreeFixture, DefaultTreeRunsFiniteWithoutAllocatingAtAnyTempo)
         float report = 0.0f;
         root->process(false, pos, l, r, nullptr, nullptr, dl, dr, t, &follow, midi, 0, 64, &report,
                       0);
-        const long before = fxtest::allocationCount();
+        const long before = testsupport::allocationCount();
         for (int block = 0; block < 50; ++block)
         {
             for (int i = 0; i < 64; ++i)
@@ -293,7 +293,7 @@ TEST_F(TreeFixture, DefaultTreeRunsFiniteWithoutAllocatingAtAnyTempo)
             for (int i = 0; i < 64; ++i)
                 ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << bpm;
         }
-        EXPECT_EQ(fxtest::allocationCount() - before, 0) << bpm;
+        EXPECT_EQ(testsupport::allocationCount() - before, 0) << bpm;
         EXPECT_TRUE(std::isfinite(root->barSeconds));
         for (ShapeGeneratorEngine* e : *root->engines)
             for (float v : e->block)

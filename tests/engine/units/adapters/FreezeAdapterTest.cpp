@@ -2,7 +2,7 @@
 // unit's argument form.
 #include "engine/units/adapters/FxPluginAdapter.h"
 
-#include "tests/engine/modules/AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -232,7 +232,7 @@ TEST(FreezeAdapter, FaultClassTable)
                     if (pos >= 6000 && pos < 6000 + size_t(block))
                         u.set(0, 1.0f);
                     const int32_t n = int32_t(std::min(size_t(block), total - pos));
-                    moduletest::AllocCounter count;
+                    testsupport::AllocCounter count;
                     u.run(l.data() + pos, r.data() + pos, n);
                     allocs += count.count();
                 }

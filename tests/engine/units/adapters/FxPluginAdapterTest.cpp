@@ -1,7 +1,7 @@
 #include "engine/units/adapters/FxPluginAdapter.h"
 
 #include "dsp/framework/piapi/ProcInfo.h"
-#include "tests/engine/modules/AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -511,7 +511,7 @@ TEST(FxPluginAdapter, FaultClassTable)
             std::fill(r.begin() + 1000, r.end(), 0.0f);
             const Params4 p(0.1f, 0.2f, 0.3f, 0.4f, 0.7f);
             {
-                moduletest::AllocCounter allocs;
+                testsupport::AllocCounter allocs;
                 runAll(f.adapter, p, l, r, block);
                 EXPECT_EQ(allocs.count(), 0u);
             }

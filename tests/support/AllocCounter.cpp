@@ -1,4 +1,4 @@
-#include "tests/dsp/freeze/AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,15 +8,11 @@
 namespace
 {
 
-std::atomic<size_t> nbrAllocs{0};
-std::atomic<int> nbrScopes{0};
+std::atomic<long> nbrAllocs{0};
 
 void* allocate(size_t size)
 {
-    if (nbrScopes.load(std::memory_order_relaxed) > 0)
-    {
-        nbrAllocs.fetch_add(1, std::memory_order_relaxed);
-    }
+    nbrAllocs.fetch_add(1, std::memory_order_relaxed);
     void* p = std::malloc(size == 0 ? 1 : size);
     if (p == nullptr)
     {
@@ -27,10 +23,7 @@ void* allocate(size_t size)
 
 void* allocateAligned(size_t size, std::align_val_t al)
 {
-    if (nbrScopes.load(std::memory_order_relaxed) > 0)
-    {
-        nbrAllocs.fetch_add(1, std::memory_order_relaxed);
-    }
+    nbrAllocs.fetch_add(1, std::memory_order_relaxed);
     const size_t a = std::max(sizeof(void*), size_t(al));
     if (size > size_t(-1) - a)
     {
@@ -47,25 +40,15 @@ void* allocateAligned(size_t size, std::align_val_t al)
 
 } // namespace
 
-namespace freezetest
+namespace testsupport
 {
 
-AllocCounter::AllocCounter() : start(nbrAllocs.load())
+long allocationCount()
 {
-    nbrScopes.fetch_add(1);
+    return nbrAllocs.load();
 }
 
-AllocCounter::~AllocCounter()
-{
-    nbrScopes.fetch_sub(1);
-}
-
-size_t AllocCounter::count() const
-{
-    return nbrAllocs.load() - start;
-}
-
-} // namespace freezetest
+} // namespace testsupport
 
 void* operator new(size_t size)
 {

@@ -1,0 +1,28 @@
+// Counts heap allocations made through the global operator new, to show that a block path
+// allocates nothing. The replacement operators live in AllocCounter.cpp and serve the whole test
+// binary: every test binary that counts links this one file, and no other replacement.
+#pragma once
+
+#include <cstddef>
+
+namespace testsupport
+{
+
+// Allocations so far, on any thread.
+long allocationCount();
+
+// Allocations while this scope is open.
+class AllocCounter
+{
+public:
+    AllocCounter() : start(allocationCount()) {}
+    AllocCounter(const AllocCounter&) = delete;
+    AllocCounter& operator=(const AllocCounter&) = delete;
+
+    size_t count() const { return size_t(allocationCount() - start); }
+
+private:
+    long start;
+};
+
+} // namespace testsupport
