@@ -182,18 +182,25 @@ def write_source(path, encoded):
         f.write("\n".join(lines))
 
 
+def write_update(path, encoded):
+    with open(path, "w", encoding="ascii", newline="\n") as f:
+        f.write(encoded)
+
+
 def main(argv):
-    if len(argv) != 3:
+    update = len(argv) == 4 and argv[1] == "--update"
+    args = argv[2:] if update else argv[1:]
+    if len(args) != 2:
         sys.stderr.write(__doc__)
         return 2
     try:
-        root = ET.parse(argv[1]).getroot()
+        root = ET.parse(args[0]).getroot()
         convert(root)
-    except (ContentError, ET.ParseError) as e:
-        sys.stderr.write("%s: %s\n" % (argv[1], e))
+    except (ContentError, ET.ParseError, OSError) as e:
+        sys.stderr.write("%s: %s\n" % (args[0], e))
         return 1
     encoded = base64.b64encode(xml_blob(to_text(root))).decode("ascii")
-    write_source(argv[2], encoded)
+    (write_update if update else write_source)(args[1], encoded)
     return 0
 
 

@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <vector>
 
 // Host-side helpers shared by the render tool and the end-to-end tests.
 namespace hostkit
@@ -43,8 +44,7 @@ struct RenderSettings
 // Prepares the plug-in with the settings' layout and runs the whole input through it in blocks
 // of the given size. Returns false (with a reason) when the plug-in refuses the layout.
 bool render(juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
-            juce::AudioBuffer<float>& output, const RenderSettings& settings,
-            juce::String& error);
+            juce::AudioBuffer<float>& output, const RenderSettings& settings, juce::String& error);
 
 struct SignalStats
 {
@@ -59,6 +59,49 @@ SignalStats measure(const juce::AudioBuffer<float>& buffer, int start = 0, int l
 // pitch with vibrato, shaped by three formants, with a soft attack and release. Deterministic.
 juce::AudioBuffer<float> makeDemoVoice(double sampleRate, double seconds, int channels,
                                        double pitchHz = 220.0);
+
+// Magnitudes of the Hann-windowed spectrum of `length` samples of channel 0 from `start`, over
+// the next power of two at or above `length` (zero-padded): bin k lies at k * rate / size.
+std::vector<double> magnitudeSpectrum(const juce::AudioBuffer<float>& buffer, int start, int length,
+                                      int& fftSize);
+
+// The pitch of a harmonic sound in the range [lowHz, highHz], from the spectrum above: the
+// frequency whose first three harmonics together are strongest (a harmonic product), moved down
+// to a subharmonic only when the harmonics between its own ones are there too. Neither the
+// strongest harmonic nor a subharmonic is taken for the pitch. 0 when there is no signal.
+double estimatePitch(const juce::AudioBuffer<float>& buffer, int start, int length,
+                     double sampleRate, double lowHz = 70.0, double highHz = 600.0);
+
+// The plug-in keeps its files under an application-data root, which CORVANE_APPDATA_ROOT
+// redirects; a host of ours never lets it touch the user's own. This points the variable at
+// `requested` when given, else keeps the root it already names, else makes a temporary folder;
+// with `fresh` set it always makes a new temporary folder. The temporary folder is removed and
+// the variable restored on destruction.
+class AppDataRoot
+{
+public:
+    explicit AppDataRoot(const juce::File& requested = {}, bool fresh = false);
+    ~AppDataRoot();
+    AppDataRoot(const AppDataRoot&) = delete;
+    AppDataRoot& operator=(const AppDataRoot&) = delete;
+
+    const juce::File& folder() const { return root; }
+
+private:
+    juce::File root;
+    juce::File temporary;
+    bool changed = false;
+    bool hadPrevious = false;
+    juce::String previous;
+};
+
+// Converts a readable content definition (the source form of resources/content, long keys and
+// plain numbers) with the build's converter into an update file "QELM Corvane_UPDATE_<number>.txt"
+// in the update folder under the application-data root, where the plug-in looks for a newer
+// definition than its built-in one when it starts. Returns the file written, or a default File
+// and the reason in `error`. Must run before the plug-in is loaded.
+juce::File installContentUpdate(const juce::File& appDataRoot, const juce::File& definition,
+                                juce::String& error, int number = 199);
 
 bool readWav(const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate,
              juce::String& error);

@@ -12,6 +12,7 @@ const char* usage =
     "  --plugin PATH       VST3 bundle (.vst3) or VST2 module (.so); default: the built VST3\n"
     "  --in IN.wav         input sound; default: the built-in demo voice\n"
     "  --seconds S         length of the demo voice (default 4)\n"
+    "  --tail S            seconds of silence fed in after the input (default 0)\n"
     "  --rate HZ           sample rate (default: the input file's, or 44100)\n"
     "  --block N           host block size (default 512)\n"
     "  --tempo BPM         tempo of the playing transport (default 120)\n"
@@ -20,7 +21,11 @@ const char* usage =
     "  --state FILE        restore this saved plug-in state before rendering\n"
     "  --save-state FILE   write the plug-in state after rendering\n"
     "  --appdata DIR       application-data folder the plug-in uses (default: a temporary\n"
-    "                      folder, removed afterwards, unless CORVANE_APPDATA_ROOT is set)\n";
+    "                      folder, removed afterwards, unless CORVANE_APPDATA_ROOT is set)\n"
+    "  --content FILE.xml  readable content definition (the form of resources/content) that\n"
+    "                      the plug-in loads in place of its built-in one: it is converted and\n"
+    "                      written to the update folder of the application-data folder\n"
+    "                      as update 199 before the plug-in loads\n";
 
 int fail(const juce::String& message)
 {
@@ -49,40 +54,10 @@ struct Options
     juce::StringPairArray values;
     juce::StringArray flags;
 
-    bool has(const char* name) const
-    {
-        return flags.contains(name) || values.containsKey(name);
-    }
+    bool has(const char* name) const { return flags.contains(name) || values.containsKey(name); }
     juce::String get(const char* name, const juce::String& fallback) const
     {
         return values.containsKey(name) ? values[name] : fallback;
-    }
-};
-
-// The plug-in keeps presets and preferences in an application-data folder; a render never
-// touches the user's own unless asked to.
-struct AppDataRoot
-{
-    juce::File temporary;
-
-    explicit AppDataRoot(const juce::String& requested)
-    {
-        constexpr const char* variable = "CORVANE_APPDATA_ROOT";
-        juce::File root;
-        if (requested.isNotEmpty())
-            root = juce::File::getCurrentWorkingDirectory().getChildFile(requested);
-        else if (juce::SystemStats::getEnvironmentVariable(variable, {}).isNotEmpty())
-            return;
-        else
-            root = temporary = juce::File::createTempFile("corvane-appdata");
-        root.createDirectory();
-        setenv(variable, root.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~AppDataRoot()
-    {
-        if (temporary != juce::File())
-            temporary.deleteRecursively();
     }
 };
 
@@ -122,12 +97,10 @@ int main(int argc, char* argv[])
         return help ? 0 : 2;
     }
 
-    const auto value = [&](const char* option, const juce::String& fallback) {
-        return args.get(option, fallback);
-    };
-    const auto fileFor = [&](const char* option) {
-        return juce::File::getCurrentWorkingDirectory().getChildFile(args.get(option, {}));
-    };
+    const auto value = [&](const char* option, const juce::String& fallback)
+    { return args.get(option, fallback); };
+    const auto fileFor = [&](const char* option)
+    { return juce::File::getCurrentWorkingDirectory().getChildFile(args.get(option, {})); };
 
     hostkit::RenderSettings settings;
     settings.blockSize = value("--block", "512").getIntValue();
@@ -151,10 +124,22 @@ int main(int argc, char* argv[])
     if (args.has("--in"))
         input = resample(input, inputRate, settings.sampleRate);
     else
-        input = hostkit::makeDemoVoice(settings.sampleRate, value("--seconds", "4").getDoubleValue(),
-                                       settings.inputChannels);
+        input = hostkit::makeDemoVoice(
+            settings.sampleRate, value("--seconds", "4").getDoubleValue(), settings.inputChannels);
 
-    const AppDataRoot appData(value("--appdata", {}));
+    const double tail = value("--tail", "0").getDoubleValue();
+    if (tail < 0.0 || tail > 3600.0)
+        return fail("the tail must lie between 0 and 3600 seconds");
+    if (tail > 0.0)
+    {
+        const int before = input.getNumSamples();
+        input.setSize(input.getNumChannels(), before + int(tail * settings.sampleRate), true, true);
+    }
+
+    const hostkit::AppDataRoot appData(args.has("--appdata") ? fileFor("--appdata") : juce::File());
+    if (args.has("--content") && hostkit::installContentUpdate(
+                                     appData.folder(), fileFor("--content"), error) == juce::File())
+        return fail(error);
     const juce::File pluginFile(juce::File::getCurrentWorkingDirectory().getChildFile(
         value("--plugin", CORVANE_DEFAULT_PLUGIN)));
     auto plugin = hostkit::loadPlugin(pluginFile, settings.sampleRate, settings.blockSize, error);

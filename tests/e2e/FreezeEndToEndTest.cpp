@@ -1,0 +1,140 @@
+// The freeze effects switched the product's own way, through the real VST3: a content definition
+// in the update folder of a fresh application-data root replaces the first unit's freeze switch
+// with a tempo-synced LFO (off for the first quarter of a four-bar cycle, on for the next half,
+// off for the last quarter). The demo voice sings into it, then silence follows; everything is
+// measured inside the one 8-second cycle at 120 bpm. JUCE is initialised by the environment of
+// PluginHostTest.cpp.
+
+#include "tools/hostkit/HostKit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+constexpr double kRate = 44100.0;
+constexpr double kBpm = 120.0;        // four bars of 4/4 last 8 s
+constexpr double kVoiceSeconds = 2.5; // the LFO freezes at 2 s, while the voice still sings
+constexpr double kCycleSeconds = 8.0; // freeze on from 2 s to 6 s
+constexpr double kVoicePitch = 220.0;
+
+double decibels(double ratio)
+{
+    return 20.0 * std::log10(std::max(ratio, 1e-12));
+}
+
+int at(double seconds)
+{
+    return int(seconds * kRate);
+}
+
+double rms(const juce::AudioBuffer<float>& b, double from, double to)
+{
+    return hostkit::measure(b, at(from), at(to) - at(from)).rms;
+}
+
+// The demo voice followed by silence, through the VST3 loaded in a fresh application-data root
+// whose update folder holds `definition` (none: the built-in definition).
+juce::AudioBuffer<float> render(const juce::String& definition)
+{
+    const hostkit::AppDataRoot root({}, true);
+    juce::String error;
+    if (definition.isNotEmpty())
+    {
+        const auto source = juce::File(CORVANE_E2E_CONTENT_DIR).getChildFile(definition);
+        EXPECT_NE(hostkit::installContentUpdate(root.folder(), source, error), juce::File())
+            << error;
+    }
+
+    auto input = hostkit::makeDemoVoice(kRate, kVoiceSeconds, 2);
+    input.setSize(2, at(kCycleSeconds), true, true);
+
+    juce::AudioBuffer<float> output;
+    auto plugin = hostkit::loadPlugin(juce::File(CORVANE_VST3_PATH), kRate, 512, error);
+    EXPECT_NE(plugin, nullptr) << error;
+    if (plugin == nullptr)
+        return output;
+    hostkit::RenderSettings settings;
+    settings.sampleRate = kRate;
+    settings.bpm = kBpm;
+    EXPECT_TRUE(hostkit::render(*plugin, input, output, settings, error)) << error;
+    return output;
+}
+
+struct FreezeCase
+{
+    const char* name;
+    const char* definition;
+    // How far the levels of successive seconds of the held sound may differ. The spectral
+    // freeze resynthesises one held spectrum, so its level is steady; the velvet freeze replays
+    // randomly placed grains, a noise cloud whose level over one second wanders by a few tenths
+    // of a decibel (about 0.5 dB measured), so it gets 1.5 dB.
+    double steadyDb;
+};
+
+class FreezeEndToEnd : public ::testing::TestWithParam<FreezeCase>
+{
+};
+
+TEST_P(FreezeEndToEnd, HoldsTheVoiceThroughSilenceAndLetsItGo)
+{
+    const auto out = render(GetParam().definition);
+    ASSERT_EQ(out.getNumSamples(), at(kCycleSeconds));
+    EXPECT_EQ(hostkit::measure(out).nonFinite, 0);
+
+    // Before the freeze the voice passes.
+    const double voice = rms(out, 0.5, 1.9);
+    EXPECT_GT(voice, 0.05);
+
+    // The input is silent from 2.5 s; the held voice goes on at a steady level.
+    const double held[] = {rms(out, 3.0, 4.0), rms(out, 4.0, 5.0), rms(out, 5.0, 6.0)};
+    const auto [quietest, loudest] = std::minmax_element(std::begin(held), std::end(held));
+    EXPECT_GT(*quietest, voice * 0.1) << "the held sound is lost";
+    EXPECT_LT(decibels(*loudest / *quietest), GetParam().steadyDb)
+        << decibels(held[0]) << " " << decibels(held[1]) << " " << decibels(held[2]) << " dBFS";
+
+    // It is the voice that is held: its harmonics still stand on 220 Hz.
+    const double pitch = hostkit::estimatePitch(out, at(3.5), at(5.5) - at(3.5), kRate);
+    EXPECT_NEAR(pitch, kVoicePitch, kVoicePitch * 0.03); // the vibrato spans +-2.3 %
+
+    // Switched off at 6 s, it fades to silence within the cycle.
+    EXPECT_LT(rms(out, 6.0, 6.25), *quietest);
+    EXPECT_LT(decibels(rms(out, 6.5, 8.0) / *quietest), -60.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, FreezeEndToEnd,
+                         ::testing::Values(FreezeCase{"Spectral", "SpectralFreezeLfo.xml", 1.0},
+                                           FreezeCase{"Velvet", "VelvetFreezeLfo.xml", 1.5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The measure the tests rely on: the formants of the demo voice make a higher harmonic stronger
+// than the fundamental (at 220 Hz the third, at 110 Hz the sixth); its pitch still reads as the
+// fundamental.
+TEST(FreezeEndToEndMeasure, PitchOfTheDemoVoiceIsItsFundamental)
+{
+    for (double hz : {110.0, 165.0, 220.0, 330.0, 440.0})
+    {
+        const auto voice = hostkit::makeDemoVoice(kRate, 1.0, 1, hz);
+        // At 0.5 s the vibrato has half its depth, +-0.2 semitone.
+        EXPECT_NEAR(hostkit::estimatePitch(voice, at(0.4), at(0.2), kRate), hz, hz * 0.015);
+    }
+    juce::AudioBuffer<float> silence(1, at(0.5));
+    silence.clear();
+    EXPECT_EQ(hostkit::estimatePitch(silence, 0, silence.getNumSamples(), kRate), 0.0);
+}
+
+// Without the freeze the same input leaves nothing after the voice: what the tests above hear
+// while the input is silent comes from the freeze, not from the chain's reverb or delay.
+TEST(FreezeEndToEndControl, BuiltInDefinitionFallsSilentAfterTheVoice)
+{
+    const auto out = render({});
+    ASSERT_EQ(out.getNumSamples(), at(kCycleSeconds));
+    const double voice = rms(out, 0.5, 1.9);
+    EXPECT_GT(voice, 0.05);
+    EXPECT_LT(decibels(rms(out, 3.0, 6.0) / voice), -60.0);
+}
+
+} // namespace
