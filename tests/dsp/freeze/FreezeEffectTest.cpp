@@ -253,7 +253,7 @@ TEST(FreezeEffects, FaultClasses)
 namespace
 {
 
-// Calls the design leaves to the caller's care: an empty block, and the spectrum bands before
+// Calls at the edges of the effect's life: an empty block, and the spectrum bands before
 // the first reset, do nothing harmful.
 TEST(FreezeEffects, EmptyBlockAndBandsBeforeReset)
 {
