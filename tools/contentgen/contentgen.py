@@ -1,12 +1,30 @@
 #!/usr/bin/env python3
 """Turns the readable content definition (long keys, plain numbers) into its stored form: the
 compact XML (short keys, reals as integers times 100000, "SHO" = 1) in an xml blob, Base64, cut
-into pieces of 512 characters, written as a C++ source with the piece table.
+into pieces of 512 characters, written as a C++ source with the piece table, or (--update) as
+the plain Base64 text of an update file.
 
 usage: contentgen.py SOURCE.xml OUTPUT.cpp
+       contentgen.py --update SOURCE.xml OUTPUT.txt
+
+SOURCE.xml is a full definition (root XKZ) or an overlay: a definition stated as its differences
+from a base definition, converted as if it were the base with the operations applied in order.
+
+    <XKZ-overlay base="../../resources/content/BuiltInContent.xml">
+      <replace path="ALL_FX/SGC/SGCHAIN/Structure/SG0"><SG0 .../></replace>
+      <set path="ALL_FX/PGUI" WH_N1="VELVET FREEZE"/>
+      <remove path="ALL_FX/SGC/SGCHAIN/Structure/SG28"/>
+    </XKZ-overlay>
+
+base is relative to the overlay's own folder and may itself be an overlay. path is the slash
+path of tags below the root XKZ (sibling tags are unique in a definition). replace puts its one
+child element in place of the addressed one, set merges its attributes into it (a changed key
+keeps its place, a new one goes last) and remove deletes it. A path that matches nothing is an
+error, so that an overlay left behind by a change to its base fails instead of giving the base.
 """
 
 import base64
+import os
 import re
 import struct
 import sys
@@ -153,6 +171,61 @@ def convert(root):
             raise ContentError("unexpected element " + where)
 
 
+OVERLAY = "XKZ-overlay"
+
+
+def find(root, path, where):
+    """The parent and the element at path (slash-separated tags below root)."""
+    parent, element = None, root
+    for tag in path.split("/"):
+        matches = [c for c in element if c.tag == tag] if tag else []
+        if len(matches) != 1:
+            raise ContentError("%s: path %s %s in the base" % (
+                where, path, "matches nothing" if not matches else "is ambiguous"))
+        parent, element = element, matches[0]
+    return parent, element
+
+
+def apply_overlay(base, overlay):
+    for i, op in enumerate(overlay):
+        where = "%s #%d" % (op.tag, i + 1)
+        path = op.attrib.get("path")
+        if not path:
+            raise ContentError(where + " has no path")
+        if op.tag not in ("replace", "set", "remove"):
+            raise ContentError(where + ": unknown operation (replace, set or remove)")
+        parent, element = find(base, path, where)
+        if op.tag == "replace":
+            if len(op) != 1:
+                raise ContentError(where + " must hold exactly one element")
+            parent[list(parent).index(element)] = op[0]
+        elif op.tag == "set":
+            if len(op) != 0:
+                raise ContentError(where + " holds elements")
+            element.attrib.update((k, v) for k, v in op.attrib.items() if k != "path")
+        else:
+            parent.remove(element)
+
+
+def load(path, seen=()):
+    """The definition in path; an overlay comes back applied to its base."""
+    root = ET.parse(path).getroot()
+    if root.tag != OVERLAY:
+        return root
+    base = root.attrib.get("base")
+    if not base:
+        raise ContentError("the overlay names no base")
+    base_path = os.path.abspath(os.path.join(os.path.dirname(path), base))
+    if base_path in seen:
+        raise ContentError("the overlay bases form a loop at " + base_path)
+    try:
+        base_root = load(base_path, seen + (os.path.abspath(path),))
+    except (ContentError, ET.ParseError, OSError) as e:
+        raise ContentError("base %s: %s" % (base_path, e))
+    apply_overlay(base_root, root)
+    return base_root
+
+
 def escape(text):
     return (text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
             .replace('"', "&quot;"))
@@ -194,7 +267,7 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     try:
-        root = ET.parse(args[0]).getroot()
+        root = load(args[0])
         convert(root)
     except (ContentError, ET.ParseError, OSError) as e:
         sys.stderr.write("%s: %s\n" % (args[0], e))
