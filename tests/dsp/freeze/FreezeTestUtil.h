@@ -2,42 +2,17 @@
 #pragma once
 
 #include "dsp/freeze/fft/RealFft.h"
+#include "tests/support/FlushToZero.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#if defined(__SSE__) || defined(_M_X64)
-#include <xmmintrin.h>
-#endif
-
 namespace freezetest
 {
 
-// The effects rely on the processor's flush-to-zero mode, as the host's audio thread sets it.
-class FlushToZero
-{
-public:
-    FlushToZero()
-    {
-#if defined(__SSE__) || defined(_M_X64)
-        saved = _mm_getcsr();
-        _mm_setcsr(saved | 0x8040u);
-#endif
-    }
-    ~FlushToZero()
-    {
-#if defined(__SSE__) || defined(_M_X64)
-        _mm_setcsr(saved);
-#endif
-    }
-    FlushToZero(const FlushToZero&) = delete;
-    FlushToZero& operator=(const FlushToZero&) = delete;
-
-private:
-    unsigned int saved = 0;
-};
+using testsupport::FlushToZero;
 
 // A sung vowel "ah": a pitched harmonic source with vibrato, shaped by three formants.
 class SungVowel

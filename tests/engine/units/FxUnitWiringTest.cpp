@@ -5,6 +5,8 @@
 #include "engine/units/FxUnit.h"
 #include "engine/units/adapters/FxPluginAdapter.h"
 
+#include "tests/support/FlushToZero.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,36 +14,10 @@
 #include <memory>
 #include <vector>
 
-#if defined(__SSE__) || defined(_M_X64)
-#include <xmmintrin.h>
-#endif
-
 namespace
 {
 
-// The host's audio thread runs with flush-to-zero; the freeze effects rely on it.
-class FlushToZero
-{
-public:
-    FlushToZero()
-    {
-#if defined(__SSE__) || defined(_M_X64)
-        saved = _mm_getcsr();
-        _mm_setcsr(saved | 0x8040u);
-#endif
-    }
-    ~FlushToZero()
-    {
-#if defined(__SSE__) || defined(_M_X64)
-        _mm_setcsr(saved);
-#endif
-    }
-    FlushToZero(const FlushToZero&) = delete;
-    FlushToZero& operator=(const FlushToZero&) = delete;
-
-private:
-    unsigned int saved = 0;
-};
+using testsupport::FlushToZero;
 
 // A prepared unit with its engines, fed sub-blocks of a long signal in place.
 struct UnitRig

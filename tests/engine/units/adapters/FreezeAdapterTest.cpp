@@ -4,6 +4,8 @@
 
 #include "tests/support/AllocCounter.h"
 
+#include "tests/support/FlushToZero.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,36 +13,10 @@
 #include <limits>
 #include <vector>
 
-#if defined(__SSE__) || defined(_M_X64)
-#include <xmmintrin.h>
-#endif
-
 namespace
 {
 
-// The host's audio thread runs with flush-to-zero; the freeze effects rely on it.
-class FlushToZero
-{
-public:
-    FlushToZero()
-    {
-#if defined(__SSE__) || defined(_M_X64)
-        saved = _mm_getcsr();
-        _mm_setcsr(saved | 0x8040u);
-#endif
-    }
-    ~FlushToZero()
-    {
-#if defined(__SSE__) || defined(_M_X64)
-        _mm_setcsr(saved);
-#endif
-    }
-    FlushToZero(const FlushToZero&) = delete;
-    FlushToZero& operator=(const FlushToZero&) = delete;
-
-private:
-    unsigned int saved = 0;
-};
+using testsupport::FlushToZero;
 
 // The unit's parameter blocks of a freeze type: the effect-side inputs, Dry/Wet and On.
 struct FreezeUnit
