@@ -38,6 +38,23 @@ inline void storeRev(float* p, __m128 v)
 {
     _mm_storeu_ps(p, reverse4(v));
 }
+
+// Cosines of twiddles i .. i + 3 of a table read with stride st, and their sines, which lie
+// mirrored about the quarter point q.
+template <int st> inline void loadTwiddles(const float* tab, int q, int i, __m128& cv, __m128& sv)
+{
+    if constexpr (st == 1)
+    {
+        cv = _mm_loadu_ps(tab + i);
+        sv = loadRev(tab + q - i - 3);
+    }
+    else
+    {
+        cv = _mm_setr_ps(tab[i * st], tab[(i + 1) * st], tab[(i + 2) * st], tab[(i + 3) * st]);
+        sv = _mm_setr_ps(tab[(q - i) * st], tab[(q - i - 1) * st], tab[(q - i - 2) * st],
+                         tab[(q - i - 3) * st]);
+    }
+}
 #endif
 
 // Twiddle pair (cos, sin)(pi i / h) of a table pass with table stride st; the four-wide loads
@@ -185,18 +202,7 @@ template <int L> template <int P> void RealFft<L>::forwardPass(float* dst, const
                     i = std::min(g, q - 4);
                     __m128 cv;
                     __m128 sv;
-                    if constexpr (st == 1)
-                    {
-                        cv = _mm_loadu_ps(tab + i);
-                        sv = loadRev(tab + q - i - 3);
-                    }
-                    else
-                    {
-                        cv = _mm_setr_ps(tab[i * st], tab[(i + 1) * st], tab[(i + 2) * st],
-                                         tab[(i + 3) * st]);
-                        sv = _mm_setr_ps(tab[(q - i) * st], tab[(q - i - 1) * st],
-                                         tab[(q - i - 2) * st], tab[(q - i - 3) * st]);
-                    }
+                    loadTwiddles<st>(tab, q, i, cv, sv);
                     for (int bb = span; bb < span + spanLen; bb += n)
                     {
                         const float* s = src + bb;
@@ -367,18 +373,7 @@ template <int L> template <int P> void RealFft<L>::inversePass(float* dst, const
                     i = std::min(g, q - 4);
                     __m128 cv;
                     __m128 sv;
-                    if constexpr (st == 1)
-                    {
-                        cv = _mm_loadu_ps(tab + i);
-                        sv = loadRev(tab + q - i - 3);
-                    }
-                    else
-                    {
-                        cv = _mm_setr_ps(tab[i * st], tab[(i + 1) * st], tab[(i + 2) * st],
-                                         tab[(i + 3) * st]);
-                        sv = _mm_setr_ps(tab[(q - i) * st], tab[(q - i - 1) * st],
-                                         tab[(q - i - 2) * st], tab[(q - i - 3) * st]);
-                    }
+                    loadTwiddles<st>(tab, q, i, cv, sv);
                     for (int bb = span; bb < span + spanLen; bb += n)
                     {
                         const float* s = src + bb;
