@@ -138,8 +138,9 @@ TEST(SpectralFreezeFrame, FreezeIsHeardFromTheBoundaryAfterTheSecondFrame)
     EXPECT_EQ(FreezeSlot::State_REFERENCE, core.getChannel(0).slots[0].state);
     r.run(1024, 64, sine);
     EXPECT_EQ(FreezeSlot::State_FROZEN, core.getChannel(0).slots[0].state);
-    r.run(4096, 64, sine);
+    r.run(4096 + 64, 64, sine); // through the end of the measured window
     const std::vector<float>& o = r.out[0];
+    ASSERT_GE(o.size(), size_t(10304 + 4096));
     for (int i = 2048; i < 10304; ++i)
     {
         ASSERT_EQ(0.0f, o[i]) << i;
