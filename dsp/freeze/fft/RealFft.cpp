@@ -261,15 +261,7 @@ template <int L> template <int P> void RealFft<L>::forwardPass(float* dst, const
             for (int i0 = 1; i0 < q; i0 += oscChunk)
             {
                 const int m = std::min(oscChunk, q - i0);
-                for (int k = 0; k < m; ++k)
-                {
-                    const float c = o.cosCur * o.cosStep - o.sinCur * o.sinStep;
-                    const float sn = o.cosCur * o.sinStep + o.sinCur * o.cosStep;
-                    o.cosCur = c;
-                    o.sinCur = sn;
-                    cb[k] = c;
-                    sb[k] = sn;
-                }
+                o.fill(cb, sb, m);
 #if MFX_FFT_SSE2
                 for (int g = 0; g < m; g += 4)
                 {
@@ -431,15 +423,7 @@ template <int L> template <int P> void RealFft<L>::inversePass(float* dst, const
             for (int i0 = 1; i0 < q; i0 += oscChunk)
             {
                 const int m = std::min(oscChunk, q - i0);
-                for (int k = 0; k < m; ++k)
-                {
-                    const float c = o.cosCur * o.cosStep - o.sinCur * o.sinStep;
-                    const float sn = o.cosCur * o.sinStep + o.sinCur * o.cosStep;
-                    o.cosCur = c;
-                    o.sinCur = sn;
-                    cb[k] = c;
-                    sb[k] = sn;
-                }
+                o.fill(cb, sb, m);
 #if MFX_FFT_SSE2
                 for (int g = 0; g < m; g += 4)
                 {

@@ -41,6 +41,20 @@ private:
         float sinCur;
         float cosStep;
         float sinStep;
+
+        // Runs the oscillator ahead by m pairs into cos[0..m) and sin[0..m).
+        void fill(float* cos, float* sin, int m)
+        {
+            for (int k = 0; k < m; ++k)
+            {
+                const float c = cosCur * cosStep - sinCur * sinStep;
+                const float sn = cosCur * sinStep + sinCur * cosStep;
+                cosCur = c;
+                sinCur = sn;
+                cos[k] = c;
+                sin[k] = sn;
+            }
+        }
     };
 
     static constexpr int tableSize = 1024;
