@@ -96,13 +96,13 @@ void findFraction(double f, int budget, int& num, int& den)
     }
 }
 
-// strtol with automatic base, limited to what a 32-bit long holds: the extreme values count as an
-// overflow.
-bool readInt32Auto(const char* txt, const char*& end, long long& val)
+// strtol in the given base (0: automatic), limited to what a 32-bit long holds: the extreme
+// values count as an overflow.
+bool readInt32(const char* txt, const char*& end, long long& val, int base)
 {
     char* e = nullptr;
     errno = 0;
-    const long long v = std::strtoll(txt, &e, 0);
+    const long long v = std::strtoll(txt, &e, base);
     if (e == txt)
     {
         end = txt;
@@ -352,11 +352,12 @@ int ValueDisplay::convStrToNat(const char* txt, double& nat) const
                 return Err_NOT_UNDERSTOOD;
             const char* pos = found + std::strlen(noteNames[note]);
             long long octave = 0;
-            if (!readInt32Auto(pos, pos, octave))
+            if (!readInt32(pos, pos, octave, 0))
                 return Err_NOT_UNDERSTOOD;
+            // The cents are written as "%+03d": "+08" is decimal, not octal.
             long long cents = 0;
             const char* end = pos;
-            if (!readInt32Auto(pos, end, cents) && end != pos)
+            if (!readInt32(pos, end, cents, 10) && end != pos)
                 return Err_NOT_UNDERSTOOD;
             disp = note + 12.0 * double(octave) + double(cents) / 100;
             break;

@@ -192,6 +192,21 @@ TEST(ValueDisplay, RoundTripThroughText)
     }
 }
 
+// The cents are written with "%+03d": "+08" and "+09" must read back as decimal, not octal.
+TEST(ValueDisplay, NoteTextsReadBack)
+{
+    const ValueDisplay vd = makeDisplay(8, "%f", -1000, 1000);
+    for (int note = -24; note <= 140; ++note)
+        for (int cents = -50; cents <= 50; ++cents)
+        {
+            const double v = note + cents / 100.0;
+            const std::string txt = toText(vd, v);
+            double back = -12345;
+            ASSERT_EQ(vd.convStrToNat(txt.c_str(), back), 0) << txt;
+            EXPECT_NEAR(back, v, 1e-9) << txt;
+        }
+}
+
 TEST(ValueDisplay, NoteNameOfNonFiniteIsDefined)
 {
     const ValueDisplay vd = makeDisplay(8, "%s");
