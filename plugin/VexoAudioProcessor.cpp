@@ -3,6 +3,7 @@
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
 #include "plugin/params/ParamMapEntry.h"
+#include "plugin/params/ParameterText.h"
 
 #include <cmath>
 
@@ -35,6 +36,8 @@ VexoAudioProcessor::VexoAudioProcessor()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true))
 {
+    // The value texts build their descriptors here, before the audio thread can ask for a text.
+    prepareParameterTexts();
     position = makeDefaultPosition();
 
     for (int i = 0; i < nbrSpareEngines; ++i)
