@@ -48,8 +48,10 @@ TEST(PlatitudeDesc, PitchShiftIsFineAroundTheCentre)
 {
     const PlatitudeDesc desc;
     const auto& pitch = desc.getParamInfo(0, 13);
-    const double pts[][2] = {{0, -1200}, {0.15, -250}, {0.2, -100}, {0.25, -50}, {0.5, 0},
-                             {0.75, 50}, {0.8, 100},   {0.85, 250}, {1, 1200}};
+    // straight between the points
+    const double pts[][2] = {{0, -1200},   {0.15, -250}, {0.175, -175}, {0.2, -100},
+                             {0.25, -50},  {0.5, 0},     {0.75, 50},    {0.8, 100},
+                             {0.825, 175}, {0.85, 250},  {1, 1200}};
     for (const auto& pt : pts)
         EXPECT_NEAR(pitch.convNrmToNat(pt[0]), pt[1], 1e-9) << pt[0];
     EXPECT_NEAR(desc.getParamInfo(0, 6).convNrmToNat(0.5), 0.1, 1e-12);
