@@ -37,7 +37,7 @@ template <class T> void setUpContinuous(T& desc, const ParamRow& row)
 
 void setUpCurve(param::MapPiecewiseLinLog& map, const ParamRow& row)
 {
-    if (row.curve == nullptr)
+    if (row.nbrPoints == 0)
     {
         map.setLogSpaced(row.logSegs, row.logBase);
         return;

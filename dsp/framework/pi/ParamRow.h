@@ -82,8 +82,16 @@ struct ParamRow
 constexpr ParamRow makeRow(Tpl tpl, const char* names, double natMin, double natMax,
                            const char* unit, int display, const char* format)
 {
-    return ParamRow{tpl, names, natMin, natMax,  unit, display, format, "",
-                    0.0, 0,     0,      nullptr, 0,    0,       0.0};
+    ParamRow r{};
+    r.tpl = tpl;
+    r.names = names;
+    r.natMin = natMin;
+    r.natMax = natMax;
+    r.unit = unit;
+    r.display = display;
+    r.format = format;
+    r.labels = "";
+    return r;
 }
 
 constexpr ParamRow lin(const char* names, double natMin, double natMax, const char* unit,
@@ -155,8 +163,8 @@ constexpr ParamRow curve(const char* names, double natMin, double natMax, const 
 constexpr bool isValid(const ParamRow& r)
 {
     if (r.tpl != Tpl::piecewise)
-        return r.curve == nullptr && r.logSegs == 0;
-    if (r.curve == nullptr)
+        return r.nbrPoints == 0 && r.logSegs == 0;
+    if (r.nbrPoints == 0)
         return r.logSegs >= 2;
     if (r.logSegs != 0 || r.curve[0].x != 0 || r.curve[r.nbrPoints - 1].x != 1)
         return false;
