@@ -706,8 +706,8 @@ TEST(SpectralFreezeFrame, CrystaliseScalesEachBinByItsPeakWidth)
         }
         EXPECT_EQ(widest, 2 * c.radius) << "some peak spans the whole radius";
         EXPECT_GT(scaled, used / 4);
-        // Below amount 1 the widest peaks stay; at 1 every used bin is scaled.
-        if (c.amount < 1.0f)
+        // The widest peaks stay unless the threshold lies above the widest possible width.
+        if (t <= 2 * c.radius)
             EXPECT_LT(scaled, used - 1);
         else
             EXPECT_EQ(scaled, used - 1);
