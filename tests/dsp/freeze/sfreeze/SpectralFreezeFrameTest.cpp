@@ -635,19 +635,19 @@ TEST(SpectralFreezeFrame, CrystaliseScalesEachBinByItsPeakWidth)
         float amount;
         int radius;
     } cases[] = {
-        {32000, 0.3f, 16}, {44100, 0.7f, 16}, {48000, 1.0f, 16},
-        {44100, 0.5f, 9},  {32000, 0.8f, 1},
+        {32000, 0.3f, 16}, {44100, 0.7f, 16}, {48000, 1.0f, 16}, {44100, 0.5f, 9}, {32000, 0.8f, 1},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.rate << " Hz, amount " << c.amount << ", radius "
-                                        << c.radius);
+        SCOPED_TRACE(testing::Message()
+                     << c.rate << " Hz, amount " << c.amount << ", radius " << c.radius);
         SpectralFreezeCore core;
         core.reset(c.rate, 64);
         const int used = core.getNbrUsedBins();
         float* bins = core.getSpectrum();
         uint32_t seed = 12345;
-        const auto next = [&seed]() {
+        const auto next = [&seed]()
+        {
             seed = seed * 1664525u + 1013904223u;
             return float(seed >> 8) / 16777216.0f - 0.5f;
         };
@@ -668,7 +668,8 @@ TEST(SpectralFreezeFrame, CrystaliseScalesEachBinByItsPeakWidth)
         core.setCrystalise(c.amount, c.radius, c.amount);
         core.crystalise();
 
-        const auto power = [&](int k) {
+        const auto power = [&](int k)
+        {
             if (k < 1 || k >= used)
                 return 0.0f;
             const float re = before[size_t(k)];

@@ -202,14 +202,14 @@ TEST(VelvetFreezeCore, CapturedGrainIsTheWindowedEndOfTheInput)
         int block;
     } cases[] = {
         {48000.0, 0.25f, 24000, 64},
-        {44100.0, 0.25f, 40000, 64},  // 32768-sample ring: the grain runs across its end
-        {44100.0, 0.5f, 30000, 17},   // half a second, an odd block size
+        {44100.0, 0.25f, 40000, 64},    // 32768-sample ring: the grain runs across its end
+        {44100.0, 0.5f, 30000, 17},     // half a second, an odd block size
         {96000.0, 0.03125f, 70000, 64}, // 65536-sample ring, shortest grain
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.grainSeconds << " s, blocks of "
-                                        << c.block);
+        SCOPED_TRACE(testing::Message()
+                     << c.rate << " Hz, " << c.grainSeconds << " s, blocks of " << c.block);
         VelvetFreezeCore core;
         core.reset(c.rate, 64);
         for (int s = 0; s < 4; ++s)
