@@ -110,10 +110,11 @@ TEST_P(FreezeEndToEnd, HoldsTheVoiceThroughSilenceAndLetsItGo)
 
 INSTANTIATE_TEST_SUITE_P(
     Effects, FreezeEndToEnd,
-    ::testing::Values(FreezeCase{"Spectral", "SpectralFreezeLfo.xml", "VST3", CORVANE_VST3_PATH, 1.0},
-                      FreezeCase{"Velvet", "VelvetFreezeLfo.xml", "VST3", CORVANE_VST3_PATH, 1.5},
-                      FreezeCase{"Spectral", "SpectralFreezeLfo.xml", "VST", CORVANE_VST2_PATH, 1.0},
-                      FreezeCase{"Velvet", "VelvetFreezeLfo.xml", "VST", CORVANE_VST2_PATH, 1.5}),
+    ::testing::Values(
+        FreezeCase{"Spectral", "SpectralFreezeLfo.xml", "VST3", CORVANE_VST3_PATH, 1.0},
+        FreezeCase{"Velvet", "VelvetFreezeLfo.xml", "VST3", CORVANE_VST3_PATH, 1.5},
+        FreezeCase{"Spectral", "SpectralFreezeLfo.xml", "VST", CORVANE_VST2_PATH, 1.0},
+        FreezeCase{"Velvet", "VelvetFreezeLfo.xml", "VST", CORVANE_VST2_PATH, 1.5}),
     [](const auto& info) { return std::string(info.param.name) + "_" + info.param.format; });
 
 // The measure the tests rely on: the formants of the demo voice make a higher harmonic stronger

@@ -26,7 +26,8 @@ inline juce::AudioBuffer<float> renderInProcess(const juce::AudioBuffer<float>& 
 
 // The largest sample difference between two buffers of the same shape (infinite when the shapes
 // differ or a sample is not finite).
-inline double largestDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+inline double largestDifference(const juce::AudioBuffer<float>& a,
+                                const juce::AudioBuffer<float>& b)
 {
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
         return INFINITY;

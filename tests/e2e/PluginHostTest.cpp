@@ -239,7 +239,8 @@ TEST_P(PluginEcho, DefaultDelayRepeatsAnImpulseAtItsTime)
     {
         double sum = 0.0, centre = 0.0;
     };
-    const auto part = [&](int ch, int from, int to) {
+    const auto part = [&](int ch, int from, int to)
+    {
         Part p;
         double moment = 0.0;
         for (int i = from; i < to; ++i)
@@ -267,13 +268,15 @@ TEST_P(PluginEcho, DefaultDelayRepeatsAnImpulseAtItsTime)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, PluginEcho,
-    ::testing::Values(std::make_pair(binaries()[0], 44100.0), std::make_pair(binaries()[0], 96000.0),
-                      std::make_pair(binaries()[1], 44100.0), std::make_pair(binaries()[1], 96000.0)),
-    [](const auto& info) {
-        return std::string(info.param.first.format) + "_" + std::to_string(int(info.param.second)) +
-               "Hz";
-    });
+INSTANTIATE_TEST_SUITE_P(Formats, PluginEcho,
+                         ::testing::Values(std::make_pair(binaries()[0], 44100.0),
+                                           std::make_pair(binaries()[0], 96000.0),
+                                           std::make_pair(binaries()[1], 44100.0),
+                                           std::make_pair(binaries()[1], 96000.0)),
+                         [](const auto& info)
+                         {
+                             return std::string(info.param.first.format) + "_" +
+                                    std::to_string(int(info.param.second)) + "Hz";
+                         });
 
 } // namespace
