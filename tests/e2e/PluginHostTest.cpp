@@ -235,13 +235,13 @@ TEST_P(PluginEcho, DefaultDelayRepeatsAnImpulseAtItsTime)
     const double feedback = 0.2;
 
     // Sum and centre (in samples after the impulse) of the output within [from, to).
-    struct Part
+    struct Stretch
     {
         double sum = 0.0, centre = 0.0;
     };
-    const auto part = [&](int ch, int from, int to)
+    const auto stretch = [&](int ch, int from, int to)
     {
-        Part p;
+        Stretch p;
         double moment = 0.0;
         for (int i = from; i < to; ++i)
         {
@@ -256,9 +256,9 @@ TEST_P(PluginEcho, DefaultDelayRepeatsAnImpulseAtItsTime)
     {
         SCOPED_TRACE(ch);
         const int t = int(time);
-        const Part direct = part(ch, 0, 1);
-        const Part first = part(ch, t - 1, t + 3);
-        const Part second = part(ch, 2 * t - 2, 2 * t + 5);
+        const Stretch direct = stretch(ch, 0, 1);
+        const Stretch first = stretch(ch, t - 1, t + 3);
+        const Stretch second = stretch(ch, 2 * t - 2, 2 * t + 5);
         ASSERT_GT(direct.sum, 0.25);
         EXPECT_LT(hostkit::measure(output, at + 1, t - 2).peak, 1e-6f) << "nothing before the echo";
         EXPECT_NEAR(first.sum / direct.sum, wetOverDry, 1e-3);
