@@ -1,9 +1,9 @@
-// The freeze effects switched the product's own way, through the real VST3: a content definition
-// in the update folder of a fresh application-data root replaces the first unit's freeze switch
-// with a tempo-synced LFO (off for the first quarter of a four-bar cycle, on for the next half,
-// off for the last quarter). The demo voice sings into it, then silence follows; everything is
-// measured inside the one 8-second cycle at 120 bpm. JUCE is initialised by the environment of
-// PluginHostTest.cpp.
+// The freeze effects switched the product's own way, through the real VST3 and VST2: a content
+// definition in the update folder of a fresh application-data root replaces the first unit's
+// freeze switch with a tempo-synced LFO (off for the first quarter of a four-bar cycle, on for
+// the next half, off for the last quarter). The demo voice sings into it, then silence follows;
+// everything is measured inside the one 8-second cycle at 120 bpm. JUCE is initialised by the
+// environment of PluginHostTest.cpp.
 
 #include "tools/hostkit/HostKit.h"
 
@@ -36,9 +36,10 @@ double rms(const juce::AudioBuffer<float>& b, double from, double to)
     return hostkit::measure(b, at(from), at(to) - at(from)).rms;
 }
 
-// The demo voice followed by silence, through the VST3 loaded in a fresh application-data root
-// whose update folder holds `definition` (none: the built-in definition).
-juce::AudioBuffer<float> render(const juce::String& definition)
+// The demo voice followed by silence, through the plug-in at `pluginPath` loaded in a fresh
+// application-data root whose update folder holds `definition` (none: the built-in definition).
+juce::AudioBuffer<float> render(const juce::String& definition,
+                                const char* pluginPath = CORVANE_VST3_PATH)
 {
     const hostkit::AppDataRoot root({}, true);
     juce::String error;
@@ -53,7 +54,7 @@ juce::AudioBuffer<float> render(const juce::String& definition)
     input.setSize(2, at(kCycleSeconds), true, true);
 
     juce::AudioBuffer<float> output;
-    auto plugin = hostkit::loadPlugin(juce::File(CORVANE_VST3_PATH), kRate, 512, error);
+    auto plugin = hostkit::loadPlugin(juce::File(pluginPath), kRate, 512, error);
     EXPECT_NE(plugin, nullptr) << error;
     if (plugin == nullptr)
         return output;
@@ -68,6 +69,8 @@ struct FreezeCase
 {
     const char* name;
     const char* definition;
+    const char* format;
+    const char* pluginPath;
     // How far the levels of successive seconds of the held sound may differ. The spectral
     // freeze resynthesises one held spectrum, so its level is steady; the velvet freeze replays
     // randomly placed grains, a noise cloud whose level over one second wanders by a few tenths
@@ -81,7 +84,7 @@ class FreezeEndToEnd : public ::testing::TestWithParam<FreezeCase>
 
 TEST_P(FreezeEndToEnd, HoldsTheVoiceThroughSilenceAndLetsItGo)
 {
-    const auto out = render(GetParam().definition);
+    const auto out = render(GetParam().definition, GetParam().pluginPath);
     ASSERT_EQ(out.getNumSamples(), at(kCycleSeconds));
     EXPECT_EQ(hostkit::measure(out).nonFinite, 0);
 
@@ -105,10 +108,14 @@ TEST_P(FreezeEndToEnd, HoldsTheVoiceThroughSilenceAndLetsItGo)
     EXPECT_LT(decibels(rms(out, 6.5, 8.0) / *quietest), -60.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, FreezeEndToEnd,
-                         ::testing::Values(FreezeCase{"Spectral", "SpectralFreezeLfo.xml", 1.0},
-                                           FreezeCase{"Velvet", "VelvetFreezeLfo.xml", 1.5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Effects, FreezeEndToEnd,
+    ::testing::Values(
+        FreezeCase{"Spectral", "SpectralFreezeLfo.xml", "VST3", CORVANE_VST3_PATH, 1.0},
+        FreezeCase{"Velvet", "VelvetFreezeLfo.xml", "VST3", CORVANE_VST3_PATH, 1.5},
+        FreezeCase{"Spectral", "SpectralFreezeLfo.xml", "VST", CORVANE_VST2_PATH, 1.0},
+        FreezeCase{"Velvet", "VelvetFreezeLfo.xml", "VST", CORVANE_VST2_PATH, 1.5}),
+    [](const auto& info) { return std::string(info.param.name) + "_" + info.param.format; });
 
 // The measure the tests rely on: the formants of the demo voice make a higher harmonic stronger
 // than the fundamental (at 220 Hz the third, at 110 Hz the sixth); its pitch still reads as the

@@ -1,5 +1,6 @@
 // The built plug-in binaries, loaded the way a host loads them.
 
+#include "tests/e2e/InProcessChain.h"
 #include "tools/hostkit/HostKit.h"
 
 #include <gtest/gtest.h>
@@ -163,8 +164,10 @@ class PluginProcessing : public ::testing::TestWithParam<ProcessCase>
 {
 };
 
-// The demo voice through the default chain: finite at every rate and block size, neither lost nor
-// blown up (the freeze is not engaged, so the voice passes at the chain's mix).
+// The demo voice through the default chain, at every rate, block size and layout: the loaded
+// plug-in gives what the same processor made in-process gives for the same input, and that is
+// not the input (the chain's delay changes it), so a plug-in that passes its input through, or
+// loses a channel, fails.
 TEST_P(PluginProcessing, RunsTheDemoVoiceThroughTheChain)
 {
     const auto& c = GetParam();
@@ -181,24 +184,99 @@ TEST_P(PluginProcessing, RunsTheDemoVoiceThroughTheChain)
     juce::String error;
     ASSERT_TRUE(hostkit::render(*plugin, input, output, settings, error)) << error;
     ASSERT_EQ(output.getNumSamples(), input.getNumSamples());
+    ASSERT_EQ(output.getNumChannels(), c.outs);
+    EXPECT_EQ(hostkit::measure(output).nonFinite, 0);
 
-    const auto in = hostkit::measure(input);
-    const auto out = hostkit::measure(output);
-    EXPECT_EQ(out.nonFinite, 0);
-    EXPECT_GT(out.rms, in.rms * 0.1);
-    EXPECT_LT(out.rms, in.rms * 4.0);
-    EXPECT_LT(out.peak, 4.0f);
-
-    // A mono output carries what the stereo chain made of the one input channel; a stereo output
-    // from a mono input has both channels working.
-    if (c.outs == 2)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            EXPECT_GT(output.getRMSLevel(ch, 0, output.getNumSamples()), float(in.rms * 0.05)) << ch;
-    }
+    // The reference must be a processed voice on every channel for the comparison to mean
+    // anything: changed, and not lost (a mono input feeds both processed channels).
+    const auto expected = e2etest::renderInProcess(input, settings);
+    const double in = hostkit::measure(input).rms;
+    ASSERT_GT(e2etest::changeFromInput(input, expected), 0.25 * in);
+    for (int ch = 0; ch < c.outs; ++ch)
+        ASSERT_GT(expected.getRMSLevel(ch, 0, expected.getNumSamples()), 0.25 * in) << ch;
+    EXPECT_LT(e2etest::largestDifference(output, expected), 1e-5);
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndBlocks, PluginProcessing, ::testing::ValuesIn(processCases()),
                          processName);
+
+// What the default chain does to an impulse once its units have settled: the delay of the chain,
+// at the Time 0.1, Feedback 0.2 and Dry/Wet 0.25 of the built-in definition, repeats it
+// 0.1^4 x (line length - 10) samples later (the line holds (int)(rate x 8) samples), at the
+// wet/dry ratio of the two-segment law (wet 2 x 0.25 = 0.5, dry 1), and that echo comes back
+// once more after twice the time at the feedback of 0.2. The cubic read spreads each echo over
+// four samples whose sum is its gain and whose centre is its fractional time (the second over
+// seven); nothing sounds before the first.
+class PluginEcho : public ::testing::TestWithParam<std::pair<Binary, double>>
+{
+};
+
+TEST_P(PluginEcho, DefaultDelayRepeatsAnImpulseAtItsTime)
+{
+    const Binary binary = GetParam().first;
+    const double rate = GetParam().second;
+    auto plugin = load(binary, rate, 512);
+    ASSERT_NE(plugin, nullptr);
+
+    const int at = int(rate); // one second in: the chain's smoothers have settled
+    juce::AudioBuffer<float> input(2, at + int(rate / 10));
+    input.clear();
+    input.setSample(0, at, 0.5f);
+    input.setSample(1, at, 0.5f);
+    hostkit::RenderSettings settings;
+    settings.sampleRate = rate;
+    juce::AudioBuffer<float> output;
+    juce::String error;
+    ASSERT_TRUE(hostkit::render(*plugin, input, output, settings, error)) << error;
+
+    const int lineLength = int(float(rate * 8.0));
+    const double time = 0.1 * 0.1 * 0.1 * 0.1 * (lineLength - 10);
+    const double wetOverDry = (2.0 * 0.25) / 1.0;
+    const double feedback = 0.2;
+
+    // Sum and centre (in samples after the impulse) of the output within [from, to).
+    struct Stretch
+    {
+        double sum = 0.0, centre = 0.0;
+    };
+    const auto stretch = [&](int ch, int from, int to)
+    {
+        Stretch p;
+        double moment = 0.0;
+        for (int i = from; i < to; ++i)
+        {
+            const double x = output.getSample(ch, at + i);
+            p.sum += x;
+            moment += x * i;
+        }
+        p.centre = p.sum != 0.0 ? moment / p.sum : -1.0;
+        return p;
+    };
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        SCOPED_TRACE(ch);
+        const int t = int(time);
+        const Stretch direct = stretch(ch, 0, 1);
+        const Stretch first = stretch(ch, t - 1, t + 3);
+        const Stretch second = stretch(ch, 2 * t - 2, 2 * t + 5);
+        ASSERT_GT(direct.sum, 0.25);
+        EXPECT_LT(hostkit::measure(output, at + 1, t - 2).peak, 1e-6f) << "nothing before the echo";
+        EXPECT_NEAR(first.sum / direct.sum, wetOverDry, 1e-3);
+        EXPECT_NEAR(first.centre, time, 0.01);
+        EXPECT_NEAR(second.sum / first.sum, feedback, 1e-3);
+        EXPECT_NEAR(second.centre, 2.0 * time, 0.02);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PluginEcho,
+                         ::testing::Values(std::make_pair(binaries()[0], 44100.0),
+                                           std::make_pair(binaries()[0], 96000.0),
+                                           std::make_pair(binaries()[1], 44100.0),
+                                           std::make_pair(binaries()[1], 96000.0)),
+                         [](const auto& info)
+                         {
+                             return std::string(info.param.first.format) + "_" +
+                                    std::to_string(int(info.param.second)) + "Hz";
+                         });
 
 } // namespace

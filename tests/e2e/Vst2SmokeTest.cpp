@@ -1,6 +1,7 @@
 // The VST2 module as a VST2 host sees it: through JUCE's VST2 hosting, and through the raw effect
 // record and dispatcher that hosts written without JUCE read.
 
+#include "tests/e2e/InProcessChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -140,6 +141,10 @@ TEST_F(Vst2Module, SpeakerArrangementsFollowTheSupportedLayouts)
     EXPECT_EQ(out->speakers[1].type, Vst2::kSpeakerR);
 }
 
+// A block with a short message and a sysex dump, the two kinds of VST2 event: the audio comes
+// back as the chain makes it of the input without any MIDI (the processor made in-process
+// gives that), so the events neither stop nor change the processing; and no event comes back,
+// as MIDI goes out only as thru, which is off.
 TEST_F(Vst2Module, ProcessesABlockWithMidi)
 {
     constexpr int block = 256;
@@ -150,7 +155,6 @@ TEST_F(Vst2Module, ProcessesABlockWithMidi)
             buffer.setSample(ch, i, 0.5f * std::sin(0.05f * static_cast<float>(i + 7 * ch)));
     const juce::AudioBuffer<float> input(buffer);
 
-    // A short message and a sysex dump reach the module as the two kinds of VST2 event.
     juce::MidiBuffer midi;
     midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 10);
     const juce::uint8 sysex[] = {0x7d, 0x01, 0x02, 0x03, 0x04, 0x05};
@@ -158,17 +162,17 @@ TEST_F(Vst2Module, ProcessesABlockWithMidi)
 
     plugin->processBlock(buffer, midi);
     plugin->releaseResources();
+    EXPECT_TRUE(midi.isEmpty()) << midi.getNumEvents() << " events came back";
 
-    // The events are not used, and the block comes back finite and carrying the input.
-    double energy = 0.0;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < block; ++i)
-        {
-            const float x = buffer.getSample(ch, i);
-            ASSERT_TRUE(std::isfinite(x)) << ch << ":" << i;
-            energy += double(x) * double(x);
-        }
-    EXPECT_GT(energy, 1e-3);
+    VexoAudioProcessor reference;
+    reference.prepareToPlay(44100.0, block);
+    juce::AudioBuffer<float> expected(input);
+    juce::MidiBuffer none;
+    reference.processBlock(expected, none);
+    ASSERT_GT(e2etest::changeFromInput(input, expected), 0.01)
+        << "the chain must change the block for the comparison to mean anything";
+    EXPECT_EQ(hostkit::measure(buffer).nonFinite, 0);
+    EXPECT_LT(e2etest::largestDifference(buffer, expected), 1e-5);
 }
 
 } // namespace

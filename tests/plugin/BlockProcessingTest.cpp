@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -183,6 +185,147 @@ TEST_F(BlockProcessing, FadeOpensIn5Ms)
     EXPECT_LT(processor.fade, 1.0f);
     run(21); // 221 samples: 5.01 ms
     EXPECT_EQ(processor.fade, 1.0f);
+}
+
+// Two processors on the same input and the same transport: `fading` runs its fade, `open`
+// has its fade held open before every host block, so it gives the processed signal alone. Both
+// run the same tree, so they process alike; the fade only mixes after the tree.
+class FadeTwins
+{
+public:
+    explicit FadeTwins(double rate) : rate(rate)
+    {
+        for (auto* p : {&fading, &open})
+        {
+            p->setPlayHead(&head);
+            p->prepareToPlay(rate, 512);
+        }
+    }
+    ~FadeTwins()
+    {
+        fading.setPlayHead(nullptr);
+        open.setPlayHead(nullptr);
+    }
+
+    // A different signal on each channel.
+    float input(int ch, juce::int64 i) const
+    {
+        const double w = 2.0 * 3.14159265358979 * double(i) / rate;
+        return float(0.3 * std::sin(220.0 * w + ch) + 0.2 * std::sin((1330.0 + 90 * ch) * w));
+    }
+
+    // Runs n samples in host blocks of `block`; out, processed and dry take the samples of both
+    // channels in turn (index 2i the left, 2i + 1 the right).
+    void run(int n, int block)
+    {
+        out.clear();
+        processed.clear();
+        dry.clear();
+        for (int done = 0; done < n; done += block)
+        {
+            const int len = std::min(block, n - done);
+            juce::AudioBuffer<float> a(2, len), b(2, len);
+            for (int i = 0; i < len; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const float x = input(ch, head.samples + i);
+                    dry.push_back(x);
+                    a.setSample(ch, i, x);
+                    b.setSample(ch, i, x);
+                }
+            open.fade = 1.0f;
+            fading.processBlock(a, midi);
+            open.processBlock(b, midi);
+            for (int i = 0; i < len; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    out.push_back(a.getSample(ch, i));
+                    processed.push_back(b.getSample(ch, i));
+                }
+            head.samples += len;
+        }
+    }
+
+    // Every sample of the last run against (1 - fade) x dry + fade x processed, the fade
+    // starting at `fade` and moving by `step` after each sample, held within 0 and 1.
+    void expectMix(float fade, float step) const
+    {
+        double largestGap = 0.0; // between processed and dry: what the fade has to bridge
+        for (size_t i = 0; i < dry.size() / 2; ++i)
+        {
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                const size_t j = 2 * i + ch;
+                const double expected = (1.0 - fade) * dry[j] + double(fade) * processed[j];
+                ASSERT_NEAR(out[j], expected, 1e-5)
+                    << "sample " << i << ", channel " << ch << ", fade " << fade;
+                largestGap = std::max(largestGap, std::abs(double(processed[j]) - dry[j]));
+            }
+            fade = std::min(1.0f, std::max(0.0f, fade + step));
+        }
+        EXPECT_GT(largestGap, 0.1) << "the chain must change the signal for the mix to show";
+    }
+
+    double rate;
+    ManualPlayHead head;
+    VexoAudioProcessor fading;
+    VexoAudioProcessor open;
+    juce::MidiBuffer midi;
+    std::vector<float> out, processed, dry;
+};
+
+// The audio of the fade-in: each sample is (1 - fade) x dry + fade x processed, the fade
+// starting at 0 and stepping by 0.2 x the sample period in ms after each sample, so that it is
+// open after 5 ms. The fade is closed by hand after a warm-up, so that whatever the first blocks
+// after prepare do is over.
+TEST(BlockProcessingFade, FadeInMixesDryAndProcessedByTheFade)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    for (const double rate : {44100.0, 96000.0})
+    {
+        SCOPED_TRACE(rate);
+        FadeTwins twins(rate);
+        twins.head.bpm = 120.0;
+        // Host blocks of 150 samples: the fade runs across sub-blocks of 64, 64 and 22.
+        const int block = 150;
+        twins.run(20 * block, block);
+        twins.run(block, block);
+        ASSERT_EQ(twins.out, twins.processed) << "the twins do not process alike";
+
+        twins.fading.fade = 0.0f;
+        const int fadeSamples = int(std::ceil(5.0 * rate / 1000.0));
+        twins.run(fadeSamples + block, block);
+        twins.expectMix(0.0f, float(1000.0 / rate) * 0.2f);
+        EXPECT_EQ(twins.fading.fade, 1.0f);
+    }
+}
+
+// When the processor follows the host's stop, the fade closes over 100 ms by the same mix, the
+// fade stepping down by 0.01 x the sample period in ms. One-sample host blocks let the open twin
+// stay fully open, sample by sample.
+TEST(BlockProcessingFade, FadeOutOnAHostStopMixesByTheFade)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const double rate = 44100.0;
+    FadeTwins twins(rate);
+    twins.head.bpm = 120.0;
+    twins.fading.followHostStop = true;
+    twins.open.followHostStop = true;
+    twins.run(3000, 1);
+    twins.run(100, 1);
+    ASSERT_EQ(twins.fading.fade, 1.0f);
+    ASSERT_EQ(twins.out, twins.processed) << "the twins do not process alike";
+
+    twins.head.playing = false;
+    const float step = float(1000.0 / rate) * 0.01f;
+    int fadeSamples = 0; // 100 ms, give or take the rounding of the steps
+    for (float f = 1.0f; f > 0.0f; f -= step)
+        ++fadeSamples;
+    ASSERT_NEAR(fadeSamples, 0.1 * rate, 2.0);
+    twins.run(fadeSamples, 1);
+    ASSERT_TRUE(twins.fading.followHostStop);
+    twins.expectMix(1.0f, -step);
+    EXPECT_EQ(twins.fading.fade, 0.0f);
 }
 
 TEST_F(BlockProcessing, ValueReportEveryFifthSubBlockWithoutBacklog)

@@ -52,7 +52,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> MovingPlayHead::getPosition() 
     return info;
 }
 
-bool render(juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+bool render(juce::AudioProcessor& plugin, const juce::AudioBuffer<float>& input,
             juce::AudioBuffer<float>& output, const RenderSettings& s, juce::String& error)
 {
     const auto setFor = [](int channels) {

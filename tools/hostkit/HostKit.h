@@ -42,8 +42,9 @@ struct RenderSettings
 };
 
 // Prepares the plug-in with the settings' layout and runs the whole input through it in blocks
-// of the given size. Returns false (with a reason) when the plug-in refuses the layout.
-bool render(juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+// of the given size. Returns false (with a reason) when the plug-in refuses the layout. Any
+// processor will do: a loaded plug-in, or one made in-process to compare it with.
+bool render(juce::AudioProcessor& plugin, const juce::AudioBuffer<float>& input,
             juce::AudioBuffer<float>& output, const RenderSettings& settings, juce::String& error);
 
 struct SignalStats

@@ -457,3 +457,84 @@ TEST(WendleFxDelay, SubBlockSizesGiveTheSameSignal)
         EXPECT_EQ(r, refR) << block;
     }
 }
+
+// Dry/Wet moving inside blocks. The block-end value is the target, the mix steps toward it by
+// (target - mix) / count per sample, at most the ramp limit; the gains start from the two-segment
+// law at the block's first mix and then move by twice the mix step each sample, wet up and dry
+// down, unclamped. At Time 0 and Feedback 0 the delayed signal is the input 10 samples back, so
+// the output is known sample by sample.
+TEST(WendleFxDelay, DryWetMovingWithinBlocksFollowsItsPerSampleSteps)
+{
+    struct Case
+    {
+        const char* name;
+        float from, to; // the Dry/Wet curve, ramped linearly over the moving blocks
+        int blocks;
+        int block; // samples per call
+    };
+    const Case cases[] = {
+        {"slow rise below the ramp limit", 0.30f, 0.31f, 4, 64},
+        {"jump limited to the ramp limit", 0.20f, 0.80f, 6, 64},
+        {"falling", 0.90f, 0.10f, 5, 37},
+        {"across the middle, gains unclamped", 0.45f, 0.55f, 8, 64},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto dPtr = makeDelay(44100.0);
+        Wendle_FX_Delay& d = *dPtr;
+        const double rampLimit = 4.41 / 44100.0;
+        ASSERT_FLOAT_EQ(d.getRampLimit(), float(rampLimit));
+
+        const int settle = 256; // past the 200-sample fade-in
+        const int total = settle + c.blocks * c.block;
+        std::vector<float> inL(static_cast<size_t>(total)), inR(static_cast<size_t>(total));
+        for (int i = 0; i < total; ++i)
+        {
+            inL[size_t(i)] = 0.5f * std::sin(0.031f * float(i));
+            inR[size_t(i)] = 0.4f * std::cos(0.017f * float(i)) - 0.1f;
+        }
+        std::vector<float> l = inL, r = inR;
+        for (int pos = 0; pos < settle; pos += 64)
+            runBlock(d, l.data() + pos, r.data() + pos, 64, {0.0f, 0.0f, c.from, 1.0f, 0.5f, true});
+        ASSERT_EQ(d.getFadeValue(), 1.0f);
+        ASSERT_EQ(d.getCurrentDelay(0), 10.0f);
+
+        double mix = c.from;
+        const float zero[64] = {};
+        float send[64], balance[64];
+        std::fill(std::begin(send), std::end(send), 1.0f);
+        std::fill(std::begin(balance), std::end(balance), 0.5f);
+        for (int b = 0; b < c.blocks; ++b)
+        {
+            const int start = settle + b * c.block;
+            float dryWet[64];
+            for (int k = 0; k < c.block; ++k)
+            {
+                const float u = float(b * c.block + k + 1) / float(c.blocks * c.block);
+                dryWet[k] = c.from + (c.to - c.from) * u;
+            }
+            float* bl = l.data() + start;
+            float* br = r.data() + start;
+            d.process(bl, br, zero, 0, zero, 0, dryWet, 1, send, 0, balance, true, c.block);
+
+            const double inc =
+                std::clamp((double(dryWet[c.block - 1]) - mix) / c.block, -rampLimit, rampLimit);
+            double wet = std::clamp(2.0 * mix, 0.0, 1.0);
+            double dry = std::clamp(2.0 - 2.0 * mix, 0.0, 1.0);
+            for (int k = 0; k < c.block; ++k)
+            {
+                const size_t i = size_t(start + k);
+                const double expL = double(inL[i - 10]) * wet + double(inL[i]) * dry;
+                const double expR = double(inR[i - 10]) * wet + double(inR[i]) * dry;
+                ASSERT_NEAR(bl[k], expL, 1e-5) << "block " << b << " sample " << k;
+                ASSERT_NEAR(br[k], expR, 1e-5) << "block " << b << " sample " << k;
+                mix += inc;
+                wet += 2.0 * inc;
+                dry -= 2.0 * inc;
+            }
+            // The module steps in single precision; over a few blocks that drifts by a few ulps.
+            EXPECT_NEAR(d.getCurrentDryWet(), mix, 1e-5) << "block " << b;
+        }
+    }
+}

@@ -236,12 +236,25 @@ TEST(FxParamSettings, KnobRectangles)
         float x, y, w, h;
     };
     const float groupW = 0.5f / 10.9f;
+    // A row of 0.82728 holds the type's C columns; a knob at position p is centred on p cells
+    // plus the row's shift (1.06 times the left offset, 0.127, or 0.0777 for "On") less its
+    // margin (0.7 times that offset). One-row knobs are a cell wide and 0.85 high, centred on
+    // the row; grouped types pair theirs in two half-height rows.
+    const float row = 0.82728f;
+    const auto centre = [](int p, float cell, float offset)
+    { return float(p) * cell + 1.06f * offset - 0.7f * offset; };
+    const float cell0 = row / 10;  // type 0: 10 columns
+    const float cell89 = row / 17; // type 89: 17 columns
     const Case cases[] = {
-        {0, 0, 0.169812f, 0.075f, 0.082728f, 0.85f},  // Time
-        {0, 5, -0.013392f, 0.075f, 0.082728f, 0.85f}, // On at the left edge
-        {89, 0, 0.120111f, 0.0f, groupW, 0.5f},       // first pair, upper row
-        {89, 1, 0.120111f, 0.5f, groupW, 0.5f},       // first pair, lower row
-        {89, 14, 0.850064f, 0.25f, groupW, 0.5f},     // Dry/Wet in the last column
+        // Time, at position i + 2.
+        {0, 0, centre(2, cell0, 0.127f) - cell0 / 2, 0.5f - 0.85f / 2, cell0, 0.85f},
+        // On at the left edge, position 0: just left of 0.
+        {0, 5, centre(0, cell0, 0.0777f) - cell0 / 2, 0.5f - 0.85f / 2, cell0, 0.85f},
+        // First pair of a grouped type, column 1 (two cells per column), upper and lower row.
+        {89, 0, centre(2, cell89, 0.127f) - groupW / 2, 0.0f, groupW, 0.5f},
+        {89, 1, centre(2, cell89, 0.127f) - groupW / 2, 0.5f, groupW, 0.5f},
+        // Dry/Wet of a grouped type in the last column, C, half height and centred.
+        {89, 14, centre(17, cell89, 0.127f) - groupW / 2, 0.25f, groupW, 0.5f},
         // On of a grouped type: column 0, half height.
         {89, 15, 0.0777f * 1.06f - 0.0777f * 0.7f - groupW / 2, 0.25f, groupW, 0.5f},
         // Dry/Wet of a single-row type: column C.
@@ -266,5 +279,16 @@ TEST(FxParamSettings, KnobRectangles)
         EXPECT_NEAR(s.rect.y, c.y, 1e-6) << c.type << ":" << c.index;
         EXPECT_NEAR(s.rect.w, c.w, 1e-6) << c.type << ":" << c.index;
         EXPECT_NEAR(s.rect.h, c.h, 1e-6) << c.type << ":" << c.index;
+    }
+
+    // Along a one-row type the knobs follow each other a cell apart, edge to edge (type 0:
+    // Time and Feedback, Send and L/R; Dry/Wet sits in the last column between them).
+    for (int i : {0, 3})
+    {
+        FxParamSettings a{}, b{};
+        ASSERT_TRUE(fxparams::describe(0, i, a));
+        ASSERT_TRUE(fxparams::describe(0, i + 1, b));
+        EXPECT_NEAR(b.rect.x - a.rect.x, cell0, 1e-6) << i;
+        EXPECT_NEAR(a.rect.x + a.rect.w, b.rect.x, 1e-6) << i;
     }
 }

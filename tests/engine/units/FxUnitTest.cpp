@@ -1,6 +1,7 @@
 #include "engine/units/FxUnit.h"
 #include "engine/modules/Wendle_FX_Delay.h"
 #include "engine/shapes/ShapeGenerator.h"
+#include "engine/units/FxParamSettings.h"
 #include "engine/units/FxTypeTable.h"
 #include "engine/units/adapters/FxPluginAdapter.h"
 
@@ -121,12 +122,18 @@ TEST(FxUnit, NoElementGivesTheDefaultDelay)
     EXPECT_STREQ(on.SG_NAME, "On:Delay");
     EXPECT_EQ(on.SG_GUI_SHOWS_AS, 3);
     EXPECT_EQ(on.SG_GUI_SHOWS_IS, 3);
-    EXPECT_NEAR(on.SG_GUI_X, -0.013392f, 1e-6);
-    EXPECT_NEAR(on.SG_GUI_Y, 0.075f, 1e-6);
+    // The knob rectangles are those of the type's layout (derived in FxTypeTableTest).
+    for (int index : {0, 5})
+    {
+        FxParamSettings layout{};
+        ASSERT_TRUE(fxparams::describe(0, index, layout));
+        const ShapeGeneratorData& d = dataOf(u, index);
+        EXPECT_EQ(d.SG_GUI_X, layout.rect.x) << index;
+        EXPECT_EQ(d.SG_GUI_Y, layout.rect.y) << index;
+        EXPECT_EQ(d.SG_GUI_W, layout.rect.w) << index;
+        EXPECT_EQ(d.SG_GUI_H, layout.rect.h) << index;
+    }
     const ShapeGeneratorData& time = dataOf(u, 0);
-    EXPECT_NEAR(time.SG_GUI_X, 0.169812f, 1e-6);
-    EXPECT_NEAR(time.SG_GUI_W, 0.082728f, 1e-6);
-    EXPECT_NEAR(time.SG_GUI_H, 0.85f, 1e-6);
     EXPECT_EQ(time.SG_GUI_POS_DEFAULT, 0.1f);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -187,26 +188,112 @@ TEST(Sections, HighPass2DampedAndSvfCoefs)
     EXPECT_NEAR(g2, g * g / den, 1e-6);
 }
 
-TEST(PolyphaseIirDesign, ListedCoefficientSets)
+namespace
 {
-    double c3[3];
-    const double last = PolyphaseIirDesign::computeCoefs(c3, 3, 0.225513);
-    EXPECT_EQ(last, c3[2]);
-    const double e3[3] = {0.0751347, 0.298677, 0.695974};
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(c3[i], e3[i], 1e-6) << i;
 
-    double c8[8];
-    PolyphaseIirDesign::computeCoefs(c8, 8, 0.0159287);
-    const double e8[8] = {0.0636691, 0.225264, 0.422155, 0.602449,
-                          0.743571,  0.845472, 0.918193, 0.974253};
-    for (int i = 0; i < 8; ++i)
-        EXPECT_NEAR(c8[i], e8[i], 1e-6) << i;
+// |H| at f (relative to the rate) of the half-band filter the coefficients define:
+// H(z) = (A(z^2) + z^-1 B(z^2)) / 2, A the chain of all-passes (c + z^-2) / (1 + c z^-2) with the
+// even-index coefficients, B the chain with the odd-index ones.
+double halfBandMagnitude(const double* c, int n, double f)
+{
+    const std::complex<double> zi = std::polar(1.0, -2 * pi * f);
+    const std::complex<double> wi = zi * zi;
+    std::complex<double> a = 1, b = 1;
+    for (int i = 0; i < n; ++i)
+        (i % 2 == 0 ? a : b) *= (c[i] + wi) / (1.0 + c[i] * wi);
+    return std::abs(0.5 * (a + zi * b));
+}
 
-    // The shared sets hold the same designs.
-    EXPECT_EQ(ovrspl4xCoefsDisto().stage21[3], c8[3]);
-    EXPECT_EQ(&ovrspl4xCoefsDisto(), &ovrspl4xCoefsDisto());
-    EXPECT_GT(ovrspl4xCoefsSteep().stage21[7], ovrspl4xCoefsSteep().stage21[6]);
+// The largest |H| near f, by golden-section search within f +- h.
+double peakNear(const double* c, int n, double f, double h)
+{
+    double lo = f - h, hi = f + h;
+    const double g = 0.5 * (std::sqrt(5.0) - 1);
+    for (int it = 0; it < 100; ++it)
+    {
+        const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+        if (halfBandMagnitude(c, n, x1) < halfBandMagnitude(c, n, x2))
+            lo = x1;
+        else
+            hi = x2;
+    }
+    return halfBandMagnitude(c, n, 0.5 * (lo + hi));
+}
+
+} // namespace
+
+// A design is the elliptic half-band of its order and transition band: with the band edges at
+// 0.25 -+ transition / 2, the stopband ripples all peak at the level reached at its edge and
+// never rise above it, that level is first reached at the edge, and the passband mirrors the
+// stopband (|H(f)|^2 + |H(0.5 - f)|^2 = 1). The cases are the four designs of the oversamplers.
+TEST(PolyphaseIirDesign, DesignsAreEquirippleHalfBands)
+{
+    const struct
+    {
+        int n;
+        double transition;
+    } cases[] = {{3, 0.225513}, {8, 0.0159287}, {3, 0.255}, {8, 0.01}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.n << " at " << c.transition);
+        double coefs[8];
+        const double last = PolyphaseIirDesign::computeCoefs(coefs, c.n, c.transition);
+        EXPECT_EQ(last, coefs[c.n - 1]);
+        for (int i = 0; i < c.n; ++i)
+        {
+            EXPECT_GT(coefs[i], i == 0 ? 0.0 : coefs[i - 1]) << i;
+            EXPECT_LT(coefs[i], 1.0) << i;
+        }
+
+        const double edge = 0.25 + c.transition / 2;
+        const double ripple = halfBandMagnitude(coefs, c.n, edge);
+        const int steps = 20000;
+        const double df = (0.5 - edge) / steps;
+        int peaks = 0;
+        double prev = ripple, cur = halfBandMagnitude(coefs, c.n, edge + df);
+        for (int i = 1; i < steps; ++i)
+        {
+            const double f = edge + (i + 1) * df;
+            const double next = halfBandMagnitude(coefs, c.n, f);
+            ASSERT_LE(cur, ripple * (1 + 1e-9)) << "above the edge level at " << f - df;
+            if (cur > prev && cur >= next)
+            {
+                EXPECT_NEAR(peakNear(coefs, c.n, f - df, df), ripple, ripple * 1e-6)
+                    << "ripple peak at " << f - df;
+                ++peaks;
+            }
+            prev = cur;
+            cur = next;
+        }
+        // As many ripple peaks between the edge and half the rate as there are coefficients.
+        EXPECT_EQ(peaks, c.n);
+        EXPECT_GT(halfBandMagnitude(coefs, c.n, edge - c.transition / 20), ripple * 1.01);
+        for (double f : {0.0, 0.1, 0.25 - c.transition / 2, 0.3})
+        {
+            const double h = halfBandMagnitude(coefs, c.n, f);
+            const double m = halfBandMagnitude(coefs, c.n, 0.5 - f);
+            EXPECT_NEAR(h * h + m * m, 1.0, 1e-12) << f;
+        }
+    }
+}
+
+// The process-wide sets hold exactly the designs they are named after.
+TEST(PolyphaseIirDesign, SharedSetsHoldTheirDesigns)
+{
+    const struct
+    {
+        const Ovrspl4xCoefs& set;
+        double transition42, transition21;
+    } cases[] = {{ovrspl4xCoefsDisto(), 0.225513, 0.0159287}, {ovrspl4xCoefsSteep(), 0.255, 0.01}};
+    for (const auto& c : cases)
+    {
+        std::array<double, 3> c3{};
+        std::array<double, 8> c8{};
+        PolyphaseIirDesign::computeCoefs(c3.data(), 3, c.transition42);
+        PolyphaseIirDesign::computeCoefs(c8.data(), 8, c.transition21);
+        EXPECT_EQ(c.set.stage42, c3) << c.transition42;
+        EXPECT_EQ(c.set.stage21, c8) << c.transition21;
+    }
 }
 
 TEST(PolyphaseIirDesign, Delays)

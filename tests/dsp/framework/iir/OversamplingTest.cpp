@@ -141,10 +141,12 @@ TEST(ResamplerReadPos, PitchSteps)
 
 TEST(EnvFollowerAR, CoefficientsAndConstantInput)
 {
+    // The constructor's 1 ms attack and 100 ms release at 44100 Hz are time constants: over
+    // that many samples the state covers 1 - 1/e of a step.
     EnvFollowerAR e;
     e.updateCoefs();
-    EXPECT_FLOAT_EQ(e.attackCoef, 0.022421021f);
-    EXPECT_FLOAT_EQ(e.releaseCoef, 0.00022673162f);
+    EXPECT_NEAR(std::pow(1.0 - e.attackCoef, 44100 * 0.001), std::exp(-1.0), 1e-5);
+    EXPECT_NEAR(std::pow(1.0 - e.releaseCoef, 44100 * 0.1), std::exp(-1.0), 1e-5);
     e.setTimes(0, 0.1f);
     EXPECT_EQ(e.attackCoef, 1.0f);
     const float x[1] = {0.7f};

@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace mfx::tables;
 
+// Equal temperament from A4 = 440 Hz, note 69; written from A4 rather than from the table's own
+// 13.75 Hz base, so the two derivations meet only in the result.
 TEST(PitchTables, ReferenceNotes)
 {
     EXPECT_EQ(noteFrequencyTable[69], 440.0);
     EXPECT_EQ(noteFrequencyTable[9], 13.75);
-    EXPECT_NEAR(noteFrequencyTable[0], 8.17579891564, 1e-10);
-    EXPECT_NEAR(noteFrequencyTable[127], 12543.8539514, 1e-6);
-
-    EXPECT_NEAR(notePeriodTable[69] * 440.0f, 8.0f, 1e-5f);
-    EXPECT_NEAR(notePeriodTable[0], 0.978498f, 1e-6f);
+    EXPECT_EQ(noteFrequencyTable[57], 220.0);
+    for (int n = 0; n < nbrNotes; ++n)
+    {
+        const double f = 440.0 * std::pow(2.0, (n - 69) / 12.0);
+        EXPECT_NEAR(noteFrequencyTable[size_t(n)], f, f * 1e-13) << "note " << n;
+        EXPECT_NEAR(notePeriodTable[size_t(n)], 8.0 / f, 8.0 / f * 1e-6) << "note " << n;
+    }
 }
 
 TEST(PitchTables, PeriodsAreEightCyclesOfEveryNote)
@@ -22,9 +28,12 @@ TEST(PitchTables, PeriodsAreEightCyclesOfEveryNote)
             << "note " << n;
 }
 
+// The constants against the same expressions in double precision; the tolerances are the
+// single-precision rounding of the table's own computation.
 TEST(PitchTables, SkoolMoodConstants)
 {
-    EXPECT_NEAR(skoolMoodConstants.k1, 13.122363f, 1e-5f);
-    EXPECT_NEAR(skoolMoodConstants.k2, -2.8903718f, 1e-6f);
-    EXPECT_NEAR(skoolMoodConstants.k3, 5.0601382f, 1e-5f);
+    const double k1 = std::log(500000.0);
+    EXPECT_NEAR(skoolMoodConstants.k1, k1, 2e-6);
+    EXPECT_NEAR(skoolMoodConstants.k2, -std::log(18.0), 1e-6);
+    EXPECT_NEAR(skoolMoodConstants.k3, std::exp(k1 / std::log(600.0)) - std::exp(1.0), 1e-5);
 }

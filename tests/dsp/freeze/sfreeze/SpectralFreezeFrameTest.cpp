@@ -618,3 +618,101 @@ TEST(SpectralFreezeFrame, DisplayCopyAndCrystaliseThreshold)
 }
 
 } // namespace
+
+namespace
+{
+
+// Crystalise against its definition, bin by bin, on an irregular spectrum with a plateau and
+// peaks at both ends of the used bins: a bin's width counts its neighbours within the radius on
+// each side up to the first strictly louder one (bins outside 1 .. nUsed - 1 count as silent);
+// with a = amount and R = radius, bins narrower than t = (0.625 a + 0.375) a (2R + 1) are scaled
+// by 1 - (3 - 2d) d^2, d = (t - width) / 2, and by 0 once d reaches 1.
+TEST(SpectralFreezeFrame, CrystaliseScalesEachBinByItsPeakWidth)
+{
+    const struct
+    {
+        double rate;
+        float amount;
+        int radius;
+    } cases[] = {
+        {32000, 0.3f, 16}, {44100, 0.7f, 16}, {48000, 1.0f, 16}, {44100, 0.5f, 9}, {32000, 0.8f, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.rate << " Hz, amount " << c.amount << ", radius " << c.radius);
+        SpectralFreezeCore core;
+        core.reset(c.rate, 64);
+        const int used = core.getNbrUsedBins();
+        float* bins = core.getSpectrum();
+        uint32_t seed = 12345;
+        const auto next = [&seed]()
+        {
+            seed = seed * 1664525u + 1013904223u;
+            return float(seed >> 8) / 16777216.0f - 0.5f;
+        };
+        for (int k = 0; k < N; ++k)
+        {
+            bins[k] = next();
+            bins[N + k] = k > 0 ? next() : 0.0f;
+        }
+        for (int k = 200; k < 240; ++k) // a plateau: equal neighbours do not stop a count
+        {
+            bins[k] = 0.6f;
+            bins[N + k] = 0.0f;
+        }
+        bins[3] = 4.0f;        // a peak whose left side runs out of used bins
+        bins[used - 2] = 4.0f; // and one whose right side does
+        const std::vector<float> before(bins, bins + 2 * N);
+
+        core.setCrystalise(c.amount, c.radius, c.amount);
+        core.crystalise();
+
+        const auto power = [&](int k)
+        {
+            if (k < 1 || k >= used)
+                return 0.0f;
+            const float re = before[size_t(k)];
+            const float im = before[size_t(N + k)];
+            return im * im + re * re;
+        };
+        const double a = c.amount;
+        const double t = (a * 0.625 + 0.375) * a * (2 * c.radius + 1);
+        int scaled = 0;
+        int widest = 0;
+        for (int k = 0; k < N; ++k)
+        {
+            double g = 1.0;
+            if (k >= 1 && k < used)
+            {
+                int width = 0;
+                for (int side : {-1, 1})
+                {
+                    int j = 1;
+                    while (j <= c.radius && !(power(k + side * j) > power(k)))
+                        ++j;
+                    width += j - 1;
+                }
+                ASSERT_EQ(core.getPeakWidths()[k], width) << "bin " << k;
+                widest = std::max(widest, width);
+                if (t > width)
+                {
+                    const double d = (t - width) * 0.5;
+                    g = d < 1.0 ? 1.0 - (3.0 - 2.0 * d) * d * d : 0.0;
+                }
+            }
+            scaled += g != 1.0 ? 1 : 0;
+            ASSERT_NEAR(bins[k], before[size_t(k)] * g, 1e-6) << "bin " << k;
+            ASSERT_NEAR(bins[N + k], before[size_t(N + k)] * g, 1e-6) << "bin " << k;
+        }
+        EXPECT_EQ(widest, 2 * c.radius) << "some peak spans the whole radius";
+        EXPECT_GT(scaled, used / 4);
+        // The widest peaks stay unless the threshold lies above the widest possible width.
+        if (t <= 2 * c.radius)
+            EXPECT_LT(scaled, used - 1);
+        else
+            EXPECT_EQ(scaled, used - 1);
+    }
+}
+
+} // namespace

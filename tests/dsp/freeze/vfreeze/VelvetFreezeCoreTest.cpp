@@ -187,6 +187,64 @@ TEST(VelvetFreezeCore, CapturesInTheSameBlockAndHoldsTheGrainLevel)
     }
 }
 
+// The captured grain, sample by sample: the grainLength input samples that end with the block
+// in which the slot was switched on, each channel its own, times the periodic Hann window
+// sin^2(pi i / L). The cases put the grain inside the input ring and across its end, with block
+// sizes that do and do not divide the history.
+TEST(VelvetFreezeCore, CapturedGrainIsTheWindowedEndOfTheInput)
+{
+    freezetest::FlushToZero ftz;
+    const struct
+    {
+        double rate;
+        float grainSeconds;
+        int64_t history; // input samples before the capture block, at least
+        int block;
+    } cases[] = {
+        {48000.0, 0.25f, 24000, 64},
+        {44100.0, 0.25f, 40000, 64},    // 32768-sample ring: the grain runs across its end
+        {44100.0, 0.5f, 30000, 17},     // half a second, an odd block size
+        {96000.0, 0.03125f, 70000, 64}, // 65536-sample ring, shortest grain
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.rate << " Hz, " << c.grainSeconds << " s, blocks of " << c.block);
+        VelvetFreezeCore core;
+        core.reset(c.rate, 64);
+        for (int s = 0; s < 4; ++s)
+        {
+            core.setSlot(s, false, 1.0f);
+        }
+        core.setGroupB(0.0f, 0.0f, VelvetFreezeCore::DryMode_MUTE, c.grainSeconds, 32.0f);
+        core.clearBuffers();
+        const int len = core.getGrainLength();
+        ASSERT_EQ(len, int(std::lround(double(c.grainSeconds) * c.rate)));
+
+        Runner r{core};
+        auto gen = [](int ch, int64_t n) { return ch == 0 ? noise(n) : -0.5f * noise(n + 7777); };
+        const int64_t before = (c.history + c.block - 1) / c.block * c.block;
+        r.run(before, c.block, gen);
+        core.setSlot(0, true, 1.0f);
+        r.run(c.block, c.block, gen);
+
+        const int64_t end = before + c.block; // one past the last sample written
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const VelvetSlot& slot = core.getChannel(ch).slots[0];
+            ASSERT_EQ(VelvetSlot::State_PLAYING, slot.state);
+            ASSERT_EQ(size_t(len), slot.grains.grain.size());
+            for (int i = 0; i < len; ++i)
+            {
+                const double w = std::sin(M_PI * double(i) / double(len));
+                const double expected = double(gen(ch, end - len + i)) * w * w;
+                ASSERT_NEAR(slot.grains.grain[size_t(i)], expected, 1e-5)
+                    << "channel " << ch << ", grain sample " << i;
+            }
+        }
+    }
+}
+
 TEST(VelvetFreezeCore, TwoSlotsSumAndNoSlotIsSilent)
 {
     freezetest::FlushToZero ftz;
