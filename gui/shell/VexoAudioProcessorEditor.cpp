@@ -31,7 +31,6 @@ void VexoAudioProcessorEditor::timerCallback()
 
 juce::AudioProcessorEditor* VexoAudioProcessor::createEditor()
 {
-    MessageScope scope(exchange.gate());
     exchange.editorOpened();
 
     auto* editor = new VexoAudioProcessorEditor(*this);
@@ -40,8 +39,9 @@ juce::AudioProcessorEditor* VexoAudioProcessor::createEditor()
     for (int index = 0; index < numPreferences; ++index)
         readPreference(index);
 
-    // The replies posted so far reach the editor before its first tick.
-    exchange.exchangeCommands(false);
+    // The engine posts the editor's first replies through the hand-over: at the next block while
+    // audio runs, else at once, so that they reach the editor before its first tick.
+    announceEditor();
     editor->timerCallback();
     return editor;
 }
