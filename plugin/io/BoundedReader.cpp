@@ -155,6 +155,52 @@ bool isHexDigit(unsigned char c)
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// Well-formed UTF-8 in its shortest form only. JUCE keeps the bytes it is given and decodes
+// them leniently: an overlong or cut-off sequence may come out as '<' or '"' there, a markup
+// character that a byte scan would not see.
+bool isPlainUtf8(const unsigned char* p, const unsigned char* end)
+{
+    const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    while (p < end)
+    {
+        const unsigned char c = *p;
+        if (c < 0x80)
+        {
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xBF; // bounds of the second byte
+        if (c >= 0xC2 && c <= 0xDF)
+            extra = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+        {
+            extra = 2;
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F; // no surrogates
+        }
+        else if (c >= 0xF0 && c <= 0xF4)
+        {
+            extra = 3;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        }
+        else
+            return false;
+        if (end - p <= extra || p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i <= extra; ++i)
+            if (!continuation(p[i]))
+                return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
 // One pass over the text with a depth counter, following the parser's reading of the plain
 // form JUCE writes. Anything else is refused rather than guessed at: where the parser would
 // recover from an error, it may read the rest of the text in another way than this scan.
@@ -168,6 +214,9 @@ public:
 
     Refusal run()
     {
+        if (!isPlainUtf8(reinterpret_cast<const unsigned char*>(p),
+                         reinterpret_cast<const unsigned char*>(end)))
+            return Refusal::malformed;
         if (!skipProlog())
             return Refusal::malformed;
         // The document element and everything in it; the parser stops after it, so does this.
@@ -444,8 +493,7 @@ BoundedReader::Refusal BoundedReader::scanXml(const char* text, size_t size, con
 std::unique_ptr<juce::XmlElement> BoundedReader::parseXml(const juce::String& text,
                                                           const Limits& limits, Refusal* why)
 {
-    // The scan reads the String's own UTF-8, the text the parser will see: JUCE re-encodes
-    // what it is given, so an overlong form of '<' in the input is a plain '<' here.
+    // The scan reads the String's own bytes, the text the parser will see.
     const Refusal scanned = scanXml(text.toRawUTF8(), text.getNumBytesAsUTF8(), limits);
     if (scanned != Refusal::none)
         return refuse(scanned, why);

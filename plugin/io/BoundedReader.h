@@ -16,7 +16,8 @@
 //   it: larger than `maxTextBytes`, nested deeper than `maxDepth`, with more elements or
 //   attributes than the limits, or outside the plain form that JUCE's writer produces (a
 //   document type, an entity other than the five predefined ones and character references, a
-//   markup character where it has no place), it is refused as a whole.
+//   markup character where it has no place, UTF-8 that is not well formed), it is refused as
+//   a whole.
 // - A refusal gives no element; the caller then falls back to a working state (the built-in
 //   content definition, the default preference, the state it had).
 //
