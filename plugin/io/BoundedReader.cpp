@@ -505,23 +505,55 @@ std::unique_ptr<juce::XmlElement> BoundedReader::parseXml(const juce::String& te
     return xml;
 }
 
-std::unique_ptr<juce::XmlElement> BoundedReader::parseXmlBlob(const void* data, size_t size,
-                                                              const Limits& limits, Refusal* why)
+namespace
 {
-    const auto* bytes = static_cast<const unsigned char*>(data);
+// The xml blob in `blob`, whose storage holds at least four bytes past `size`: the text is
+// scanned where it lies, so that a refused text is never copied.
+std::unique_ptr<juce::XmlElement> parseBlobInPlace(const char* blob, size_t size,
+                                                   const BoundedReader::Limits& limits,
+                                                   Refusal* why)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(blob);
     if (bytes == nullptr || size <= kBlobHeader || readLittleEndian32(bytes) != kBlobMagic)
         return refuse(Refusal::notBlob, why);
     const auto declared = static_cast<int32_t>(readLittleEndian32(bytes + 4));
     if (declared <= 0)
         return refuse(Refusal::notBlob, why);
     const size_t length = std::min(size - kBlobHeader, size_t(declared));
-    if (length > limits.maxTextBytes)
-        return refuse(Refusal::tooLarge, why);
-    // A copy ending in NULs: JUCE's UTF-8 decoding looks past a multi-byte lead byte at the
-    // end of its input.
-    juce::HeapBlock<char> text(length + 4, true);
-    std::memcpy(text.get(), bytes + kBlobHeader, length);
-    return parseXml(juce::String::fromUTF8(text.get(), int(length)), limits, why);
+    const Refusal scanned = BoundedReader::scanXml(blob + kBlobHeader, length, limits);
+    if (scanned != Refusal::none)
+        return refuse(scanned, why);
+    // JUCE's String keeps the bytes as they are; parseXml scans its copy once more.
+    return BoundedReader::parseXml(juce::String::fromUTF8(blob + kBlobHeader, int(length)),
+                                   limits, why);
+}
+
+// Decodes Base64 text that is followed by a NUL in its storage.
+std::unique_ptr<juce::XmlElement> parseTerminatedBase64(const char* text,
+                                                        const BoundedReader::Limits& limits,
+                                                        Refusal* why)
+{
+    juce::MemoryOutputStream blob(256);
+    juce::Base64::convertFromBase64(blob, juce::StringRef(text));
+    const size_t size = blob.getDataSize();
+    // NULs past the end: JUCE's UTF-8 decoding looks past a multi-byte lead byte at the end
+    // of its input.
+    blob.writeRepeatedByte(0, 4);
+    return parseBlobInPlace(static_cast<const char*>(blob.getData()), size, limits, why);
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> BoundedReader::parseXmlBlob(const void* data, size_t size,
+                                                              const Limits& limits, Refusal* why)
+{
+    if (data == nullptr)
+        return refuse(Refusal::notBlob, why);
+    // The text is what the header declares: bytes past the largest text allowed are never
+    // part of an accepted one, and are not copied.
+    size = std::min(size, kBlobHeader + limits.maxTextBytes + 1);
+    juce::HeapBlock<char> copy(size + 4, true);
+    std::memcpy(copy.get(), data, size);
+    return parseBlobInPlace(copy.get(), size, limits, why);
 }
 
 std::unique_ptr<juce::XmlElement>
@@ -531,12 +563,9 @@ BoundedReader::parseBase64XmlBlob(const void* text, size_t size, const Limits& l
         return refuse(Refusal::notBlob, why);
     if (size > base64BlobSize(limits.maxTextBytes) + kBase64Slack)
         return refuse(Refusal::tooLarge, why);
-    // JUCE's decoder reads a NUL-terminated text.
-    juce::HeapBlock<char> terminated(size + 4, true);
+    juce::HeapBlock<char> terminated(size + 1, true);
     std::memcpy(terminated.get(), text, size);
-    juce::MemoryOutputStream blob(256);
-    juce::Base64::convertFromBase64(blob, juce::StringRef(terminated.get()));
-    return parseXmlBlob(blob.getData(), blob.getDataSize(), limits, why);
+    return parseTerminatedBase64(terminated.get(), limits, why);
 }
 
 std::unique_ptr<juce::XmlElement>
@@ -547,7 +576,10 @@ BoundedReader::readBase64XmlBlobFile(const juce::File& file, const Limits& limit
         readFile(file, base64BlobSize(limits.maxTextBytes) + kBase64Slack, content);
     if (read != Refusal::none)
         return refuse(read, why);
-    return parseBase64XmlBlob(content.getData(), content.getSize(), limits, why);
+    if (content.getSize() == 0)
+        return refuse(Refusal::notBlob, why);
+    content.append("", 1); // the decoder reads a NUL-terminated text
+    return parseTerminatedBase64(static_cast<const char*>(content.getData()), limits, why);
 }
 
 size_t BoundedReader::base64BlobSize(size_t textBytes)

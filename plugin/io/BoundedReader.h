@@ -22,7 +22,10 @@
 //   content definition, the default preference, the state it had).
 //
 // The limits lie far above anything the product writes (its built-in content definition is
-// 267 KB of text, 303 elements, 6 levels deep) and low enough that a refused file costs little.
+// 46 KB of text, 303 elements, 6 levels deep, at most 433 attributes on one element; a full
+// definition with every generator's shapes stays well within a few hundred KB) and low enough
+// that a refused file costs little: a file is measured before it is read, and a refused text
+// is never copied or parsed.
 struct BoundedXmlLimits
 {
     size_t maxTextBytes = size_t(4) << 20;
