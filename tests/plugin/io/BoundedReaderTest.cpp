@@ -16,6 +16,16 @@
 namespace
 {
 using Refusal = BoundedReader::Refusal;
+} // namespace
+
+// Refusals print by name in failures.
+void PrintTo(BoundedReader::Refusal why, std::ostream* os)
+{
+    *os << BoundedReader::describe(why);
+}
+
+namespace
+{
 
 std::string repeat(const std::string& s, int n)
 {
