@@ -237,7 +237,10 @@ TEST_F(BoundedReaderFiles, OnlyRegularFilesWithinTheirBound)
         EXPECT_EQ(BoundedReader::readFileHead(c.file, 5, content), c.head) << c.name;
         const size_t expected = c.head == Refusal::none ? 5u : 0u;
         ASSERT_EQ(content.getSize(), expected) << c.name;
-        EXPECT_EQ(std::memcmp(content.getData(), c.content, expected), 0) << c.name;
+        if (expected > 0)
+        {
+            EXPECT_EQ(std::memcmp(content.getData(), c.content, expected), 0) << c.name;
+        }
     }
 }
 
