@@ -26,7 +26,8 @@ void writeUpdate(const juce::File& file, const std::vector<Run>& runs)
     file.deleteFile();
     juce::FileOutputStream out(file, 1 << 16);
     std::string pending;
-    const auto put = [&](const char* data, size_t size, bool last) {
+    const auto put = [&](const char* data, size_t size, bool last)
+    {
         pending.append(data, size);
         const size_t whole = last ? pending.size() : pending.size() / 3 * 3;
         if (whole >= (1 << 16) || last)

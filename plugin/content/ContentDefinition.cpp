@@ -178,8 +178,8 @@ void EngineNode::readFxChainXml(const juce::XmlElement* fxc,
     if (chain == nullptr)
         return;
     // A gap in the list gets a unit built from no element; nothing past the last element.
-    const auto entries = BoundedReader::indexedChildren(
-        *chain, juce::translate("FX").toRawUTF8(), kMaxChainEntries);
+    const auto entries =
+        BoundedReader::indexedChildren(*chain, juce::translate("FX").toRawUTF8(), kMaxChainEntries);
     const int count = juce::jlimit(0, static_cast<int>(entries.size()),
                                    chain->getIntAttribute(key(compact, "A", "FXCHAIN_size"), 0));
     deleteEngines(); // the engines point into the units about to go

@@ -136,8 +136,8 @@ Refusal readRegularFile(const juce::File& file, size_t maxBytes, bool head, juce
 // refused, so the scan and the parser always end a name at the same byte.
 bool isNameByte(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-' || c == ':' || c == '.';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == ':' || c == '.';
 }
 
 bool isSpace(unsigned char c)
@@ -509,9 +509,8 @@ namespace
 {
 // The xml blob in `blob`, whose storage holds at least four bytes past `size`: the text is
 // scanned where it lies, so that a refused text is never copied.
-std::unique_ptr<juce::XmlElement> parseBlobInPlace(const char* blob, size_t size,
-                                                   const BoundedReader::Limits& limits,
-                                                   Refusal* why)
+std::unique_ptr<juce::XmlElement>
+parseBlobInPlace(const char* blob, size_t size, const BoundedReader::Limits& limits, Refusal* why)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(blob);
     if (bytes == nullptr || size <= kBlobHeader || readLittleEndian32(bytes) != kBlobMagic)
@@ -524,14 +523,13 @@ std::unique_ptr<juce::XmlElement> parseBlobInPlace(const char* blob, size_t size
     if (scanned != Refusal::none)
         return refuse(scanned, why);
     // JUCE's String keeps the bytes as they are; parseXml scans its copy once more.
-    return BoundedReader::parseXml(juce::String::fromUTF8(blob + kBlobHeader, int(length)),
-                                   limits, why);
+    return BoundedReader::parseXml(juce::String::fromUTF8(blob + kBlobHeader, int(length)), limits,
+                                   why);
 }
 
 // Decodes Base64 text that is followed by a NUL in its storage.
-std::unique_ptr<juce::XmlElement> parseTerminatedBase64(const char* text,
-                                                        const BoundedReader::Limits& limits,
-                                                        Refusal* why)
+std::unique_ptr<juce::XmlElement>
+parseTerminatedBase64(const char* text, const BoundedReader::Limits& limits, Refusal* why)
 {
     juce::MemoryOutputStream blob(256);
     juce::Base64::convertFromBase64(blob, juce::StringRef(text));

@@ -67,14 +67,12 @@ public:
     static Refusal scanXml(const char* text, size_t size, const Limits& limits = {});
 
     // Scan, then parse. Null on refusal; `why` (optional) says what was refused.
-    static std::unique_ptr<juce::XmlElement> parseXml(const juce::String& text,
-                                                      const Limits& limits = {},
-                                                      Refusal* why = nullptr);
+    static std::unique_ptr<juce::XmlElement>
+    parseXml(const juce::String& text, const Limits& limits = {}, Refusal* why = nullptr);
     // An xml blob: "VC2!", a 32-bit little-endian text length, the UTF-8 text (a shorter blob
     // gives the text it holds), as JUCE's binary XML image.
-    static std::unique_ptr<juce::XmlElement> parseXmlBlob(const void* data, size_t size,
-                                                          const Limits& limits = {},
-                                                          Refusal* why = nullptr);
+    static std::unique_ptr<juce::XmlElement>
+    parseXmlBlob(const void* data, size_t size, const Limits& limits = {}, Refusal* why = nullptr);
     // Base64 text of an xml blob. Decoding stops at the first character outside the
     // alphabet; what was decoded until then is the blob.
     static std::unique_ptr<juce::XmlElement> parseBase64XmlBlob(const void* text, size_t size,
@@ -93,6 +91,6 @@ public:
     // as plain decimal ("FX0", "FX12"; not "FX012"), found in one pass: entry i is the first
     // such child for index i, or null. The vector ends at the highest index present, so a
     // count read from the document is bounded by it: counts never build what is not there.
-    static std::vector<const juce::XmlElement*>
-    indexedChildren(const juce::XmlElement& parent, const char* prefix, int maxCount);
+    static std::vector<const juce::XmlElement*> indexedChildren(const juce::XmlElement& parent,
+                                                                const char* prefix, int maxCount);
 };

@@ -139,9 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
 // without attributes; units of type 14 pass the audio untouched, so the gap's unit is heard.
 TEST(HostileContentGap, GapInsideTheListGetsTheDefaultUnit)
 {
-    const auto gap = render(definition("<FXCHAIN A=\"3\"><FX0 D=\"14\"/><FX2 D=\"14\"/></FXCHAIN>"));
-    const auto explicitUnit = render(
-        definition("<FXCHAIN A=\"3\"><FX0 D=\"14\"/><FX1/><FX2 D=\"14\"/></FXCHAIN>"));
+    const auto gap =
+        render(definition("<FXCHAIN A=\"3\"><FX0 D=\"14\"/><FX2 D=\"14\"/></FXCHAIN>"));
+    const auto explicitUnit =
+        render(definition("<FXCHAIN A=\"3\"><FX0 D=\"14\"/><FX1/><FX2 D=\"14\"/></FXCHAIN>"));
     const auto input = hostkit::makeDemoVoice(kRate, 0.5, 2);
     EXPECT_EQ(maxDifference(gap, explicitUnit), 0.0f);
     EXPECT_GT(maxDifference(gap, input), 0.01f) << "the gap's unit was not built";

@@ -39,7 +39,8 @@ juce::AudioBuffer<float> sine(double rate, int n)
 {
     juce::AudioBuffer<float> b(2, n);
     for (int i = 0; i < n; ++i)
-        b.setSample(0, i, float(0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * i / rate)));
+        b.setSample(
+            0, i, float(0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * i / rate)));
     b.copyFrom(1, 0, b, 0, 0, n);
     return b;
 }
@@ -101,9 +102,8 @@ TEST_P(Startup, FirstStartHasTheLevelOfEveryLaterStart)
             EXPECT_NEAR(decibels(rmsOf(first, w * window, window)),
                         decibels(rmsOf(again, w * window, window)), 0.1)
                 << "window from " << w * 10 << " ms";
-        const auto late = [&](const juce::AudioBuffer<float>& b) {
-            return hostkit::measure(b, window, length - window).peak;
-        };
+        const auto late = [&](const juce::AudioBuffer<float>& b)
+        { return hostkit::measure(b, window, length - window).peak; };
         EXPECT_NEAR(decibels(late(first)), decibels(late(again)), 0.1) << "peak after 10 ms";
     }
 }
@@ -111,17 +111,21 @@ TEST_P(Startup, FirstStartHasTheLevelOfEveryLaterStart)
 std::vector<StartCase> cases()
 {
     std::vector<StartCase> out;
-    for (const auto& [format, path] : {std::pair<const char*, const char*>{"VST3", CORVANE_VST3_PATH},
-                                       {"VST", CORVANE_VST2_PATH}})
+    for (const auto& [format, path] :
+         {std::pair<const char*, const char*>{"VST3", CORVANE_VST3_PATH},
+          {"VST", CORVANE_VST2_PATH}})
         for (double rate : {44100.0, 48000.0})
             for (int block : {1, 64, 512})
                 out.push_back({format, path, rate, block});
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Startup, ::testing::ValuesIn(cases()), [](const auto& info) {
-    return std::string(info.param.format) + "_" + std::to_string(int(info.param.rate)) +
-           "Hz_block" + std::to_string(info.param.block);
-});
+INSTANTIATE_TEST_SUITE_P(Formats, Startup, ::testing::ValuesIn(cases()),
+                         [](const auto& info)
+                         {
+                             return std::string(info.param.format) + "_" +
+                                    std::to_string(int(info.param.rate)) + "Hz_block" +
+                                    std::to_string(info.param.block);
+                         });
 
 } // namespace

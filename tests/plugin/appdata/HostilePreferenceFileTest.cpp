@@ -28,7 +28,8 @@ struct HostileFile
 
 const HostileFile hostileFiles[] = {
     {"1 GiB",
-     [](const juce::File& f) {
+     [](const juce::File& f)
+     {
          // Sparse: it costs no disk.
          f.create();
          std::filesystem::resize_file(f.getFullPathName().toStdString(), std::uintmax_t(1) << 30);
@@ -104,7 +105,8 @@ TEST_P(HostilePreferenceFiles, ReadAsTheDefaultAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, HostilePreferenceFiles, ::testing::ValuesIn(hostileFiles),
-                         [](const auto& info) {
+                         [](const auto& info)
+                         {
                              std::string name;
                              for (const char* c = info.param.name; *c != '\0'; ++c)
                                  if (std::isalnum(static_cast<unsigned char>(*c)))

@@ -1,7 +1,7 @@
 // The bounded reader: the XML scan against what JUCE's parser would make of a text, the blob
 // and Base64 forms, the file rules and the one-pass lookup of numbered children.
-#include "plugin/content/BuiltInContent.h"
 #include "plugin/io/BoundedReader.h"
+#include "plugin/content/BuiltInContent.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -66,9 +66,10 @@ struct ScanCase
 TEST(BoundedReaderScan, RefusesWhatCouldNestOrExpandAndPassesThePlainForm)
 {
     const ScanCase cases[] = {
-        {"plain form", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c --><r a=\"1 &amp; "
-                       "&lt;2&gt; &quot;&apos; &#233;&#xE9; \xC3\xA9 />\" b='x'><?pi?>"
-                       "<s/>text<![CDATA[<x>]]><t></t></r>",
+        {"plain form",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c --><r a=\"1 &amp; "
+         "&lt;2&gt; &quot;&apos; &#233;&#xE9; \xC3\xA9 />\" b='x'><?pi?>"
+         "<s/>text<![CDATA[<x>]]><t></t></r>",
          Refusal::none},
         {"depth at the limit", nested(256), Refusal::none},
         {"one level deeper", nested(257), Refusal::tooDeep},
@@ -92,8 +93,17 @@ TEST(BoundedReaderScan, RefusesWhatCouldNestOrExpandAndPassesThePlainForm)
         {"unclosed element", "<r><s>", Refusal::malformed},
         {"empty text", "", Refusal::malformed},
         // JUCE decodes both as '<'.
-        {"overlong '<'", "<r>" + repeat("\xC0\xBC" "a>", 300) + "</r>", Refusal::malformed},
-        {"cut-off sequence", "<r>\xE0\xBC" "a></a></r>", Refusal::malformed},
+        {"overlong '<'",
+         "<r>" +
+             repeat("\xC0\xBC"
+                    "a>",
+                    300) +
+             "</r>",
+         Refusal::malformed},
+        {"cut-off sequence",
+         "<r>\xE0\xBC"
+         "a></a></r>",
+         Refusal::malformed},
         {"too many elements", "<r>" + repeat("<a/>", 10) + "</r>", Refusal::tooManyElements,
          small()},
         {"too many attributes", "<r a='' b='' c='' d=''/>", Refusal::tooManyAttributes, small()},
@@ -135,7 +145,8 @@ TEST(BoundedReaderBlob, JuceWrittenBlobsReadBack)
 
 TEST(BoundedReaderBlob, HeaderRules)
 {
-    const auto blob = [](uint32_t magic, int32_t length, const std::string& text) {
+    const auto blob = [](uint32_t magic, int32_t length, const std::string& text)
+    {
         juce::MemoryOutputStream out;
         out.writeInt(int(magic));
         out.writeInt(length);
@@ -250,8 +261,9 @@ TEST_F(BoundedReaderFiles, Base64FileLargerThanTheLargestBlobIsNotRead)
     limits.maxTextBytes = 30;
     const juce::String small = juce::Base64::toBase64("VC2!\x05\0\0\0<r/>", 13);
     Refusal why = Refusal::none;
-    EXPECT_NE(BoundedReader::readBase64XmlBlobFile(file("ok.txt", small.toStdString()), limits, &why),
-              nullptr)
+    EXPECT_NE(
+        BoundedReader::readBase64XmlBlobFile(file("ok.txt", small.toStdString()), limits, &why),
+        nullptr)
         << BoundedReader::describe(why);
     const std::string tooLong(BoundedReader::base64BlobSize(30) + 65, 'A');
     EXPECT_EQ(BoundedReader::readBase64XmlBlobFile(file("long.txt", tooLong), limits, &why),

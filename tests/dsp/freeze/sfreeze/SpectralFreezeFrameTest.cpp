@@ -91,7 +91,8 @@ TEST(SpectralFreezeFrame, DryInputIsNotHeardAfterAnyReset)
         r.run(4096, 64, [](int64_t) { return 1.0f; });
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 4096; ++i)
-                ASSERT_EQ(0.0f, r.out[c][i]) << "pass " << pass << " channel " << c << " sample " << i;
+                ASSERT_EQ(0.0f, r.out[c][i])
+                    << "pass " << pass << " channel " << c << " sample " << i;
     }
 }
 
