@@ -8,8 +8,10 @@
 # Debian's clang-14 and libclang-rt-14-dev; tools/scripts/install-deps.sh installs them). The
 # seed corpus is made here from our own definitions: the built-in one, the demo overlay and the
 # test overlays, converted by the build's converter and unpacked to their XML text, which is
-# what the target takes. What the fuzzer finds beyond the seeds stays in build-fuzz/corpus for
-# the next run; a crash leaves its input in build-fuzz/ and fails the script.
+# what the target takes. Each run starts from the seeds alone, so that it lasts about SECONDS;
+# with CORVANE_FUZZ_KEEP_CORPUS=1 what the fuzzer finds is kept in build-fuzz/corpus and the next
+# such run starts from it (it first replays all of it, which takes longer as it grows). A crash
+# leaves its input in build-fuzz/ and fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -22,6 +24,9 @@ cmake --build "$build" --target corvane_fuzz_content
 
 seeds="$build/seeds"
 corpus="$build/corpus"
+if [ "${CORVANE_FUZZ_KEEP_CORPUS:-0}" != 1 ]; then
+    rm -rf "$corpus"
+fi
 mkdir -p "$seeds" "$corpus"
 for definition in resources/content/*.xml tests/e2e/content/*.xml; do
     name=$(basename "$definition" .xml)
