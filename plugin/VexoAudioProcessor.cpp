@@ -2,6 +2,7 @@
 
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
+#include "plugin/io/BoundedReader.h"
 #include "plugin/params/ParamMapEntry.h"
 #include "plugin/params/ParameterText.h"
 
@@ -437,8 +438,11 @@ void VexoAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void VexoAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    // Only a "PRESET" image is accepted; anything else leaves the processor as it is.
-    auto xml = getXmlFromBinary(data, sizeInBytes);
+    // Only a "PRESET" image is accepted; anything else, and anything the bounded reader
+    // refuses, leaves the processor as it is.
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+    auto xml = BoundedReader::parseXmlBlob(data, static_cast<size_t>(sizeInBytes));
     if (xml == nullptr || !xml->hasTagName("PRESET"))
         return;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the release build (unit, end-to-end through the built
 # plug-ins), then the unit tests again under AddressSanitizer/UBSan/LeakSanitizer and under
-# ThreadSanitizer.
+# ThreadSanitizer, and a minute of fuzzing of the content-definition reader.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -23,6 +23,10 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SA
       -DCORVANE_BENCHMARKS=OFF
 cmake --build build-tsan --target corvane_dsp_tests corvane_engine_tests
 run_ctest build-tsan -L 'dsp|engine'
+
+# A minute of the content-definition reader under libFuzzer (its own small clang build).
+echo "== fuzz"
+bash tools/scripts/fuzz-content.sh 60
 
 echo "== release"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
