@@ -254,7 +254,7 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     if (uint32_t(tickNow - lastTickMs) >= (openGLFast ? 14u : 28u))
     {
         if (!openGLFast)
-            postId(516);
+            postId(ReplyId::tick);
         lastTickMs = tickNow;
         if (!selectionPending)
             root->publishChanges(position, -1);
@@ -328,8 +328,8 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
     if (inputMeterMs > 100.0)
     {
         inputMeterMs -= 100.0;
-        post(0, 507, GeneratorAddress::zero(), peakOf(left, count), peakOf(right, count), 0.0f, 0,
-             0, nullptr, nullptr);
+        post(0, ReplyId::inputMeter, GeneratorAddress::zero(), peakOf(left, count),
+             peakOf(right, count), 0.0f, 0, 0, nullptr, nullptr);
     }
 
     float report = 0.0f;
@@ -372,8 +372,8 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
     reportMs += ms;
     if (reportMs > 7.0)
     {
-        post(0, 509, GeneratorAddress::zero(), 0.0f, 0.0f, 0.0f, 0, 0, makeValuePayload(report),
-             nullptr);
+        post(0, ReplyId::valueReport, GeneratorAddress::zero(), 0.0f, 0.0f, 0.0f, 0, 0,
+             makeValuePayload(report), nullptr);
         reportMs -= 7.0;
         if (reportMs > 7.0)
             reportMs = 7.0;
@@ -383,8 +383,8 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
     if (outputMeterMs > 100.0)
     {
         outputMeterMs -= 100.0;
-        post(0, 508, GeneratorAddress::zero(), peakOf(left, count), peakOf(right, count), 0.0f, 1,
-             0, nullptr, nullptr);
+        post(0, ReplyId::outputMeter, GeneratorAddress::zero(), peakOf(left, count),
+             peakOf(right, count), 0.0f, 1, 0, nullptr, nullptr);
     }
 
     if (exchange.editorIsOpen())
@@ -409,8 +409,8 @@ void VexoAudioProcessor::postSpectrum(const Position& pos)
     float bands[32];
     bool frozen = false;
     if (unit->getSpectrumBands(bands, frozen))
-        post(0, 514, GeneratorAddress::zero(), float(pos.ppqPosition), 0.0f, 0.0f, frozen ? 1 : 0,
-             0, makeSpectrumPayload(bands), nullptr);
+        post(0, ReplyId::spectrum, GeneratorAddress::zero(), float(pos.ppqPosition), 0.0f, 0.0f,
+             frozen ? 1 : 0, 0, makeSpectrumPayload(bands), nullptr);
 }
 
 void VexoAudioProcessor::gatherReplies(CommandBatch& out)

@@ -116,7 +116,7 @@ TEST_F(BlockProcessing, EmptyBlockStillExchangesAndTicks)
 {
     auto* command = new PostedCommand();
     command->kind = 1;
-    command->id = 1002;
+    command->id = CommandId::select;
     ASSERT_TRUE(processor.fromEditor().push(command));
     processor.lastTickMs = juce::Time::getApproximateMillisecondCounter() - 1000;
 
@@ -188,7 +188,7 @@ TEST_F(BlockProcessing, FadeOpensIn5Ms)
 TEST_F(BlockProcessing, ValueReportEveryFifthSubBlockWithoutBacklog)
 {
     processor.commandExchange().editorOpened();
-    takeReplies(509);
+    takeReplies(ReplyId::valueReport);
 
     int reports = 0;
     const int blocks = 100;
@@ -196,11 +196,11 @@ TEST_F(BlockProcessing, ValueReportEveryFifthSubBlockWithoutBacklog)
     {
         run(1024);
         EXPECT_LE(processor.reportMs, 7.0);
-        reports += takeReplies(509);
+        reports += takeReplies(ReplyId::valueReport);
     }
     // The first block's reports travel in the next block's exchange.
     run(0);
-    reports += takeReplies(509);
+    reports += takeReplies(ReplyId::valueReport);
 
     const double ms = blocks * 1024 * 1000.0 / 44100.0;
     const int subBlocks = blocks * 16;
@@ -213,7 +213,7 @@ TEST_F(BlockProcessing, NoEditorNoRepliesSurviveABlock)
 {
     for (int b = 0; b < 10; ++b)
         run(1024);
-    EXPECT_EQ(takeReplies(509), 0);
+    EXPECT_EQ(takeReplies(ReplyId::valueReport), 0);
     EXPECT_EQ(processor.queuedCount(), 0u);
 }
 

@@ -389,12 +389,12 @@ TEST(FxUnit, QueuedCommandsAreHandedToTheNode)
 {
     FxUnit u(nullptr, 44100.0, 0, false, nullptr);
     EXPECT_EQ(u.queuedCount(), 0u);
-    PostedCommand* reply = u.postId(509);
+    PostedCommand* reply = u.postId(ReplyId::valueReport);
     CommandBatch list;
     u.moveCommandsTo(list);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0], reply);
     EXPECT_EQ(u.queuedCount(), 0u);
     discardUnseenBatch(list);
-    u.postId(510); // still queued at destruction: the base frees it (LeakSanitizer)
+    u.postId(ReplyId::nodeViews); // still queued at destruction: the base frees it (LeakSanitizer)
 }
