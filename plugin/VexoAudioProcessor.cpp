@@ -403,7 +403,7 @@ void VexoAudioProcessor::postSpectrum(const Position& pos)
     if (root->children == nullptr || root->children->empty())
         return;
     FxUnit* unit = root->children->front()->unit;
-    if (unit == nullptr || !unit->waveformEnabled || unit->fxType != 89)
+    if (unit == nullptr || !unit->waveformEnabled || unit->fxType != FxTypeId::woxSpectralFreeze)
         return;
 
     float bands[32];

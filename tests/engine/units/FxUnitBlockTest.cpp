@@ -161,7 +161,7 @@ TEST(FxUnitBlock, FreezeMachineResultGoesUpstream)
     {
         Rig r(type);
         FreezeMachineStandIn* fm =
-            type == 16 ? r.unit.dsp.freezeMachine : r.unit.dsp.freezeMachine91;
+            type == 16 ? r.unit.dsp.freezeMachine : r.unit.dsp.woxFreezeMachine;
         EXPECT_EQ(r.run(64), 0.0);
         EXPECT_EQ(r.unit.upstreamValue, 0.0);
         fm->nextResult = 0.125;
@@ -211,7 +211,7 @@ TEST(FxUnitBlock, DistortionCurvesComeFromLinkedGeneratorsAndTheDisplayCurveIsHa
 TEST(FxUnitBlock, SpectralFreezeOnWrittenToTheEngineWhileStopped)
 {
     Rig r(89);
-    const FxPluginAdapter& a = *r.unit.dsp.adapterOf();
+    const FxPluginAdapter& a = *r.unit.dsp.objectAs<FxPluginAdapter>();
     r.engine(15).block[0] = 1.0f;
     r.run(64, true);
     const float fadeIn = a.getFade();

@@ -2,6 +2,8 @@
 // unit's argument form.
 #include "engine/units/adapters/FxPluginAdapter.h"
 
+#include "engine/units/FxUnitDsp.h"
+
 #include "tests/support/AllocCounter.h"
 
 #include "tests/support/FlushToZero.h"
@@ -21,7 +23,7 @@ using testsupport::FlushToZero;
 // The unit's parameter blocks of a freeze type: the effect-side inputs, Dry/Wet and On.
 struct FreezeUnit
 {
-    FreezeUnit(double rate, int32_t type) : type(type), adapter(rate, type)
+    FreezeUnit(double rate, int32_t type) : type(type), dsp(type), adapter(createAdapter(rate))
     {
         // Start from the effect's own initial values, as a fresh content definition would.
         for (int k = 0; k < 14; ++k)
@@ -36,26 +38,27 @@ struct FreezeUnit
 
     void set(int k, float v) { std::fill(std::begin(values[k]), std::end(values[k]), v); }
 
-    // One sub-block, exactly as the unit passes it: arrays, the radius as a single value for
-    // type 89, then Dry/Wet, On and the count.
+    // One sub-block, exactly as the unit passes it: the effect's inputs as constant blocks (the
+    // radius of type 89 too, a single value), then Dry/Wet, On and the count.
     void run(float* l, float* r, int32_t n)
     {
-        const float* v[14];
+        FxParamBlock in[14];
         for (int k = 0; k < 14; ++k)
-            v[k] = values[k];
-        const float* dw = dryWet;
-        if (type == 89)
-            adapter.process(l, r, v[0], 0, v[1], 0, v[2], 0, v[3], 0, v[4], 0, v[5], 0, v[6], 0,
-                            v[7], 0, v[8], 0, v[9], 0, v[10], 0, v[11], 0, v[12], 0, values[13][0],
-                            dw, int32_t(0), on, n);
-        else
-            adapter.process(l, r, v[0], 0, v[1], 0, v[2], 0, v[3], 0, v[4], 0, v[5], 0, v[6], 0,
-                            v[7], 0, v[8], 0, v[9], 0, v[10], 0, v[11], 0, v[12], 0, dw, int32_t(0),
-                            on, n);
+            in[k] = {values[k], 0};
+        const int32_t inputs = type == FxTypeId::woxSpectralFreeze ? 14 : 13;
+        adapter.process(l, r, in, inputs, FxParamBlock{dryWet, 0}, on, n);
+    }
+
+    // The adapter of the type, built as the unit builds it.
+    FxPluginAdapter& createAdapter(double rate)
+    {
+        dsp.create(rate, nullptr);
+        return *dsp.objectAs<FxPluginAdapter>();
     }
 
     int32_t type;
-    FxPluginAdapter adapter;
+    FxUnitDsp dsp;
+    FxPluginAdapter& adapter;
     float values[14][64];
     float dryWet[64];
     bool on = true;
@@ -109,7 +112,7 @@ TEST(FreezeAdapter, FrozenVoiceHoldsThroughSilenceAndFadesOutWhenSwitchedOff)
 {
     FlushToZero ftz;
     const double rate = 48000.0;
-    for (int32_t type : {89, 90})
+    for (int32_t type : {FxTypeId::woxSpectralFreeze, FxTypeId::woxVelvetFreeze})
     {
         SCOPED_TRACE(type);
         FreezeUnit u(rate, type);
@@ -146,7 +149,7 @@ TEST(FreezeAdapter, FrozenVoiceHoldsThroughSilenceAndFadesOutWhenSwitchedOff)
 TEST(FreezeAdapter, SpectralFreezeReportsItsBands)
 {
     FlushToZero ftz;
-    FreezeUnit u(44100.0, 89);
+    FreezeUnit u(44100.0, FxTypeId::woxSpectralFreeze);
     float bands[32];
     bool frozen = true;
     EXPECT_TRUE(u.adapter.getSpectrumBands(bands, frozen));
@@ -181,7 +184,7 @@ TEST(FreezeAdapter, FaultClassTable)
     FlushToZero ftz;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    for (int32_t type : {89, 90})
+    for (int32_t type : {FxTypeId::woxSpectralFreeze, FxTypeId::woxVelvetFreeze})
     {
         for (double rate : {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0})
         {
