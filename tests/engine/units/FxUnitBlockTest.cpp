@@ -5,6 +5,7 @@
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
 #include "engine/units/adapters/FxPluginAdapter.h"
+#include "tests/engine/units/FxUnitTestUtil.h"
 #include "tests/support/AllocCounter.h"
 
 #include <gtest/gtest.h>
@@ -26,48 +27,26 @@ std::unique_ptr<juce::XmlElement> unitElement(int type)
     return juce::parseXML("<FX ID_SG=\"" + juce::String(type) + "\"/>");
 }
 
-// A unit with its engines, as the engine node sets them up.
-struct Rig
+// A unit with its engines at 48 kHz and one sub-block of test signal.
+struct Rig : unittest::UnitRig
 {
-    explicit Rig(int type, bool prepared = true)
-        : element(unitElement(type)), unit(element.get(), 48000.0, 0, false, nullptr)
+    explicit Rig(int type, bool prepared = true) : UnitRig(type, 48000.0, prepared)
     {
-        unit.createParamRuntimes(engines, nullptr);
-        if (prepared)
-            unit.prepare(48000.0, 0, nullptr);
         for (int k = 0; k < 64; ++k)
         {
             left[k] = left0[k] = std::sin(0.2f * k);
             right[k] = right0[k] = 0.5f - 0.01f * k;
         }
     }
-    ~Rig()
-    {
-        for (ShapeGeneratorEngine* e : engines)
-            delete e;
-    }
-    double run(int count, bool playing = true)
-    {
-        return unit.processBlock(left, right, nullptr, nullptr, dryL, dryR, triggers, transport,
-                                 &follow, playing, midi, 0, 0, &indicator, count);
-    }
+    using UnitRig::run;
+    double run(int count, bool playing = true) { return run(left, right, count, playing); }
     bool untouched() const
     {
         return std::memcmp(left, left0, sizeof left) == 0 &&
                std::memcmp(right, right0, sizeof right) == 0;
     }
-    ShapeGeneratorEngine& engine(int i) { return *engines[static_cast<size_t>(i)]; }
 
-    std::unique_ptr<juce::XmlElement> element;
-    FxUnit unit;
-    std::vector<ShapeGeneratorEngine*> engines;
     float left[64], right[64], left0[64], right0[64];
-    float dryL[64] = {}, dryR[64] = {};
-    int32_t triggers[67] = {};
-    juce::AudioPlayHead::CurrentPositionInfo transport{};
-    juce::MidiBuffer midi;
-    bool follow = false;
-    float indicator = 0.0f;
 };
 } // namespace
 

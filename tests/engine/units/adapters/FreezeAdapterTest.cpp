@@ -7,6 +7,7 @@
 #include "tests/support/AllocCounter.h"
 
 #include "tests/support/FlushToZero.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -64,22 +65,8 @@ struct FreezeUnit
     bool on = true;
 };
 
-// A voice-like tone: a 220 Hz harmonic series.
-float voice(int64_t n, double rate)
-{
-    double s = 0.0;
-    for (int h = 1; h <= 8; ++h)
-        s += std::sin(2.0 * M_PI * 220.0 * h * double(n) / rate) / (h * h * 2.0);
-    return float(s);
-}
-
-double rms(const std::vector<float>& v, size_t from, size_t len)
-{
-    double e = 0.0;
-    for (size_t i = from; i < from + len; ++i)
-        e += double(v[i]) * double(v[i]);
-    return std::sqrt(e / double(len));
-}
+using testsupport::harmonicVoice;
+using testsupport::rms;
 
 // Peak of the magnitude spectrum between 50 Hz and 2 kHz, by direct correlation.
 double peakFrequency(const std::vector<float>& v, size_t from, size_t len, double rate)
@@ -120,7 +107,7 @@ TEST(FreezeAdapter, FrozenVoiceHoldsThroughSilenceAndFadesOutWhenSwitchedOff)
         const size_t total = 4 * second;
         std::vector<float> l(total), r(total);
         for (size_t i = 0; i < second; ++i)
-            l[i] = r[i] = 0.5f * voice(int64_t(i), rate);
+            l[i] = r[i] = 0.5f * harmonicVoice(double(i), rate);
         for (size_t pos = 0; pos < total; pos += 64)
         {
             if (pos == second / 2)
@@ -156,7 +143,7 @@ TEST(FreezeAdapter, SpectralFreezeReportsItsBands)
     EXPECT_FALSE(frozen);
     std::vector<float> l(44100), r(44100);
     for (size_t i = 0; i < l.size(); ++i)
-        l[i] = r[i] = 0.5f * voice(int64_t(i), 44100.0);
+        l[i] = r[i] = 0.5f * harmonicVoice(double(i), 44100.0);
     for (size_t pos = 0; pos + 64 <= l.size(); pos += 64)
     {
         if (pos == 8192)
