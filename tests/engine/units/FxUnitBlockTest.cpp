@@ -19,7 +19,8 @@ namespace
 // The types whose real object changes the audio while on ("On" is their last parameter).
 bool hasRealEffect(int type)
 {
-    return type == 0 || type == 89 || type == 90;
+    return type == FxTypeId::delay || type == FxTypeId::woxSpectralFreeze ||
+           type == FxTypeId::woxVelvetFreeze;
 }
 
 std::unique_ptr<juce::XmlElement> unitElement(int type)
@@ -52,7 +53,7 @@ struct Rig : unittest::UnitRig
 
 TEST(FxUnitBlock, EnginesAreBoundToTheGeneratorsAndNotOwned)
 {
-    Rig r(0);
+    Rig r(FxTypeId::delay);
     ASSERT_EQ(r.engines.size(), 6u);
     for (int i = 0; i < 6; ++i)
     {
@@ -79,7 +80,7 @@ TEST(FxUnitBlock, EnginesAreBoundToTheGeneratorsAndNotOwned)
 TEST(FxUnitBlock, UnpreparedUnitsAndPassThroughTypesLeaveTheAudio)
 {
     {
-        Rig r(0, false);
+        Rig r(FxTypeId::delay, false);
         EXPECT_EQ(r.run(64), 0.0);
         EXPECT_TRUE(r.untouched());
         EXPECT_EQ(r.unit.dsp.delay->getWritePosition(), 0);
@@ -98,7 +99,7 @@ TEST(FxUnitBlock, UnpreparedUnitsAndPassThroughTypesLeaveTheAudio)
     }
     {
         // An engine that the node has not bound yet: nothing runs.
-        Rig r(1);
+        Rig r(FxTypeId::filter);
         r.unit.paramEngines[4] = nullptr;
         EXPECT_EQ(r.run(64), 0.0);
         EXPECT_EQ(r.unit.dsp.filter->processCalls, 0);
@@ -107,7 +108,7 @@ TEST(FxUnitBlock, UnpreparedUnitsAndPassThroughTypesLeaveTheAudio)
 
 TEST(FxUnitBlock, ParametersReachTheDelayFromTheEngines)
 {
-    Rig r(0);
+    Rig r(FxTypeId::delay);
     const Wendle_FX_Delay& d = *r.unit.dsp.delay;
     const float span = float(d.getBufferLength() - 10);
     r.engine(0).block[0] = 0.5f; // Time
@@ -136,11 +137,11 @@ TEST(FxUnitBlock, ParametersReachTheDelayFromTheEngines)
 
 TEST(FxUnitBlock, FreezeMachineResultGoesUpstream)
 {
-    for (int type : {16, 91})
+    for (int type : {FxTypeId::freezeMachine, FxTypeId::woxFreezeMachine})
     {
         Rig r(type);
-        FreezeMachineStandIn* fm =
-            type == 16 ? r.unit.dsp.freezeMachine : r.unit.dsp.woxFreezeMachine;
+        FreezeMachineStandIn* fm = type == FxTypeId::freezeMachine ? r.unit.dsp.freezeMachine
+                                                                   : r.unit.dsp.woxFreezeMachine;
         EXPECT_EQ(r.run(64), 0.0);
         EXPECT_EQ(r.unit.upstreamValue, 0.0);
         fm->nextResult = 0.125;
@@ -150,7 +151,7 @@ TEST(FxUnitBlock, FreezeMachineResultGoesUpstream)
         EXPECT_TRUE(std::isnan(r.run(64)));
         EXPECT_TRUE(std::isnan(r.unit.upstreamValue));
     }
-    Rig t(15);
+    Rig t(FxTypeId::tandrel);
     t.unit.setDoubleParam(0.3);
     t.run(8);
     EXPECT_EQ(t.unit.dsp.tandrel->upstreamValue, 0.3);
@@ -158,7 +159,7 @@ TEST(FxUnitBlock, FreezeMachineResultGoesUpstream)
 
 TEST(FxUnitBlock, DistortionCurvesComeFromLinkedGeneratorsAndTheDisplayCurveIsHandedOver)
 {
-    Rig r(2);
+    Rig r(FxTypeId::distortion);
     // Not linked: no curves.
     r.run(64);
     EXPECT_EQ(r.unit.dsp.distortion->lastCall().args[6].pointer, nullptr);
@@ -189,7 +190,7 @@ TEST(FxUnitBlock, DistortionCurvesComeFromLinkedGeneratorsAndTheDisplayCurveIsHa
 
 TEST(FxUnitBlock, SpectralFreezeOnWrittenToTheEngineWhileStopped)
 {
-    Rig r(89);
+    Rig r(FxTypeId::woxSpectralFreeze);
     const FxPluginAdapter& a = *r.unit.dsp.objectAs<FxPluginAdapter>();
     r.engine(15).block[0] = 1.0f;
     r.run(64, true);
@@ -218,12 +219,12 @@ TEST(FxUnitBlock, NoAllocationInTheBlockPath)
         {
             r.unit.prepare(rate, 0, nullptr);
             // The delay's lines are allocated by its re-rate only, never in the block path.
-            const float* line = type == 0 ? r.unit.dsp.delay->getLine(0) : nullptr;
+            const float* line = type == FxTypeId::delay ? r.unit.dsp.delay->getLine(0) : nullptr;
             const long before = testsupport::allocationCount();
             for (int count : {64, 1, 37})
                 r.run(count);
             EXPECT_EQ(testsupport::allocationCount(), before) << type << " at " << rate;
-            if (type == 0)
+            if (type == FxTypeId::delay)
             {
                 EXPECT_EQ(r.unit.dsp.delay->getLine(0), line);
                 EXPECT_EQ(r.unit.dsp.delay->getWritePosition(), 64 + 1 + 37);

@@ -30,7 +30,7 @@ TEST(FxUnitWiring, FreezeUnitHoldsTheVoiceThroughSilence)
 {
     FlushToZero ftz;
     const double rate = 48000.0;
-    for (int type : {89, 90})
+    for (int type : {FxTypeId::woxSpectralFreeze, FxTypeId::woxVelvetFreeze})
     {
         SCOPED_TRACE(type);
         UnitRig u(type, rate);
@@ -60,8 +60,8 @@ TEST(FxUnitWiring, FreezeUnitHoldsTheVoiceThroughSilence)
 
         float bands[32];
         bool frozen = false;
-        EXPECT_EQ(u.unit.getSpectrumBands(bands, frozen), type == 89);
-        if (type == 89)
+        EXPECT_EQ(u.unit.getSpectrumBands(bands, frozen), type == FxTypeId::woxSpectralFreeze);
+        if (type == FxTypeId::woxSpectralFreeze)
         {
             EXPECT_TRUE(frozen);
             EXPECT_TRUE(std::any_of(bands, bands + 32, [](float b) { return b > 0.0f; }));
@@ -82,7 +82,7 @@ TEST(FxUnitWiring, DelayUnitDelaysAClickByItsTime)
     for (const Case c : {Case{0.25f, 0.5f}, Case{0.4f, 0.5f}, Case{0.5f, 0.0f}})
     {
         SCOPED_TRACE(c.time);
-        UnitRig u(0, rate);
+        UnitRig u(FxTypeId::delay, rate);
         u.hold(0, c.time);
         u.hold(1, 0.0f); // no feedback: one echo
         u.hold(2, 1.0f); // wet only
@@ -132,7 +132,7 @@ TEST(FxUnitWiring, RealObjectsNeverGetAnUnusableRate)
             float l[64] = {1.0f}, r[64] = {1.0f};
             u->run(l, r, 64);
             EXPECT_TRUE(std::isfinite(l[0]) && std::isfinite(r[63]));
-            if (type == 0)
+            if (type == FxTypeId::delay)
             {
                 EXPECT_EQ(u->unit.dsp.delay->getSampleRate(), 44100.0);
             }
