@@ -1,10 +1,12 @@
 #pragma once
 
-#include "engine/units/FxBinding.h"
+#include "engine/units/FxBlock.h"
 #include "engine/units/FxStandIns.h"
 #include "engine/units/FxTypeIds.h"
 
 #include <cstdint>
+
+class CurveTable;
 
 // The classes of the rows' DSP objects; the row of each type names it. The stand-ins are complete
 // wherever the unit is; the real classes come with their own headers.
