@@ -258,7 +258,7 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     if (uint32_t(tickNow - lastTickMs) >= (openGLFast ? 14u : 28u))
     {
         if (!openGLFast)
-            postId(516);
+            postId(ReplyId::tick);
         lastTickMs = tickNow;
         if (!selectionPending)
             root->publishChanges(position, -1);
@@ -332,8 +332,8 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
     if (inputMeterMs > 100.0)
     {
         inputMeterMs -= 100.0;
-        post(0, 507, GeneratorAddress::zero(), peakOf(left, count), peakOf(right, count), 0.0f, 0,
-             0, nullptr, nullptr);
+        post(0, ReplyId::inputMeter, GeneratorAddress::zero(), peakOf(left, count),
+             peakOf(right, count), 0.0f, 0, 0, nullptr, nullptr);
     }
 
     float report = 0.0f;
@@ -376,8 +376,8 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
     reportMs += ms;
     if (reportMs > 7.0)
     {
-        post(0, 509, GeneratorAddress::zero(), 0.0f, 0.0f, 0.0f, 0, 0, makeValuePayload(report),
-             nullptr);
+        post(0, ReplyId::valueReport, GeneratorAddress::zero(), 0.0f, 0.0f, 0.0f, 0, 0,
+             makeValuePayload(report), nullptr);
         reportMs -= 7.0;
         if (reportMs > 7.0)
             reportMs = 7.0;
@@ -387,8 +387,8 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
     if (outputMeterMs > 100.0)
     {
         outputMeterMs -= 100.0;
-        post(0, 508, GeneratorAddress::zero(), peakOf(left, count), peakOf(right, count), 0.0f, 1,
-             0, nullptr, nullptr);
+        post(0, ReplyId::outputMeter, GeneratorAddress::zero(), peakOf(left, count),
+             peakOf(right, count), 0.0f, 1, 0, nullptr, nullptr);
     }
 
     if (exchange.editorIsOpen())
@@ -407,14 +407,14 @@ void VexoAudioProcessor::postSpectrum(const Position& pos)
     if (root->children == nullptr || root->children->empty())
         return;
     FxUnit* unit = root->children->front()->unit;
-    if (unit == nullptr || !unit->waveformEnabled || unit->fxType != 89)
+    if (unit == nullptr || !unit->waveformEnabled || unit->fxType != FxTypeId::woxSpectralFreeze)
         return;
 
     float bands[32];
     bool frozen = false;
     if (unit->getSpectrumBands(bands, frozen))
-        post(0, 514, GeneratorAddress::zero(), float(pos.ppqPosition), 0.0f, 0.0f, frozen ? 1 : 0,
-             0, makeSpectrumPayload(bands), nullptr);
+        post(0, ReplyId::spectrum, GeneratorAddress::zero(), float(pos.ppqPosition), 0.0f, 0.0f,
+             frozen ? 1 : 0, 0, makeSpectrumPayload(bands), nullptr);
 }
 
 void VexoAudioProcessor::gatherReplies(CommandBatch& out)

@@ -45,7 +45,7 @@ void freeOwnedObject(PostedCommand& r)
 {
     switch (r.id)
     {
-    case 1032:
+    case CommandId::reorderShapes:
         delete[] static_cast<int32_t*>(r.object);
         r.object = nullptr;
         break;
@@ -59,15 +59,15 @@ void freeConsumerObject(PostedCommand& r)
 {
     switch (r.id)
     {
-    case 509:
+    case ReplyId::valueReport:
         delete static_cast<float*>(r.object);
         r.object = nullptr;
         break;
-    case 514:
+    case ReplyId::spectrum:
         delete[] static_cast<float*>(r.object);
         r.object = nullptr;
         break;
-    case 1010:
+    case CommandId::loadPreset:
         delete[] static_cast<char*>(r.object);
         r.object = nullptr;
         break;

@@ -261,7 +261,8 @@ void EngineNode::rebuild(bool editorOpen)
     createUnitEngines(*engines);
     connectEngines();
     shapeRefresh = 1;
-    postBlock(0, 531, GeneratorAddress::zero(), makeTextBlock(instanceName, kNameSize));
+    postBlock(0, ReplyId::instanceName, GeneratorAddress::zero(),
+              makeTextBlock(instanceName, kNameSize));
     postViewSettings(editorOpen);
 }
 

@@ -17,5 +17,5 @@ void EngineNode::pushParametersToHost()
 {
     clearEffectTails();
     markAllGeneratorsDirty();
-    postId(518);
+    postId(ReplyId::hostValuesPushed);
 }

@@ -7,6 +7,9 @@ cd "$(dirname "$0")/../.."
 
 bash tools/scripts/install-deps.sh
 jobs=$(nproc)
+# The unit test binaries, one per layer, and their ctest labels.
+unit_targets="corvane_dsp_tests corvane_commands_tests corvane_engine_tests corvane_processor_tests"
+unit_labels="dsp|commands|engine|processor"
 
 run_ctest() {
     ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 900 "${@:2}"
@@ -15,14 +18,14 @@ run_ctest() {
 echo "== address sanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=address \
       -DCORVANE_BENCHMARKS=OFF
-cmake --build build-asan --target corvane_dsp_tests corvane_engine_tests
-ASAN_OPTIONS=detect_leaks=1 run_ctest build-asan -L 'dsp|engine'
+cmake --build build-asan --target $unit_targets
+ASAN_OPTIONS=detect_leaks=1 run_ctest build-asan -L "$unit_labels"
 
 echo "== thread sanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=thread \
       -DCORVANE_BENCHMARKS=OFF
-cmake --build build-tsan --target corvane_dsp_tests corvane_engine_tests
-run_ctest build-tsan -L 'dsp|engine'
+cmake --build build-tsan --target $unit_targets
+run_ctest build-tsan -L "$unit_labels"
 
 # A minute of the content-definition reader under libFuzzer (its own small clang build).
 echo "== fuzz"
