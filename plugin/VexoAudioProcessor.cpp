@@ -2,7 +2,7 @@
 
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
-#include "plugin/io/BoundedReader.h"
+#include "engine/io/BoundedReader.h"
 #include "plugin/params/ParamMapEntry.h"
 #include "plugin/params/ParameterText.h"
 

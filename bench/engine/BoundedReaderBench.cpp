@@ -2,7 +2,7 @@
 // refuses against the built-in definition it reads (the reference, measured in the same run).
 // Each case is a real update file (Base64 of an xml blob) in a temporary folder.
 #include "plugin/content/BuiltInContent.h"
-#include "plugin/io/BoundedReader.h"
+#include "engine/io/BoundedReader.h"
 
 #include <benchmark/benchmark.h>
 

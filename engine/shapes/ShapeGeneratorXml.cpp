@@ -1,7 +1,7 @@
 #include "engine/shapes/ShapeGenerator.h"
 
 #include "dsp/framework/fstb/txt/Utf8.h"
-#include "plugin/io/BoundedReader.h"
+#include "engine/io/BoundedReader.h"
 
 #include <cmath>
 #include <cstring>

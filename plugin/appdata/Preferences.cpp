@@ -1,7 +1,7 @@
 #include "plugin/appdata/Preferences.h"
 
 #include "plugin/appdata/FileReplace.h"
-#include "plugin/io/BoundedReader.h"
+#include "engine/io/BoundedReader.h"
 
 #include <cstring>
 

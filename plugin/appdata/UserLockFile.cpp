@@ -1,7 +1,7 @@
 #include "plugin/appdata/UserLockFile.h"
 
 #include "plugin/appdata/FileReplace.h"
-#include "plugin/io/BoundedReader.h"
+#include "engine/io/BoundedReader.h"
 
 juce::File userLockFile(const AppFolders& folders)
 {

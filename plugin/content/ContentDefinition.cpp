@@ -6,7 +6,7 @@
 #include "plugin/content/BuiltInContent.h"
 #include "plugin/content/ContentUpdates.h"
 #include "plugin/engine/EngineNode.h"
-#include "plugin/io/BoundedReader.h"
+#include "engine/io/BoundedReader.h"
 
 #include <cstring>
 

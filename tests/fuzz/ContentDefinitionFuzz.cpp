@@ -10,7 +10,7 @@
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "plugin/engine/EngineNode.h"
 #include "plugin/engine/TriggerWords.h"
-#include "plugin/io/BoundedReader.h"
+#include "engine/io/BoundedReader.h"
 #include "plugin/params/ParamMapEntry.h"
 
 #include <cmath>

@@ -1,7 +1,6 @@
 // The bounded reader: the XML scan against what JUCE's parser would make of a text, the blob
 // and Base64 forms, the file rules and the one-pass lookup of numbered children.
-#include "plugin/io/BoundedReader.h"
-#include "plugin/content/BuiltInContent.h"
+#include "engine/io/BoundedReader.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -136,11 +135,6 @@ TEST(BoundedReaderBlob, JuceWrittenBlobsReadBack)
     auto xml = BoundedReader::parseXmlBlob(blob.getData(), blob.getSize(), {}, &why);
     ASSERT_NE(xml, nullptr) << BoundedReader::describe(why);
     EXPECT_TRUE(xml->isEquivalentTo(&root, false));
-
-    const juce::String builtIn = builtin_content::text();
-    xml = BoundedReader::parseBase64XmlBlob(builtIn.toRawUTF8(), builtIn.getNumBytesAsUTF8());
-    ASSERT_NE(xml, nullptr);
-    EXPECT_TRUE(xml->hasTagName("XKZ"));
 }
 
 TEST(BoundedReaderBlob, HeaderRules)

@@ -1,4 +1,4 @@
-#include "plugin/io/BoundedReader.h"
+#include "engine/io/BoundedReader.h"
 
 #include <cstring>
 
