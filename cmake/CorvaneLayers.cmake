@@ -1,9 +1,32 @@
-# The layers above the DSP library. They compile against JUCE's headers only; the final binary
-# (the plug-in, a test or a tool) brings JUCE's code.
+# The layers above the DSP library, one static library each, so that the linker keeps every
+# layer to the ones below it (ARCHITECTURE.md):
+#
+#   corvane_dsp        dsp/              no JUCE, nothing above it
+#   corvane_commands   plugin/commands/  no JUCE; records, rings and the posting base
+#   corvane_engine     engine/           dsp, commands, JUCE headers
+#   corvane_processor  plugin/           engine, commands, dsp, JUCE headers; creates the editor
+#   corvane_gui        gui/              processor and everything below it
+#
+# They compile against JUCE's headers only; the final binary (the plug-in, a test or a tool)
+# brings JUCE's code.
 
-# Processor core, effect units, shape generators and built-in modules.
-corvane_glob(engine_sources plugin engine)
+# Command records, rings and the posting base shared by the engine and the processor.
+corvane_glob(commands_sources plugin/commands)
+add_library(corvane_commands STATIC ${commands_sources})
+target_include_directories(corvane_commands PUBLIC "${CMAKE_SOURCE_DIR}")
+target_compile_features(corvane_commands PUBLIC cxx_std_17)
+corvane_warnings(corvane_commands)
+
+# Effect units, shape generators and built-in modules.
+corvane_glob(engine_sources engine)
 add_library(corvane_engine STATIC ${engine_sources})
+target_link_libraries(corvane_engine PUBLIC corvane_dsp corvane_commands corvane_juce_headers)
+corvane_warnings(corvane_engine)
+
+# Processor core: the processor, the engine tree, parameters, content, application data.
+corvane_glob(processor_sources plugin)
+list(FILTER processor_sources EXCLUDE REGEX "/plugin/commands/")
+add_library(corvane_processor STATIC ${processor_sources})
 # The built-in content definition: stored form generated from its readable source.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(builtin_content_cpp ${CMAKE_BINARY_DIR}/generated/BuiltInContentData.cpp)
@@ -16,15 +39,17 @@ add_custom_command(
             ${CMAKE_SOURCE_DIR}/resources/content/BuiltInContent.xml
     COMMENT "Generating the built-in content definition"
     VERBATIM)
-target_sources(corvane_engine PRIVATE ${builtin_content_cpp})
-target_link_libraries(corvane_engine PUBLIC corvane_dsp corvane_juce_headers)
-corvane_warnings(corvane_engine)
+target_sources(corvane_processor PRIVATE ${builtin_content_cpp})
+target_link_libraries(corvane_processor PUBLIC corvane_engine corvane_commands corvane_dsp
+    corvane_juce_headers)
+corvane_warnings(corvane_processor)
 
 # Editor shell, main view and shape editor.
 corvane_glob(gui_sources gui)
 add_library(corvane_gui STATIC ${gui_sources})
-target_link_libraries(corvane_gui PUBLIC corvane_engine corvane_juce_headers)
+target_link_libraries(corvane_gui PUBLIC corvane_processor corvane_juce_headers)
 corvane_warnings(corvane_gui)
 
-# The processor creates its editor, so the two static libraries refer to each other.
-target_link_libraries(corvane_engine INTERFACE corvane_gui)
+# The processor creates its editor, so these two static libraries refer to each other; this is
+# the only reference that goes up a layer.
+target_link_libraries(corvane_processor INTERFACE corvane_gui)

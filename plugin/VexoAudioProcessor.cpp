@@ -1,5 +1,6 @@
 #include "plugin/VexoAudioProcessor.h"
 
+#include "engine/io/BoundedReader.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
 #include "plugin/params/HostParameters.h"
@@ -369,7 +370,7 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     if (uint32_t(tickNow - lastTickMs) >= (fast ? 14u : 28u))
     {
         if (!fast)
-            postId(516);
+            postId(ReplyId::tick);
         lastTickMs = tickNow;
         if (!selectionPending)
             root->publishChanges(position, -1);
@@ -443,8 +444,8 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
     if (inputMeterMs > 100.0)
     {
         inputMeterMs -= 100.0;
-        post(0, 507, GeneratorAddress::zero(), peakOf(left, count), peakOf(right, count), 0.0f, 0,
-             0, nullptr, nullptr);
+        post(0, ReplyId::inputMeter, GeneratorAddress::zero(), peakOf(left, count),
+             peakOf(right, count), 0.0f, 0, 0, nullptr, nullptr);
     }
 
     float report = 0.0f;
@@ -487,8 +488,8 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
     reportMs += ms;
     if (reportMs > 7.0)
     {
-        post(0, 509, GeneratorAddress::zero(), 0.0f, 0.0f, 0.0f, 0, 0, makeValuePayload(report),
-             nullptr);
+        post(0, ReplyId::valueReport, GeneratorAddress::zero(), 0.0f, 0.0f, 0.0f, 0, 0,
+             makeValuePayload(report), nullptr);
         reportMs -= 7.0;
         if (reportMs > 7.0)
             reportMs = 7.0;
@@ -498,8 +499,8 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
     if (outputMeterMs > 100.0)
     {
         outputMeterMs -= 100.0;
-        post(0, 508, GeneratorAddress::zero(), peakOf(left, count), peakOf(right, count), 0.0f, 1,
-             0, nullptr, nullptr);
+        post(0, ReplyId::outputMeter, GeneratorAddress::zero(), peakOf(left, count),
+             peakOf(right, count), 0.0f, 1, 0, nullptr, nullptr);
     }
 
     if (exchange.editorIsOpen())
@@ -518,14 +519,14 @@ void VexoAudioProcessor::postSpectrum(const Position& pos)
     if (root->children == nullptr || root->children->empty())
         return;
     FxUnit* unit = root->children->front()->unit;
-    if (unit == nullptr || !unit->waveformEnabled || unit->fxType != 89)
+    if (unit == nullptr || !unit->waveformEnabled || unit->fxType != FxTypeId::woxSpectralFreeze)
         return;
 
     float bands[32];
     bool frozen = false;
     if (unit->getSpectrumBands(bands, frozen))
-        post(0, 514, GeneratorAddress::zero(), float(pos.ppqPosition), 0.0f, 0.0f, frozen ? 1 : 0,
-             0, makeSpectrumPayload(bands), nullptr);
+        post(0, ReplyId::spectrum, GeneratorAddress::zero(), float(pos.ppqPosition), 0.0f, 0.0f,
+             frozen ? 1 : 0, 0, makeSpectrumPayload(bands), nullptr);
 }
 
 void VexoAudioProcessor::gatherReplies(CommandBatch& out)
@@ -549,8 +550,11 @@ void VexoAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void VexoAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    // Only a "PRESET" image is accepted; anything else leaves the processor as it is.
-    auto xml = getXmlFromBinary(data, sizeInBytes);
+    // Only a "PRESET" image is accepted; anything else, and anything the bounded reader
+    // refuses, leaves the processor as it is.
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+    auto xml = BoundedReader::parseXmlBlob(data, static_cast<size_t>(sizeInBytes));
     if (xml == nullptr || !xml->hasTagName("PRESET"))
         return;
 }

@@ -143,7 +143,7 @@ protected:
 private:
     void runEngine(Position& pos, int hostOffset, int count, juce::MidiBuffer& midi);
     void readTransport(bool& hasPlayHead);
-    // The 32 bands of the chain's first unit when it is a spectral freeze (reply 514).
+    // The 32 bands of the chain's first unit when it is a spectral freeze (ReplyId::spectrum).
     void postSpectrum(const Position& pos);
     // Work-buffer capacity for host blocks of up to maximumBlockSize samples.
     void allocateWorkBuffer(int maximumBlockSize);

@@ -1,6 +1,7 @@
 #include "engine/shapes/ShapeGenerator.h"
 
 #include "dsp/framework/fstb/txt/Utf8.h"
+#include "engine/io/BoundedReader.h"
 
 #include <cmath>
 #include <cstring>
@@ -338,9 +339,14 @@ std::unique_ptr<Shape> readShapeXml(const juce::XmlElement* element)
     shape->ST = static_cast<float>(element->getDoubleAttribute("ST", 0.0));
     shape->SP = static_cast<float>(element->getDoubleAttribute("SP", 1.0));
     shape->LI = element->getBoolAttribute("LI", false);
+    // One pass over the children instead of a search per segment; a list without gaps
+    // cannot be longer than the children.
+    const auto segments =
+        BoundedReader::indexedChildren(*element, "S", element->getNumChildElements());
     for (int i = 0; i < count; ++i)
     {
-        const juce::XmlElement* s = element->getChildByName(indexed("S", i));
+        const juce::XmlElement* s =
+            static_cast<size_t>(i) < segments.size() ? segments[static_cast<size_t>(i)] : nullptr;
         if (s == nullptr)
             return nullptr;
         shape->appendSegment(readSegmentXml(*s));
@@ -362,9 +368,12 @@ bool ShapeGenerator::readLibraryXml(const juce::XmlElement* element)
     const int count = element->hasAttribute("shape_size") ? element->getIntAttribute("shape_size")
                                                           : element->getIntAttribute("HS", 0);
     bool complete = true;
+    const auto shapes =
+        BoundedReader::indexedChildren(*element, "SH", element->getNumChildElements());
     for (int k = 0; k < count; ++k)
     {
-        const juce::XmlElement* child = element->getChildByName(indexed("SH", k));
+        const juce::XmlElement* child =
+            static_cast<size_t>(k) < shapes.size() ? shapes[static_cast<size_t>(k)] : nullptr;
         if (child == nullptr)
             return false;
         if (auto shape = readShapeXml(child))

@@ -16,7 +16,7 @@ KnobRole roleOf(const FxTypeEntry& type, const FxParamEntry& p)
     if (std::strcmp(p.shortName, "On") == 0)
         return KnobRole::onSwitch;
     if (std::strcmp(p.shortName, "Dry/Wet") == 0 ||
-        (type.id == 16 && std::strcmp(p.shortName, "D/W") == 0))
+        (type.id == FxTypeId::freezeMachine && std::strcmp(p.shortName, "D/W") == 0))
         return KnobRole::dryWet;
     return KnobRole::other;
 }
@@ -70,7 +70,7 @@ FxKnobRect knobRect(const FxTypeEntry& type, int32_t i)
         const float row = static_cast<float>(i % 2);
         r.h = 0.5f;
         r.w = 0.5f / 10.9f;
-        const float e = type.id == 17 ? bromFxPairOffset(i) * w * 0.0777f : 0.0f;
+        const float e = type.id == FxTypeId::bromFx ? bromFxPairOffset(i) * w * 0.0777f : 0.0f;
         r.x = 2.0f * k * w + s - m + e - r.w / 2.0f;
         r.y = 0.5f * row + 0.25f - r.h / 2.0f;
     }
@@ -130,7 +130,9 @@ void shortName(int32_t fxType, int32_t index, char* out)
     }
     // Delay, Filter, Live Control, the adapters and the unknown ids answer "NA"; the other
     // built-in types leave the buffer alone.
-    const bool answersNa = fxType == 0 || fxType == 1 || fxType == 9 || fxType >= 19 || fxType < 0;
+    using namespace FxTypeId;
+    const bool answersNa = fxType == delay || fxType == filter || fxType == liveControl ||
+                           fxType >= firstEmpty || fxType < firstType;
     if (answersNa)
         std::strcpy(out, "NA");
 }
@@ -139,7 +141,9 @@ float defaultValue(int32_t fxType, int32_t index)
 {
     if (const FxParamEntry* p = fxtable::findParam(fxType, index))
         return p->defaultValue;
-    const bool minusOne = (fxType >= 0 && fxType <= 7) || (fxType >= 11 && fxType <= 18);
+    using namespace FxTypeId;
+    const bool minusOne =
+        (fxType >= delay && fxType <= ringAmpMod) || (fxType >= flux && fxType <= bromVc);
     return minusOne ? -1.0f : 0.0f;
 }
 } // namespace fxparams

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/units/FxParamBlock.h"
+
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -9,7 +11,7 @@
 // construction, re-rate, reset and process calls as the object it stands for, leaves the audio
 // as it is, allocates nothing after construction, and keeps a record of its recent process calls
 // so that the argument lists that the unit hands on can be checked. Tests also put the template
-// in the place of the delay and the effect adapter (BasicFxUnitDsp) to read their argument lists.
+// in the place of every type's object (BasicFxUnitDsp) to read the argument lists.
 
 struct FxCallArg
 {
@@ -85,11 +87,72 @@ FxCallArg makeArg(const T& object)
 }
 } // namespace fxstandin
 
-template <int Kind, typename Result = void> class FxPassThroughStandIn
+// The record of recent process calls that every stand-in keeps.
+class FxCallRecorder
 {
 public:
     static constexpr int historySize = 8;
 
+    // The record of the n-th last call (0 = the last one).
+    const FxCallRecord& lastCall(int n = 0) const
+    {
+        return history[(processCalls - 1 - n + historySize * 4) % historySize];
+    }
+
+    int processCalls = 0;
+
+protected:
+    FxCallRecord& startCall(float* left, float* right)
+    {
+        FxCallRecord& r = history[processCalls % historySize];
+        ++processCalls;
+        r.left = left;
+        r.right = right;
+        r.argCount = 0;
+        pendingBlocks = nullptr;
+        return r;
+    }
+
+    // Parameter blocks are recorded as the (values, varies) pairs they hold, so that a list of
+    // blocks followed by its length reads like the arrays passed one by one.
+    template <typename T> void record(FxCallRecord& r, const T& arg)
+    {
+        using D = std::decay_t<T>;
+        if constexpr (std::is_same_v<D, const FxParamBlock*> || std::is_same_v<D, FxParamBlock*>)
+            pendingBlocks = arg;
+        else if constexpr (std::is_same_v<D, FxParamBlock>)
+            recordBlock(r, arg);
+        else if constexpr (std::is_same_v<D, int32_t>)
+        {
+            if (pendingBlocks == nullptr)
+                append(r, fxstandin::makeArg(arg));
+            for (int32_t k = 0; pendingBlocks != nullptr && k < arg; ++k)
+                recordBlock(r, pendingBlocks[k]);
+            pendingBlocks = nullptr;
+        }
+        else
+            append(r, fxstandin::makeArg(arg));
+    }
+
+private:
+    static void append(FxCallRecord& r, const FxCallArg& a)
+    {
+        if (r.argCount < FxCallRecord::maxArgs)
+            r.args[r.argCount++] = a;
+    }
+    static void recordBlock(FxCallRecord& r, const FxParamBlock& b)
+    {
+        append(r, fxstandin::makeArg(b.values));
+        append(r, fxstandin::makeArg(b.varies));
+    }
+
+    FxCallRecord history[historySize];
+    const FxParamBlock* pendingBlocks = nullptr;
+};
+
+template <int Kind, typename Result = void> class FxPassThroughStandIn : public FxCallRecorder
+{
+public:
     // Construction arguments are those of the real object; the stand-in keeps only the rate.
     template <typename... A>
     explicit FxPassThroughStandIn(double rate, A&&...) : constructRate(rate)
@@ -116,13 +179,9 @@ public:
 
     template <typename... A> Result process(float* left, float* right, A&&... args)
     {
-        FxCallRecord& r = history[processCalls % historySize];
-        ++processCalls;
-        r.left = left;
-        r.right = right;
-        r.argCount = 0;
+        FxCallRecord& r = startCall(left, right);
         using expand = int[];
-        (void)expand{0, (append(r, fxstandin::makeArg(args)), 0)...};
+        (void)expand{0, (record(r, args), 0)...};
         if constexpr (!std::is_void<Result>::value)
         {
             Result out = nextResult;
@@ -130,11 +189,10 @@ public:
             return out;
         }
     }
-
-    // The record of the n-th last call (0 = the last one).
-    const FxCallRecord& lastCall(int n = 0) const
+    // The adapters' form for the Moog LPF, whose mode stands in place of the first array.
+    template <typename... A> void processWithMode(float* left, float* right, A&&... args)
     {
-        return history[(processCalls - 1 - n + historySize * 4) % historySize];
+        process(left, right, std::forward<A>(args)...);
     }
 
     double constructRate;
@@ -143,39 +201,37 @@ public:
     int rateCalls = 0;
     int clearCalls = 0;
     int initCalls = 0;
-    int processCalls = 0;
     double upstreamValue = 0.0;
     float recordIndicator = 1.0f; // "not recording"
     // What the next process call returns (then back to the default); set by tests.
     typename std::conditional<std::is_void<Result>::value, int, Result>::type nextResult{};
-
-private:
-    static void append(FxCallRecord& r, const FxCallArg& a)
-    {
-        if (r.argCount < FxCallRecord::maxArgs)
-            r.args[r.argCount++] = a;
-    }
-
-    FxCallRecord history[historySize];
 };
 
 class Shape;
 
-// One alias per object; each is replaced by the real class when that is built.
-using FilterModuleStandIn = FxPassThroughStandIn<1>;             // FilterModule
-using DistortionModuleStandIn = FxPassThroughStandIn<2, Shape*>; // DistortionModule
-using FlangerChorusModuleStandIn = FxPassThroughStandIn<3>;      // FlangerChorusModule
-using PhaserModuleStandIn = FxPassThroughStandIn<4>;             // PhaserModule
-using ReverbModuleStandIn = FxPassThroughStandIn<5>;             // ReverbModule
-using VolumeModuleStandIn = FxPassThroughStandIn<6>;             // VolumeModule
-using RingAmpModModuleStandIn = FxPassThroughStandIn<7>;         // RingAmpModModule
-using BitSamplerateModuleStandIn = FxPassThroughStandIn<8>;      // BitSamplerateModule
-using LiveControlModuleStandIn = FxPassThroughStandIn<9>;        // LiveControlModule
-using AmbreloModuleStandIn = FxPassThroughStandIn<10>;           // AmbreloModule
-using FluxModuleStandIn = FxPassThroughStandIn<11>;              // FluxModule
-using NoiseBleachModuleStandIn = FxPassThroughStandIn<12>;       // NoiseBleachModule
-using YrxSlotRecorderStandIn = FxPassThroughStandIn<13>;         // YrxSlotRecorder
-using TandrelModuleStandIn = FxPassThroughStandIn<15>;           // TandrelModule
-using FreezeMachineStandIn = FxPassThroughStandIn<16, double>;   // FreezeMachine (16 and 91)
-using BromFxModuleStandIn = FxPassThroughStandIn<17>;            // BromFxModule
-using BromVcEngineStandIn = FxPassThroughStandIn<18>;            // BromVcEngine
+// One class per object, named in the type table's rows; each is replaced by the real class when
+// that is built. Classes rather than aliases, so that the unit can declare them from the rows.
+#define FX_STAND_IN(name, kind, result)                                                            \
+    class name : public FxPassThroughStandIn<kind, result>                                         \
+    {                                                                                              \
+    public:                                                                                        \
+        using FxPassThroughStandIn<kind, result>::FxPassThroughStandIn;                            \
+    };
+FX_STAND_IN(FilterModuleStandIn, 1, void)        // FilterModule
+FX_STAND_IN(DistortionModuleStandIn, 2, Shape*)  // DistortionModule
+FX_STAND_IN(FlangerChorusModuleStandIn, 3, void) // FlangerChorusModule
+FX_STAND_IN(PhaserModuleStandIn, 4, void)        // PhaserModule
+FX_STAND_IN(ReverbModuleStandIn, 5, void)        // ReverbModule
+FX_STAND_IN(VolumeModuleStandIn, 6, void)        // VolumeModule
+FX_STAND_IN(RingAmpModModuleStandIn, 7, void)    // RingAmpModModule
+FX_STAND_IN(BitSamplerateModuleStandIn, 8, void) // BitSamplerateModule
+FX_STAND_IN(LiveControlModuleStandIn, 9, void)   // LiveControlModule
+FX_STAND_IN(AmbreloModuleStandIn, 10, void)      // AmbreloModule
+FX_STAND_IN(FluxModuleStandIn, 11, void)         // FluxModule
+FX_STAND_IN(NoiseBleachModuleStandIn, 12, void)  // NoiseBleachModule
+FX_STAND_IN(YrxSlotRecorderStandIn, 13, void)    // YrxSlotRecorder
+FX_STAND_IN(TandrelModuleStandIn, 15, void)      // TandrelModule
+FX_STAND_IN(FreezeMachineStandIn, 16, double)    // FreezeMachine (16 and 91)
+FX_STAND_IN(BromFxModuleStandIn, 17, void)       // BromFxModule
+FX_STAND_IN(BromVcEngineStandIn, 18, void)       // BromVcEngine
+#undef FX_STAND_IN

@@ -9,8 +9,8 @@ constexpr FxParamEntry paramRows[] = {
 };
 
 constexpr FxTypeEntry typeRows[] = {
-#define FX_TYPE(id, name, first, count, columns, base, arrangement)                                \
-    {id, name, first, count, columns, base, FxArrangement::arrangement},
+#define FX_TYPE(id, name, display, first, count, columns, base, arrangement, objectClass, binding) \
+    {id, display, first, count, columns, base, FxArrangement::arrangement},
 #include "engine/units/FxTypeRows.inc"
 #undef FX_TYPE
 };

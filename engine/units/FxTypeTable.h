@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/units/FxTypeIds.h"
+
 #include <cstdint>
 
 // The effect types of a unit and the parameters of each, as constant data. The rows live in
@@ -33,10 +35,10 @@ struct FxTypeEntry
 
 namespace fxtable
 {
-constexpr int32_t firstType = 0;
-constexpr int32_t lastType = 91;
-constexpr int32_t firstEmptyType = 19;
-constexpr int32_t lastEmptyType = 59;
+constexpr int32_t firstType = FxTypeId::firstType;
+constexpr int32_t lastType = FxTypeId::lastType;
+constexpr int32_t firstEmptyType = FxTypeId::firstEmpty;
+constexpr int32_t lastEmptyType = FxTypeId::lastEmpty;
 constexpr int32_t maxParamCount = 120; // type 18
 
 inline bool isKnownType(int32_t fxType)

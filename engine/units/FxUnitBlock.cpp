@@ -49,7 +49,7 @@ double FxUnit::processBlock(float* left, float* right, float* sideLeft, float* s
     in.recordIndicator = recordIndicator;
     in.waveformEnabled = waveformEnabled;
     in.upstreamValue = upstreamValue;
-    if (fxType == 2)
+    if (fxType == FxTypeId::distortion)
     {
         in.firstCurve = linkedCurve(paramEngines[3]);
         in.secondCurve = linkedCurve(paramEngines[4]);
@@ -67,9 +67,11 @@ double FxUnit::processBlock(float* left, float* right, float* sideLeft, float* s
         else
             delete madeCurve;
     }
-    if ((fxType == 16 || fxType == 91) && result != 0.0) // NaN counts as a value
+    const bool freezeMachine =
+        fxType == FxTypeId::freezeMachine || fxType == FxTypeId::woxFreezeMachine;
+    if (freezeMachine && result != 0.0) // NaN counts as a value
         setDoubleParam(result);
-    return (fxType == 16 || fxType == 91) ? result : 0.0;
+    return freezeMachine ? result : 0.0;
 }
 
 void FxUnit::createParamRuntimes(std::vector<ShapeGeneratorEngine*>& all, CurveTable* curves)

@@ -1,57 +1,43 @@
 #pragma once
 
+#include "engine/units/FxBlock.h"
 #include "engine/units/FxStandIns.h"
-
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "engine/units/FxTypeIds.h"
 
 #include <cstdint>
 
 class CurveTable;
-class Shape;
 
-// One parameter's values for the sub-block: one value per sample when varies is 1, else only
-// values[0] counts.
-struct FxParamBlock
-{
-    float* values;
-    int32_t varies;
-};
+// The classes of the rows' DSP objects; the row of each type names it. The stand-ins are complete
+// wherever the unit is; the real classes come with their own headers.
+#define FX_TYPE(id, name, display, first, count, columns, base, arrangement, objectClass, binding) \
+    class objectClass;
+#include "engine/units/FxTypeRows.inc"
+#undef FX_TYPE
 
-// Everything a sub-block hands to the DSP object besides the channels, the parameters and the
-// sample count.
-struct FxBlockInputs
-{
-    float* sideLeft = nullptr;
-    float* sideRight = nullptr;
-    float* dryLeft = nullptr;
-    float* dryRight = nullptr;
-    int32_t* triggers = nullptr;
-    const juce::AudioPlayHead::CurrentPositionInfo* transport = nullptr;
-    bool* followHostTransport = nullptr;
-    bool playing = false;
-    const juce::MidiBuffer* midi = nullptr;
-    int32_t offset = 0;
-    int32_t hostLatency = 0;
-    float* recordIndicator = nullptr;
-    bool waveformEnabled = false;
-    double upstreamValue = 0.0;
-    const Shape* firstCurve = nullptr; // type 2: the curves of "WS 1" and "WS 2"
-    const Shape* secondCurve = nullptr;
-};
+// The class of the DSP object of a type that has a row.
+template <int32_t FxTypeIdValue> struct FxRowObject;
+#define FX_TYPE(id, name, display, first, count, columns, base, arrangement, objectClass, binding) \
+    template <> struct FxRowObject<id>                                                             \
+    {                                                                                              \
+        using type = objectClass;                                                                  \
+    };
+#include "engine/units/FxTypeRows.inc"
+#undef FX_TYPE
+template <int32_t FxTypeIdValue> using FxObjectOf = typename FxRowObject<FxTypeIdValue>::type;
 
 // The DSP object of an effect unit's type and every per-type step on it: construction,
-// re-rating, history reset, block dispatch and destruction. At most one member is set, the one
-// of the type; the types 14 and 19 to 59 and the unknown ids have none.
+// re-rating, history reset, block dispatch and destruction, each a switch over the type
+// generated from the type table's rows (FxTypeRows.inc), calling the row's binding with the
+// row's typed member. At most one member is set, the one of the type; the types 14 and 19 to
+// 59 and the unknown ids have none.
 //
-// The delay and adapter classes are parameters only so that a test can build the same dispatch
-// around recording objects and read back the argument lists; the engine uses FxUnitDsp, which
-// is instantiated once (FxUnitDsp.cpp), so the block path holds plain typed calls.
-template <class Delay, class Adapter> class BasicFxUnitDsp
+// ObjectOf gives the class of each type's object: the rows' classes for the engine (FxUnitDsp,
+// instantiated once in FxUnitDsp.cpp, so the block path holds plain typed calls); a test puts
+// recording objects in their place to read the argument lists back through the same switches.
+template <template <int32_t> class ObjectOf> class BasicFxUnitDsp
 {
 public:
-    using DelayType = Delay;
-    using AdapterType = Adapter;
-
     explicit BasicFxUnitDsp(int32_t fxType);
     ~BasicFxUnitDsp();
     BasicFxUnitDsp(const BasicFxUnitDsp&) = delete;
@@ -78,46 +64,18 @@ public:
 
     bool getSpectrumBands(float* out, bool& frozen);
 
-    // The adapter of an adapter type (60 to 90), else null.
-    Adapter* adapterOf() const;
+    // The object of the unit's type when its class is (or derives from) T, else null.
+    template <class T> T* objectAs() const;
 
-    // Members in the unit's order.
-    LiveControlModuleStandIn* liveControl = nullptr;
-    NoiseBleachModuleStandIn* noiseBleach = nullptr;
-    YrxSlotRecorderStandIn* slotRecorder = nullptr;
-    FreezeMachineStandIn* freezeMachine91 = nullptr;
-    FreezeMachineStandIn* freezeMachine = nullptr;
-    BromFxModuleStandIn* bromFx = nullptr;
-    BromVcEngineStandIn* bromVc = nullptr;
-    Delay* delay = nullptr;
-    FilterModuleStandIn* filter = nullptr;
-    DistortionModuleStandIn* distortion = nullptr;
-    FlangerChorusModuleStandIn* flangerChorus = nullptr;
-    PhaserModuleStandIn* phaser = nullptr;
-    ReverbModuleStandIn* reverb = nullptr;
-    VolumeModuleStandIn* volume = nullptr;
-    RingAmpModModuleStandIn* ringAmpMod = nullptr;
-    BitSamplerateModuleStandIn* bitSamplerate = nullptr;
-    Adapter* adapter77 = nullptr;
-    AmbreloModuleStandIn* ambrelo = nullptr;
-    FluxModuleStandIn* flux = nullptr;
-    TandrelModuleStandIn* tandrel = nullptr;
-    static constexpr int adapterSlots = 30; // 60 to 76 and 78 to 90
-    Adapter* adapters[adapterSlots] = {};
-
-    // Type 89: the split points of the last block (kept here so that nothing is allocated).
-    static constexpr int maxSplits = 130;
+    // One typed member per type, named after it (FxTypeId), owned; null but the unit's own.
+#define FX_TYPE(id, name, display, first, count, columns, base, arrangement, objectClass, binding) \
+    ObjectOf<id>* name = nullptr;
+#include "engine/units/FxTypeRows.inc"
+#undef FX_TYPE
 
 private:
-    Adapter*& adapterSlot();
-    double processSpectralFreeze(float* left, float* right, FxParamBlock* p, bool playing,
-                                 int32_t count);
-
     int32_t fxType;
 };
 
-class Wendle_FX_Delay;
-class FxPluginAdapter;
-
-using FxUnitDsp = BasicFxUnitDsp<Wendle_FX_Delay, FxPluginAdapter>;
-extern template class BasicFxUnitDsp<Wendle_FX_Delay, FxPluginAdapter>;
+using FxUnitDsp = BasicFxUnitDsp<FxObjectOf>;
+extern template class BasicFxUnitDsp<FxObjectOf>;

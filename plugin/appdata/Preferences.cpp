@@ -1,6 +1,7 @@
 #include "plugin/appdata/Preferences.h"
 
 #include "plugin/appdata/FileReplace.h"
+#include "engine/io/BoundedReader.h"
 
 #include <cstring>
 
@@ -18,6 +19,10 @@ constexpr PreferenceFile preferenceFiles[numPreferences] = {
     {"openglactive.txt", false},      {"MouseWheel.txt", false},   {"Latency.txt", true},
     {"Waveform.txt", true},           {"MouseHide.txt", false},    {"YRXexportpath.txt", false},
 };
+
+// "ON", "OFF" or a folder path. A longer file is no preference file and reads as the default,
+// like a missing one, a FIFO or a device: nothing of it is read.
+constexpr size_t kMaxPreferenceBytes = 4096;
 
 bool validIndex(int index)
 {
@@ -72,13 +77,13 @@ bool Preferences::read(int index)
     if (!validIndex(index))
         return false;
 
-    const auto file = fileFor(index);
     bool value = defaultValue(index);
     // Compared byte for byte: a byte-order mark or a line ending makes it something else.
     juce::MemoryBlock content;
-    if (file.existsAsFile())
+    const auto read = BoundedReader::readFile(fileFor(index), kMaxPreferenceBytes, content);
+    // An unreadable file reads as empty, which is neither ON nor a path.
+    if (read == BoundedReader::Refusal::none || read == BoundedReader::Refusal::unreadable)
     {
-        file.loadFileAsData(content); // unreadable reads as empty, which is neither ON nor a path
         if (index == prefExportPath)
             value = !contentEquals(content, folders.desktopFolder().getFullPathName());
         else

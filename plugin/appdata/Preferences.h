@@ -37,7 +37,7 @@ public:
     // Writes the file (the previous one survives a failed write) and updates the kept flag.
     // Export path: stores `path` when it names an existing folder, else the desktop's path.
     // Returns false, doing nothing, for an index outside 0..11; the caller then skips what
-    // follows a write (the waveform switch, reply 548).
+    // follows a write (the waveform switch, ReplyId::preferenceWritten).
     bool write(int index, bool on, const char* path = nullptr);
 
     static const char* fileName(int index);

@@ -1,6 +1,7 @@
 #include "plugin/appdata/UserLockFile.h"
 
 #include "plugin/appdata/FileReplace.h"
+#include "engine/io/BoundedReader.h"
 
 juce::File userLockFile(const AppFolders& folders)
 {
@@ -9,11 +10,11 @@ juce::File userLockFile(const AppFolders& folders)
 
 void loadUserLockFlags(const AppFolders& folders, bool flags[numUserLockFlags])
 {
-    const auto file = userLockFile(folders);
-    if (file.existsAsFile())
+    // Characters past the 256th are ignored, so they are not read either.
+    juce::MemoryBlock content;
+    const auto read = BoundedReader::readFileHead(userLockFile(folders), numUserLockFlags, content);
+    if (read == BoundedReader::Refusal::none || read == BoundedReader::Refusal::unreadable)
     {
-        juce::MemoryBlock content;
-        file.loadFileAsData(content);
         const auto* text = static_cast<const char*>(content.getData());
         for (int i = 0; i < numUserLockFlags; ++i)
             flags[i] = static_cast<size_t>(i) < content.getSize() && text[i] == '1';
@@ -22,7 +23,9 @@ void loadUserLockFlags(const AppFolders& folders, bool flags[numUserLockFlags])
 
     for (int i = 0; i < numUserLockFlags; ++i)
         flags[i] = true;
-    writeUserLockFile(folders, flags);
+    // A FIFO or a device in its place reads as the default and is left alone.
+    if (read == BoundedReader::Refusal::missing)
+        writeUserLockFile(folders, flags);
 }
 
 void writeUserLockFile(const AppFolders& folders, const bool flags[numUserLockFlags])

@@ -67,7 +67,7 @@ PostedCommand* POST_COMMAND::postCommandId(int32_t id)
 
 PostedCommand* POST_COMMAND::postSgValue(GeneratorAddress address, float value0)
 {
-    auto* r = newRecord(0, 538, address);
+    auto* r = newRecord(0, ReplyId::shapeIndex, address);
     r->values[0] = value0;
     return append(r);
 }
@@ -127,7 +127,7 @@ PostedCommand* POST_COMMAND::postTwoIntsBlock(uint8_t kind, int32_t id, Generato
 
 PostedCommand* POST_COMMAND::postSavePreset(char* presetName)
 {
-    auto* r = newRecord(1, 1011, GeneratorAddress::zero());
+    auto* r = newRecord(1, CommandId::savePreset, GeneratorAddress::zero());
     r->ints[0] = 1;
     r->block = presetName;
     return append(r);
@@ -136,7 +136,7 @@ PostedCommand* POST_COMMAND::postSavePreset(char* presetName)
 PostedCommand* POST_COMMAND::postViewSettingsReply(int32_t masterShowMode, int32_t lockFlag,
                                                    float lockProportion)
 {
-    auto* r = newRecord(0, 505, GeneratorAddress::zero());
+    auto* r = newRecord(0, ReplyId::viewSettings, GeneratorAddress::zero());
     r->values[0] = lockProportion;
     r->ints[0] = masterShowMode;
     r->ints[1] = lockFlag;
@@ -147,7 +147,7 @@ PostedCommand* POST_COMMAND::postShapeCopy(GeneratorAddress address, float value
                                            float value2, int32_t int0, int32_t int1, int32_t int2,
                                            int32_t int3, void* shape, void* extra)
 {
-    auto* r = newRecord(0, 511, address);
+    auto* r = newRecord(0, ReplyId::generatorDisplay, address);
     r->values[0] = value0;
     r->values[1] = value1;
     r->values[2] = value2;

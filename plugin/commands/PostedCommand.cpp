@@ -44,10 +44,10 @@ bool carriesRecordPayload(int32_t id)
 {
     switch (id)
     {
-    case 510: // the view snapshots (the list; the records are the consumer's)
-    case 511: // a shape
-    case 535: // a shape
-    case 545: // an edit snapshot
+    case ReplyId::nodeViews: // the list; the snapshots in it are the consumer's
+    case ReplyId::generatorDisplay: // a shape
+    case ReplyId::currentShape:
+    case ReplyId::editSnapshot:
         return true;
     default:
         return false;
@@ -62,14 +62,14 @@ void freeOwnedObject(PostedCommand& r)
         delete recordPayloadOf(r.object);
         r.object = nullptr;
     }
-    if (r.id == 511)
+    if (r.id == ReplyId::generatorDisplay)
     {
         delete static_cast<TriggerRecord*>(r.extra);
         r.extra = nullptr;
     }
     switch (r.id)
     {
-    case 1032:
+    case CommandId::reorderShapes:
         delete[] static_cast<int32_t*>(r.object);
         r.object = nullptr;
         break;
@@ -85,15 +85,15 @@ void freeConsumerObject(PostedCommand& r)
         recordPayloadOf(r.object)->discardTaken();
     switch (r.id)
     {
-    case 509:
+    case ReplyId::valueReport:
         delete static_cast<float*>(r.object);
         r.object = nullptr;
         break;
-    case 514:
+    case ReplyId::spectrum:
         delete[] static_cast<float*>(r.object);
         r.object = nullptr;
         break;
-    case 1010:
+    case CommandId::loadPreset:
         delete[] static_cast<char*>(r.object);
         r.object = nullptr;
         break;

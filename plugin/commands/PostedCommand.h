@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/commands/CommandIds.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,23 +38,11 @@ struct PostedCommand
     int32_t ints[4] = {0, 0, 0, 0};
     void* object = nullptr; // payload, typed by id
     char* block = nullptr;  // zero-terminated text, freed for every id
-    void* extra = nullptr;  // trigger record, reply 511 only
+    void* extra = nullptr;  // trigger record, ReplyId::generatorDisplay only
 };
 
 static_assert(sizeof(void*) != 8 || sizeof(PostedCommand) == 88,
               "PostedCommand is an 88-byte record on 64-bit targets");
-
-namespace command_ids
-{
-constexpr int32_t firstTravelling = 502;
-constexpr int32_t lastTravelling = 1046;
-constexpr int32_t firstCommand = 1002;
-
-constexpr bool travels(int32_t id)
-{
-    return id >= firstTravelling && id <= lastTravelling;
-}
-} // namespace command_ids
 
 using CommandBatch = std::vector<PostedCommand*>;
 
@@ -91,15 +81,16 @@ struct TriggerRecord
 static_assert(sizeof(TriggerRecord) == 32, "reply 511 carries a 32-byte trigger record");
 
 // Payload allocation; the record owns what these return once they are attached to it.
-float* makeValuePayload(float value);                           // reply 509
-float* makeSpectrumPayload(const float bands[32]);              // reply 514
-int32_t* makeIndexArray(const int32_t* indexes, int32_t count); // command 1032, count = int0
+float* makeValuePayload(float value);                           // ReplyId::valueReport
+float* makeSpectrumPayload(const float bands[32]);              // ReplyId::spectrum
+int32_t* makeIndexArray(const int32_t* indexes, int32_t count); // reorderShapes, count = int0
 char* makeTextBlock(const char* text, size_t capacity = 512);   // zero-filled, truncated to fit
 void freeTextBlock(char* block);
 
 // Frees a record after it has been handled or consumed, with the payloads that belong to it by
-// its id. Payloads that the consumer takes by contract (509, 514, the view records of 510, the
-// header text of 1010) are not freed here. A null record is ignored.
+// its id. Payloads that the consumer takes by contract (the value report, the spectrum, the view
+// records of the node views, the header text of a preset load) are not freed here. A null record is
+// ignored.
 void deletePostedCommand(PostedCommand* record);
 
 // Frees a record that no handler or consumer has seen: everything deletePostedCommand frees and

@@ -6,8 +6,7 @@
 #include "plugin/content/BuiltInContent.h"
 #include "plugin/content/ContentUpdates.h"
 #include "plugin/engine/EngineNode.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "engine/io/BoundedReader.h"
 
 #include <cstring>
 
@@ -15,7 +14,8 @@ namespace
 {
 constexpr int kFirstUsableUpdate = 101;
 constexpr int kLastUsableUpdate = 199;
-// Counts in a definition are outside input: more entries than this are not read.
+// Counts in a definition are outside input: a count never reaches past the last element
+// present, nor past these.
 constexpr int kMaxChainEntries = 256;
 constexpr int kMaxStructureEntries = 4096;
 
@@ -39,16 +39,6 @@ juce::String key(bool compact, const char* shortKey, const char* longKey)
     return juce::translate(compact ? shortKey : longKey);
 }
 
-std::unique_ptr<juce::XmlElement> decodeDefinition(const juce::String& base64)
-{
-    juce::MemoryOutputStream stream(256);
-    juce::Base64::convertFromBase64(stream, base64);
-    const juce::MemoryBlock& block = stream.getMemoryBlock();
-    if (block.getSize() == 0 || block.getSize() > static_cast<size_t>(INT32_MAX))
-        return nullptr;
-    return juce::AudioProcessor::getXmlFromBinary(block.getData(),
-                                                  static_cast<int>(block.getSize()));
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -101,12 +91,14 @@ void EngineNode::loadContentDefinitionFrom(const juce::File& updateFolder,
     const juce::File chosen = content_updates::chooseUpdateFile(updateFolder);
     if (chosen != juce::File())
     {
-        auto xml = decodeDefinition(chosen.loadFileAsString());
+        // A refused or broken update must not leave the plug-in without a chain: the
+        // built-in copy is used instead.
+        auto xml = BoundedReader::readBase64XmlBlobFile(chosen);
         if (loadDefinitionElement(xml.get(), shared))
             return;
-        // A broken update must not leave the plug-in without a chain: use the built-in copy.
     }
-    auto xml = decodeDefinition(builtin_content::text());
+    const juce::String builtIn = builtin_content::text();
+    auto xml = BoundedReader::parseBase64XmlBlob(builtIn.toRawUTF8(), builtIn.getNumBytesAsUTF8());
     loadDefinitionElement(xml.get(), shared);
 }
 
@@ -185,14 +177,16 @@ void EngineNode::readFxChainXml(const juce::XmlElement* fxc,
     const juce::XmlElement* chain = fxc->getChildByName(juce::translate("FXCHAIN"));
     if (chain == nullptr)
         return;
-    const int count = juce::jlimit(0, kMaxChainEntries,
+    // A gap in the list gets a unit built from no element; nothing past the last element.
+    const auto entries =
+        BoundedReader::indexedChildren(*chain, juce::translate("FX").toRawUTF8(), kMaxChainEntries);
+    const int count = juce::jlimit(0, static_cast<int>(entries.size()),
                                    chain->getIntAttribute(key(compact, "A", "FXCHAIN_size"), 0));
     deleteEngines(); // the engines point into the units about to go
     deleteChildren();
     for (int i = 0; i < count; ++i)
     {
-        const juce::XmlElement* entry =
-            chain->getChildByName(juce::translate("FX") + juce::String(i));
+        const juce::XmlElement* entry = entries[static_cast<size_t>(i)];
         auto* child = new EngineNode(ID_RK, -1, static_cast<int>(children->size()), curveTable,
                                      shared, hostParameters);
         child->unit = new FxUnit(entry, sampleRate, latency, compact, curveTable);
@@ -227,11 +221,12 @@ std::vector<ShapeGenerator*>* EngineNode::readGeneratorList(const juce::XmlEleme
     if (count <= 0)
         return nullptr;
     auto* list = new std::vector<ShapeGenerator*>();
-    const int n = std::min(count, kMaxStructureEntries);
+    const auto elements = BoundedReader::indexedChildren(
+        *structure, juce::translate("SG").toRawUTF8(), kMaxStructureEntries);
+    const int n = std::min(count, static_cast<int>(elements.size()));
     for (int i = 0; i < n; ++i)
     {
-        const juce::XmlElement* e =
-            structure->getChildByName(juce::translate("SG") + juce::String(i));
+        const juce::XmlElement* e = elements[static_cast<size_t>(i)];
         if (e == nullptr)
             continue;
         auto* g = new ShapeGenerator();
@@ -266,7 +261,8 @@ void EngineNode::rebuild(bool editorOpen)
     createUnitEngines(*engines);
     connectEngines();
     shapeRefresh = 1;
-    postBlock(0, 531, GeneratorAddress::zero(), makeTextBlock(instanceName, kNameSize));
+    postBlock(0, ReplyId::instanceName, GeneratorAddress::zero(),
+              makeTextBlock(instanceName, kNameSize));
     postViewSettings(editorOpen);
 }
 

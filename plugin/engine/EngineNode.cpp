@@ -41,7 +41,8 @@ void destroyGenerator(ShapeGenerator* g)
 
 bool isActiveChild(const EngineNode* child)
 {
-    return child->unit != nullptr && (child->unit->fxType == 6 || child->unit->fxType == 14);
+    return child->unit != nullptr &&
+           (child->unit->fxType == FxTypeId::volume || child->unit->fxType == FxTypeId::quorrin);
 }
 } // namespace
 
@@ -415,7 +416,8 @@ void EngineNode::clearEffectTails()
     for (EngineNode* child : *children)
         child->clearEffectTails();
     // The unit's own clear covers exactly the delay, reverb and Ambrelo histories.
-    if (unit != nullptr && (unit->fxType == 0 || unit->fxType == 5 || unit->fxType == 10))
+    if (unit != nullptr && (unit->fxType == FxTypeId::delay || unit->fxType == FxTypeId::reverb ||
+                            unit->fxType == FxTypeId::ambrelo))
         unit->resetEffect();
 }
 

@@ -211,7 +211,7 @@ void EngineNode::postListedViews()
             view->fill(t, lockProportion);
             payload->views.push_back(view);
         }
-        post(0, 510, GeneratorAddress::zero(), lockProportion, 0.0f, 0.0f, editedElement, 0,
+        post(0, ReplyId::nodeViews, GeneratorAddress::zero(), lockProportion, 0.0f, 0.0f, editedElement, 0,
              payloadObject(payload.release()), nullptr);
     }
     refreshStarredLabels();
@@ -442,7 +442,7 @@ void EngineNode::postValueText(int rk, int lv, int fx, int sg, const char* text,
     const ShapeGenerator* t = (*listedGenerators)[static_cast<size_t>(i)];
     if (t == nullptr)
         return;
-    postTwoIntsBlock(0, 517, addressOf(t->data), i, flag,
+    postTwoIntsBlock(0, ReplyId::parameterText, addressOf(t->data), i, flag,
                      text != nullptr ? textBlock(text) : nullptr);
 }
 
@@ -500,7 +500,7 @@ void EngineNode::setEditValue(ShapeGenerator* g, int slot, float value)
         if (shapeChanged == 0)
         {
             shapeChanged = 1;
-            postId(534);
+            postId(ReplyId::morphChangeBegan);
         }
         ShapeGenerator* target = nullptr;
         if (d.SG_MODE == 1)
@@ -568,7 +568,7 @@ void EngineNode::describeShapeGenerator(ShapeGenerator* g, int slot, float value
     const SlotCaption& c = slotCaptions[slot];
     juce::String text = juce::translate(c.caption);
     formatParameterText(text, c.kind < 0 ? g->getSyncKind() : c.kind, value);
-    postBlock(0, 546, addressOf(g->data), textBlock(text.toRawUTF8()));
+    postBlock(0, ReplyId::generatorInfo, addressOf(g->data), textBlock(text.toRawUTF8()));
 }
 
 void EngineNode::postSelectedState(int a, int b, int d)
@@ -611,12 +611,12 @@ void EngineNode::postSelectedState(int a, int b, int d)
         postSgValue(address, u);
         bool changedUnused = false;
         auto current = std::make_unique<Shape>(g->getCurrentShape(changedUnused, false));
-        post(0, 535, address, u == copy.slotValues[SGC_MORPH] ? 1.0f : 0.0f, 0.0f, 0.0f, 0, 0,
+        post(0, ReplyId::currentShape, address, u == copy.slotValues[SGC_MORPH] ? 1.0f : 0.0f, 0.0f, 0.0f, 0, 0,
              payloadObject(new ShapePayload(std::move(current))), nullptr);
         gd.shapeChanged = false;
     }
 
-    post(1, 545, {a, b, 0, d}, 0.0f, 0.0f, 0.0f, 0, 0, payloadObject(payload.release()), nullptr);
+    post(1, ReplyId::editSnapshot, {a, b, 0, d}, 0.0f, 0.0f, 0.0f, 0, 0, payloadObject(payload.release()), nullptr);
 }
 
 void EngineNode::setShapeGeneratorValue(ShapeGenerator& g, int slot, float value)
@@ -645,7 +645,7 @@ void EngineNode::setShapeGeneratorValue(ShapeGenerator& g, int slot, float value
                 value = choiceIndexToNormalised(quantizeChoiceIndex(value, n), n);
                 e->in = value;
             }
-            postId(536);
+            postId(ReplyId::morphChangeEnded);
         }
         if (static_cast<unsigned>(d.SG_MODE) < 2u)
         {

@@ -407,7 +407,7 @@ void EngineNode::pushParametersToHost(std::vector<HostPushValue>& out)
                 out.push_back({e, v});
         }
     markAllGeneratorsDirty();
-    postId(518);
+    postId(ReplyId::hostValuesPushed);
 }
 
 float EngineNode::applyHostParameterTo(int targetIndex)

@@ -118,7 +118,7 @@ TEST_F(BlockProcessing, EmptyBlockStillExchangesAndTicks)
 {
     auto* command = new PostedCommand();
     command->kind = 1;
-    command->id = 1002;
+    command->id = CommandId::select;
     ASSERT_TRUE(processor.fromEditor().push(command));
     processor.lastTickMs = juce::Time::getApproximateMillisecondCounter() - 1000;
 
@@ -331,7 +331,7 @@ TEST(BlockProcessingFade, FadeOutOnAHostStopMixesByTheFade)
 TEST_F(BlockProcessing, ValueReportEveryFifthSubBlockWithoutBacklog)
 {
     processor.commandExchange().editorOpened();
-    takeReplies(509);
+    takeReplies(ReplyId::valueReport);
 
     int reports = 0;
     const int blocks = 100;
@@ -339,11 +339,11 @@ TEST_F(BlockProcessing, ValueReportEveryFifthSubBlockWithoutBacklog)
     {
         run(1024);
         EXPECT_LE(processor.reportMs, 7.0);
-        reports += takeReplies(509);
+        reports += takeReplies(ReplyId::valueReport);
     }
     // The first block's reports travel in the next block's exchange.
     run(0);
-    reports += takeReplies(509);
+    reports += takeReplies(ReplyId::valueReport);
 
     const double ms = blocks * 1024 * 1000.0 / 44100.0;
     const int subBlocks = blocks * 16;
@@ -356,7 +356,7 @@ TEST_F(BlockProcessing, NoEditorNoRepliesSurviveABlock)
 {
     for (int b = 0; b < 10; ++b)
         run(1024);
-    EXPECT_EQ(takeReplies(509), 0);
+    EXPECT_EQ(takeReplies(ReplyId::valueReport), 0);
     EXPECT_EQ(processor.queuedCount(), 0u);
 }
 

@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // Host-side helpers shared by the render tool and the end-to-end tests.
@@ -120,6 +121,21 @@ private:
 // and the reason in `error`. Must run before the plug-in is loaded.
 juce::File installContentUpdate(const juce::File& appDataRoot, const juce::File& definition,
                                 juce::String& error, int number = 199);
+
+// A piece of text repeated `times` times.
+struct TextRun
+{
+    std::string text;
+    juce::int64 times = 1;
+};
+
+// Writes the XML text made of `runs`, as it stands, in the stored form of an update file (the
+// Base64 text of an xml blob), "QELM Corvane_UPDATE_<number>.txt" in the update folder under
+// the application-data root. The text is streamed: a text of hundreds of megabytes costs no
+// memory. For hostile and hand-made definitions; readable ones go through
+// installContentUpdate. Returns the file written, or a default File and the reason in `error`.
+juce::File installRawContentUpdate(const juce::File& appDataRoot, const std::vector<TextRun>& runs,
+                                   juce::String& error, int number = 199);
 
 bool readWav(const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate,
              juce::String& error);

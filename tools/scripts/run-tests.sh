@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the release build (unit, end-to-end through the built
 # plug-ins), then the unit tests again under AddressSanitizer/UBSan/LeakSanitizer and under
-# ThreadSanitizer.
+# ThreadSanitizer, and a minute of fuzzing of the content-definition reader.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 bash tools/scripts/install-deps.sh
 jobs=$(nproc)
+# The unit test binaries, one per layer, and their ctest labels.
+unit_targets="corvane_dsp_tests corvane_commands_tests corvane_engine_tests corvane_processor_tests"
+unit_labels="dsp|commands|engine|processor"
 
 run_ctest() {
     ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 900 "${@:2}"
@@ -15,14 +18,18 @@ run_ctest() {
 echo "== address sanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=address \
       -DCORVANE_BENCHMARKS=OFF
-cmake --build build-asan --target corvane_dsp_tests corvane_engine_tests
-ASAN_OPTIONS=detect_leaks=1 run_ctest build-asan -L 'dsp|engine'
+cmake --build build-asan --target $unit_targets
+ASAN_OPTIONS=detect_leaks=1 run_ctest build-asan -L "$unit_labels"
 
 echo "== thread sanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=thread \
       -DCORVANE_BENCHMARKS=OFF
-cmake --build build-tsan --target corvane_dsp_tests corvane_engine_tests
-run_ctest build-tsan -L 'dsp|engine'
+cmake --build build-tsan --target $unit_targets
+run_ctest build-tsan -L "$unit_labels"
+
+# A minute of the content-definition reader under libFuzzer (its own small clang build).
+echo "== fuzz"
+bash tools/scripts/fuzz-content.sh 60
 
 echo "== release"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release

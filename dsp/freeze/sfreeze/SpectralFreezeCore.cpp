@@ -151,6 +151,10 @@ void SpectralFreezeCore::reset(double sampleRate, int maxBlock)
         }
         chn.dry.length = frameLen / 2;
         chn.dry.factor = 2.0f / float(frameLen);
+        // The effect outputs only its resynthesis. A dry gain left at the ramp's starting 1.0
+        // would let the input through once, after the first reset of a new instance only, on
+        // top of the unit's own dry mix: every reset starts silent instead.
+        chn.dry.target = 0.0f;
     }
 
     winLength = frameLen;

@@ -1,29 +1,30 @@
 #include "engine/units/adapters/FxPluginAdapter.h"
 
 #include "dsp/framework/piapi/ProcInfo.h"
+#include "engine/units/FxTypeIds.h"
 
 #include <algorithm>
-#include <cassert>
 
 using mfx::piapi::PluginEvent;
 
 FxAdapterTraits fxAdapterTraits(int32_t fxType)
 {
-    // N and M of types 60 .. 90.
-    static const int8_t slots[31][2] = {
+    using namespace FxTypeId;
+    // N and M of the adapter types in id order.
+    static const int8_t slots[lastAdapter - firstAdapter + 1][2] = {
         {14, 14}, {7, 7}, {10, 10}, {4, 4},   {14, 14}, {3, 3},   {18, 18}, {1, 1},
         {18, 3},  {3, 3}, {3, 3},   {11, 11}, {8, 8},   {1, 1},   {20, 20}, {46, 26},
         {10, 10}, {9, 9}, {25, 25}, {15, 15}, {18, 18}, {2, 2},   {19, 19}, {7, 7},
         {5, 5},   {5, 5}, {2, 2},   {2, 2},   {20, 20}, {14, 14}, {13, 13}};
     FxAdapterTraits t;
-    if (fxType < 60 || fxType > 90)
+    if (fxType < firstAdapter || fxType > lastAdapter)
         return t;
-    t.nbrSlots = slots[fxType - 60][0];
-    t.nbrInputs = slots[fxType - 60][1];
+    t.nbrSlots = slots[fxType - firstAdapter][0];
+    t.nbrInputs = slots[fxType - firstAdapter][1];
     // Flancho, Freeverb and Hyper Comb run even at a Dry/Wet of 0.
-    t.dryWetBypass = !(fxType == 71 || fxType == 72 || fxType == 75);
+    t.dryWetBypass = !(fxType == woxFlancho || fxType == woxFreeverb || fxType == woxHyperComb);
     // The spectral freeze's output is raised by about 6 dB before the mix.
-    t.wetGain = fxType == 89 ? 2.0f : 1.0f;
+    t.wetGain = fxType == woxSpectralFreeze ? 2.0f : 1.0f;
     return t;
 }
 
@@ -31,13 +32,6 @@ FxPluginAdapter::FxPluginAdapter(const FxAdapterTraits& t)
     : traits(t), inL(size_t(channelCapacity), 0.0f), inR(size_t(channelCapacity), 0.0f),
       outL(size_t(channelCapacity), 0.0f), outR(size_t(channelCapacity), 0.0f)
 {
-}
-
-FxPluginAdapter::FxPluginAdapter(double rate, int32_t fxType)
-    : FxPluginAdapter(fxAdapterTraits(fxType))
-{
-    effect = createAdapterEffect(fxType, host, spectrum);
-    finishConstruction(rate);
 }
 
 void FxPluginAdapter::finishConstruction(double rate)
@@ -71,76 +65,53 @@ void FxPluginAdapter::reset(double rate)
     lastLatency = latency;
 }
 
-void FxPluginAdapter::dispatchTokens(float* left, float* right, const Token* t, int32_t n)
+void FxPluginAdapter::process(float* left, float* right, const FxParamBlock* inputs,
+                              int32_t nbrInputs, const FxParamBlock& dryWet, bool on, int32_t count)
 {
-    assert(n >= 4 && t[n - 1].kind == Token::Kind::integer &&
-           t[n - 2].kind == Token::Kind::boolean && t[n - 3].kind == Token::Kind::integer &&
-           t[n - 4].kind == Token::Kind::pointer);
-    const int32_t count = t[n - 1].integer;
-    const bool on = t[n - 2].integer != 0;
-    const float* dryWet = t[n - 4].ptr;
-    const int32_t dryWetVaries = t[n - 3].integer;
-
-    FxAdapterInput inputs[maxInputs];
-    int32_t nbrInputs = 0;
-    for (int32_t i = 0; i < n - 4 && nbrInputs < maxInputs;)
-    {
-        FxAdapterInput& in = inputs[nbrInputs];
-        if (t[i].kind == Token::Kind::pointer && i + 1 < n - 4 &&
-            t[i + 1].kind == Token::Kind::integer)
-        {
-            in = {t[i].ptr, t[i + 1].integer};
-            i += 2;
-        }
-        else if (t[i].kind == Token::Kind::real)
-        {
-            // A single value: a constant array of it, sent only when it changed.
-            singleValues[nbrInputs] = t[i].real;
-            in = {&singleValues[nbrInputs], 0};
-            ++i;
-        }
-        else
-        {
-            // A mode number in place of an array belongs to a member's own handling.
-            in = {};
-            ++i;
-        }
-        ++nbrInputs;
-    }
-    processBlock(left, right, inputs, nbrInputs, dryWet, dryWetVaries, on, count);
+    processFrom(left, right, inputs, 0, nbrInputs, dryWet, on, count);
 }
 
-void FxPluginAdapter::processBlock(float* left, float* right, const FxAdapterInput* inputs,
-                                   int32_t nbrInputs, const float* dryWetValues,
-                                   int32_t dryWetVaries, bool on, int32_t count)
+void FxPluginAdapter::processWithMode(float* left, float* right, int32_t,
+                                      const FxParamBlock* inputs, int32_t nbrInputs,
+                                      const FxParamBlock& dryWet, bool on, int32_t count)
+{
+    processFrom(left, right, inputs, 1, nbrInputs, dryWet, on, count);
+}
+
+void FxPluginAdapter::processFrom(float* left, float* right, const FxParamBlock* inputs,
+                                  int32_t firstSlot, int32_t nbrInputs, const FxParamBlock& dryWet,
+                                  bool on, int32_t count)
 {
     // A type whose effect is not built passes the audio through.
     if (count <= 0 || effect == nullptr)
         return;
     if (count <= maxBlock)
     {
-        processChunk(left, right, inputs, nbrInputs, dryWetValues, dryWetVaries, on, count);
+        processChunk(left, right, inputs, firstSlot, nbrInputs, dryWet, on, count);
         return;
     }
     nbrInputs = std::min(nbrInputs, maxInputs);
-    FxAdapterInput piece[maxInputs];
+    FxParamBlock piece[maxInputs];
     for (int32_t done = 0; done < count; done += maxBlock)
     {
         for (int32_t k = 0; k < nbrInputs; ++k)
         {
-            const FxAdapterInput& in = inputs[k];
+            const FxParamBlock& in = inputs[k];
             piece[k] = {in.values != nullptr ? in.values + done * in.varies : nullptr, in.varies};
         }
-        processChunk(left + done, right + done, piece, nbrInputs,
-                     dryWetValues + done * dryWetVaries, dryWetVaries, on,
+        const FxParamBlock mix{dryWet.values + done * dryWet.varies, dryWet.varies};
+        processChunk(left + done, right + done, piece, firstSlot, nbrInputs, mix, on,
                      std::min(maxBlock, count - done));
     }
 }
 
-void FxPluginAdapter::processChunk(float* left, float* right, const FxAdapterInput* inputs,
-                                   int32_t nbrInputs, const float* dryWetValues,
-                                   int32_t dryWetVaries, bool on, int32_t count)
+void FxPluginAdapter::processChunk(float* left, float* right, const FxParamBlock* inputs,
+                                   int32_t firstSlot, int32_t nbrInputs, const FxParamBlock& dryWet,
+                                   bool on, int32_t count)
 {
+    const float* const dryWetValues = dryWet.values;
+    const int32_t dryWetVaries = dryWet.varies;
+
     // On/off gate.
     if (fade.idle(on))
         return;
@@ -155,11 +126,12 @@ void FxPluginAdapter::processChunk(float* left, float* right, const FxAdapterInp
     const bool fading = fade.active(on);
 
     // One event per slot that varies or whose first value changed.
-    const int32_t nbrFed = std::min(nbrInputs, std::min(traits.nbrInputs, traits.nbrSlots));
+    const int32_t endSlot =
+        std::min(firstSlot + nbrInputs, std::min(traits.nbrInputs, traits.nbrSlots));
     int32_t nbrEvents = 0;
-    for (int32_t k = 0; k < nbrFed; ++k)
+    for (int32_t k = firstSlot; k < endSlot; ++k)
     {
-        const FxAdapterInput& in = inputs[k];
+        const FxParamBlock& in = inputs[k - firstSlot];
         if (in.values == nullptr)
             continue;
         const float v = in.values[0];

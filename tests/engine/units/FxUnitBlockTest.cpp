@@ -5,6 +5,7 @@
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
 #include "engine/units/adapters/FxPluginAdapter.h"
+#include "tests/engine/units/FxUnitTestUtil.h"
 #include "tests/support/AllocCounter.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ namespace
 // The types whose real object changes the audio while on ("On" is their last parameter).
 bool hasRealEffect(int type)
 {
-    return type == 0 || type == 89 || type == 90;
+    return type == FxTypeId::delay || type == FxTypeId::woxSpectralFreeze ||
+           type == FxTypeId::woxVelvetFreeze;
 }
 
 std::unique_ptr<juce::XmlElement> unitElement(int type)
@@ -26,54 +28,32 @@ std::unique_ptr<juce::XmlElement> unitElement(int type)
     return juce::parseXML("<FX ID_SG=\"" + juce::String(type) + "\"/>");
 }
 
-// A unit with its engines, as the engine node sets them up.
-struct Rig
+// A unit with its engines at 48 kHz and one sub-block of test signal.
+struct Rig : unittest::UnitRig
 {
-    explicit Rig(int type, bool prepared = true)
-        : element(unitElement(type)), unit(element.get(), 48000.0, 0, false, nullptr)
+    explicit Rig(int type, bool prepared = true) : UnitRig(type, 48000.0, prepared)
     {
-        unit.createParamRuntimes(engines, nullptr);
-        if (prepared)
-            unit.prepare(48000.0, 0, nullptr);
         for (int k = 0; k < 64; ++k)
         {
             left[k] = left0[k] = std::sin(0.2f * k);
             right[k] = right0[k] = 0.5f - 0.01f * k;
         }
     }
-    ~Rig()
-    {
-        for (ShapeGeneratorEngine* e : engines)
-            delete e;
-    }
-    double run(int count, bool playing = true)
-    {
-        return unit.processBlock(left, right, nullptr, nullptr, dryL, dryR, triggers, transport,
-                                 &follow, playing, midi, 0, 0, &indicator, count);
-    }
+    using UnitRig::run;
+    double run(int count, bool playing = true) { return run(left, right, count, playing); }
     bool untouched() const
     {
         return std::memcmp(left, left0, sizeof left) == 0 &&
                std::memcmp(right, right0, sizeof right) == 0;
     }
-    ShapeGeneratorEngine& engine(int i) { return *engines[static_cast<size_t>(i)]; }
 
-    std::unique_ptr<juce::XmlElement> element;
-    FxUnit unit;
-    std::vector<ShapeGeneratorEngine*> engines;
     float left[64], right[64], left0[64], right0[64];
-    float dryL[64] = {}, dryR[64] = {};
-    int32_t triggers[67] = {};
-    juce::AudioPlayHead::CurrentPositionInfo transport{};
-    juce::MidiBuffer midi;
-    bool follow = false;
-    float indicator = 0.0f;
 };
 } // namespace
 
 TEST(FxUnitBlock, EnginesAreBoundToTheGeneratorsAndNotOwned)
 {
-    Rig r(0);
+    Rig r(FxTypeId::delay);
     ASSERT_EQ(r.engines.size(), 6u);
     for (int i = 0; i < 6; ++i)
     {
@@ -100,7 +80,7 @@ TEST(FxUnitBlock, EnginesAreBoundToTheGeneratorsAndNotOwned)
 TEST(FxUnitBlock, UnpreparedUnitsAndPassThroughTypesLeaveTheAudio)
 {
     {
-        Rig r(0, false);
+        Rig r(FxTypeId::delay, false);
         EXPECT_EQ(r.run(64), 0.0);
         EXPECT_TRUE(r.untouched());
         EXPECT_EQ(r.unit.dsp.delay->getWritePosition(), 0);
@@ -119,7 +99,7 @@ TEST(FxUnitBlock, UnpreparedUnitsAndPassThroughTypesLeaveTheAudio)
     }
     {
         // An engine that the node has not bound yet: nothing runs.
-        Rig r(1);
+        Rig r(FxTypeId::filter);
         r.unit.paramEngines[4] = nullptr;
         EXPECT_EQ(r.run(64), 0.0);
         EXPECT_EQ(r.unit.dsp.filter->processCalls, 0);
@@ -128,7 +108,7 @@ TEST(FxUnitBlock, UnpreparedUnitsAndPassThroughTypesLeaveTheAudio)
 
 TEST(FxUnitBlock, ParametersReachTheDelayFromTheEngines)
 {
-    Rig r(0);
+    Rig r(FxTypeId::delay);
     const Wendle_FX_Delay& d = *r.unit.dsp.delay;
     const float span = float(d.getBufferLength() - 10);
     r.engine(0).block[0] = 0.5f; // Time
@@ -157,11 +137,11 @@ TEST(FxUnitBlock, ParametersReachTheDelayFromTheEngines)
 
 TEST(FxUnitBlock, FreezeMachineResultGoesUpstream)
 {
-    for (int type : {16, 91})
+    for (int type : {FxTypeId::freezeMachine, FxTypeId::woxFreezeMachine})
     {
         Rig r(type);
-        FreezeMachineStandIn* fm =
-            type == 16 ? r.unit.dsp.freezeMachine : r.unit.dsp.freezeMachine91;
+        FreezeMachineStandIn* fm = type == FxTypeId::freezeMachine ? r.unit.dsp.freezeMachine
+                                                                   : r.unit.dsp.woxFreezeMachine;
         EXPECT_EQ(r.run(64), 0.0);
         EXPECT_EQ(r.unit.upstreamValue, 0.0);
         fm->nextResult = 0.125;
@@ -171,7 +151,7 @@ TEST(FxUnitBlock, FreezeMachineResultGoesUpstream)
         EXPECT_TRUE(std::isnan(r.run(64)));
         EXPECT_TRUE(std::isnan(r.unit.upstreamValue));
     }
-    Rig t(15);
+    Rig t(FxTypeId::tandrel);
     t.unit.setDoubleParam(0.3);
     t.run(8);
     EXPECT_EQ(t.unit.dsp.tandrel->upstreamValue, 0.3);
@@ -179,7 +159,7 @@ TEST(FxUnitBlock, FreezeMachineResultGoesUpstream)
 
 TEST(FxUnitBlock, DistortionCurvesComeFromLinkedGeneratorsAndTheDisplayCurveIsHandedOver)
 {
-    Rig r(2);
+    Rig r(FxTypeId::distortion);
     // Not linked: no curves.
     r.run(64);
     EXPECT_EQ(r.unit.dsp.distortion->lastCall().args[6].pointer, nullptr);
@@ -210,8 +190,8 @@ TEST(FxUnitBlock, DistortionCurvesComeFromLinkedGeneratorsAndTheDisplayCurveIsHa
 
 TEST(FxUnitBlock, SpectralFreezeOnWrittenToTheEngineWhileStopped)
 {
-    Rig r(89);
-    const FxPluginAdapter& a = *r.unit.dsp.adapterOf();
+    Rig r(FxTypeId::woxSpectralFreeze);
+    const FxPluginAdapter& a = *r.unit.dsp.objectAs<FxPluginAdapter>();
     r.engine(15).block[0] = 1.0f;
     r.run(64, true);
     const float fadeIn = a.getFade();
@@ -239,12 +219,12 @@ TEST(FxUnitBlock, NoAllocationInTheBlockPath)
         {
             r.unit.prepare(rate, 0, nullptr);
             // The delay's lines are allocated by its re-rate only, never in the block path.
-            const float* line = type == 0 ? r.unit.dsp.delay->getLine(0) : nullptr;
+            const float* line = type == FxTypeId::delay ? r.unit.dsp.delay->getLine(0) : nullptr;
             const long before = testsupport::allocationCount();
             for (int count : {64, 1, 37})
                 r.run(count);
             EXPECT_EQ(testsupport::allocationCount(), before) << type << " at " << rate;
-            if (type == 0)
+            if (type == FxTypeId::delay)
             {
                 EXPECT_EQ(r.unit.dsp.delay->getLine(0), line);
                 EXPECT_EQ(r.unit.dsp.delay->getWritePosition(), 64 + 1 + 37);

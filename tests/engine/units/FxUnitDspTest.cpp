@@ -1,6 +1,7 @@
 #include "engine/units/FxUnitDsp.h"
 #include "engine/modules/Wendle_FX_Delay.h"
 #include "engine/shapes/ChoiceQuantize.h"
+#include "engine/shapes/Shape.h"
 #include "engine/units/FxTypeTable.h"
 #include "engine/units/FxUnitDspImpl.h"
 #include "engine/units/adapters/FxPluginAdapter.h"
@@ -10,19 +11,61 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
-
-// The unit's dispatch around recording objects in the place of the delay and the adapters, so
-// that the argument lists it builds for types 0 and 60 to 90 can be read back.
-using RecordingDelay = FxPassThroughStandIn<0>;
-using RecordingAdapter = FxPassThroughStandIn<60>;
-using RecordingDsp = BasicFxUnitDsp<RecordingDelay, RecordingAdapter>;
-template class BasicFxUnitDsp<RecordingDelay, RecordingAdapter>;
 
 namespace
 {
+// What a recording object returns: 0 as a block result, null as a curve.
+struct AnyResult
+{
+    operator double() const { return 0.0; }
+    template <class T> operator T*() const { return nullptr; }
+};
+} // namespace
+
+// The unit's dispatch with a recording object in the place of every type's object, so that the
+// argument lists that each row's binding builds can be read back through the same switches.
+template <int32_t FxTypeIdValue> using RecordingOf = FxPassThroughStandIn<FxTypeIdValue, AnyResult>;
+using RecordingDsp = BasicFxUnitDsp<RecordingOf>;
+template class BasicFxUnitDsp<RecordingOf>;
+
+namespace
+{
+// The rows of the type table.
+struct Row
+{
+    int32_t id;
+    const char* name;
+    bool hasObject;
+    bool adapter; // runs an effect through the effect adapter
+};
+const Row rows[] = {
+#define FX_TYPE(id, name, display, first, count, columns, base, arrangement, objectClass, binding) \
+    {id, #name, binding::hasObject, std::is_same_v<objectClass, FxPluginAdapter>},
+#include "engine/units/FxTypeRows.inc"
+#undef FX_TYPE
+};
+
+// Every id of the table and a few beyond it.
+std::vector<int> allTypes()
+{
+    std::vector<int> t;
+    for (int i = FxTypeId::firstType - 2; i <= FxTypeId::lastType + 4; ++i)
+        t.push_back(i);
+    return t;
+}
+
+// The parameter named "On" of a type, or -1.
+int onParameter(int type)
+{
+    for (int i = 0; i < fxtable::paramCount(type); ++i)
+        if (std::strcmp(fxtable::findParam(type, i)->shortName, "On") == 0)
+            return i;
+    return -1;
+}
+
 // Parameter value blocks with a distinct first value per parameter; odd parameters vary.
 struct ParamBlocks
 {
@@ -49,6 +92,7 @@ struct Context
     int32_t triggers[67] = {};
     juce::AudioPlayHead::CurrentPositionInfo transport{};
     juce::MidiBuffer midi;
+    Shape curves[2];
     bool follow = false;
     float indicator = 0.0f;
     FxBlockInputs inputs()
@@ -67,282 +111,305 @@ struct Context
         in.hostLatency = 33;
         in.recordIndicator = &indicator;
         in.waveformEnabled = true;
+        in.firstCurve = &curves[0];
+        in.secondCurve = &curves[1];
         return in;
     }
 };
 
-const FxCallRecord* lastCallOf(RecordingDsp& dsp)
+// One argument as the object should receive it, in the forms of the unit's block dispatch.
+struct Arg
 {
-    switch (dsp.type())
+    enum Kind
     {
-    case 0:
-        return &dsp.delay->lastCall();
-    case 1:
-        return &dsp.filter->lastCall();
-    case 2:
-        return &dsp.distortion->lastCall();
-    case 3:
-        return &dsp.flangerChorus->lastCall();
-    case 4:
-        return &dsp.phaser->lastCall();
-    case 5:
-        return &dsp.reverb->lastCall();
-    case 6:
-        return &dsp.volume->lastCall();
-    case 7:
-        return &dsp.ringAmpMod->lastCall();
-    case 8:
-        return &dsp.bitSamplerate->lastCall();
-    case 9:
-        return &dsp.liveControl->lastCall();
-    case 10:
-        return &dsp.ambrelo->lastCall();
-    case 11:
-        return &dsp.flux->lastCall();
-    case 12:
-        return &dsp.noiseBleach->lastCall();
-    case 13:
-        return &dsp.slotRecorder->lastCall();
-    case 15:
-        return &dsp.tandrel->lastCall();
-    case 16:
-        return &dsp.freezeMachine->lastCall();
-    case 91:
-        return &dsp.freezeMachine91->lastCall();
-    default:
-        return dsp.adapterOf() ? &dsp.adapterOf()->lastCall() : nullptr;
-    }
+        array,     // values pointer and varies flag of a parameter
+        values,    // values pointer alone
+        single,    // a parameter's values pointer with varies 0: its first value, constant
+        value,     // values[0]
+        switchOn,  // values[0] > 0.5
+        choice,    // choice of n
+        gridSize,  // 64 - choice of 63
+        polarity,  // -1 from 0.5 on, else +1
+        lastValue, // values[count - 1] when it varies, else values[0]
+        notZero,   // values[0] != 0
+        constant,  // a float constant
+        triggers,
+        transport,
+        midi,
+        offset,
+        hostLatency,
+        waveform,
+        sideLeft,
+        sideRight,
+        dryLeft,
+        dryRight,
+        firstCurve,
+        secondCurve,
+        count
+    };
+    Kind kind;
+    int param = 0;
+    double n = 0.0; // the choices, or the constant
+};
+Arg arr(int i)
+{
+    return {Arg::array, i};
+}
+Arg vals(int i)
+{
+    return {Arg::values, i};
+}
+Arg val(int i)
+{
+    return {Arg::value, i};
+}
+Arg sw(int i)
+{
+    return {Arg::switchOn, i};
+}
+Arg choice(int i, int n)
+{
+    return {Arg::choice, i, double(n)};
+}
+Arg constant(double x)
+{
+    return {Arg::constant, 0, x};
+}
+Arg form(Arg::Kind k, int i)
+{
+    return {k, i};
+}
+Arg ctx(Arg::Kind k)
+{
+    return {k};
+}
+const Arg countArg = {Arg::count};
+
+// The argument forms of every type with an object of its own argument list (none: the object
+// never runs); the adapter types not listed take the frame's form (adapterForms).
+struct FormRow
+{
+    int32_t type;
+    std::vector<Arg> args;
+};
+std::vector<Arg> arrays(int from, int to)
+{
+    std::vector<Arg> a;
+    for (int i = from; i <= to; ++i)
+        a.push_back(arr(i));
+    return a;
+}
+std::vector<Arg> join(std::initializer_list<std::vector<Arg>> parts)
+{
+    std::vector<Arg> a;
+    for (const auto& p : parts)
+        a.insert(a.end(), p.begin(), p.end());
+    return a;
+}
+// Arrays 0 to n - 2 (the last of them "Dry/Wet"), then "On".
+std::vector<Arg> adapterForms(int paramCount)
+{
+    return join({arrays(0, paramCount - 2), {sw(paramCount - 1), countArg}});
+}
+const std::vector<FormRow>& forms()
+{
+    using namespace FxTypeId;
+    auto t = ctx;
+    static const std::vector<FormRow> rows = {
+        {delay, {arr(0), arr(1), arr(2), arr(3), vals(4), sw(5), countArg}},
+        {filter,
+         {arr(0), val(1), choice(2, 15), arr(3), sw(4), constant(0), arr(6), arr(7), sw(8), arr(9),
+          arr(10), sw(11), countArg}},
+        {distortion,
+         {arr(0), arr(1), arr(2), t(Arg::firstCurve), t(Arg::secondCurve), sw(5),
+          form(Arg::gridSize, 6), val(7), val(8), val(9), sw(10), arr(13), sw(14), countArg}},
+        {flangerChorus, {arr(0), arr(1), arr(4), arr(3), form(Arg::polarity, 2), sw(5), countArg}},
+        {phaser, {arr(0), arr(1), arr(2), arr(3), constant(1), sw(4), countArg}},
+        {reverb, {arr(2), vals(1), vals(0), sw(3), countArg}},
+        {volume,
+         {t(Arg::triggers), t(Arg::transport), arr(0), arr(1), arr(3), sw(6), sw(7), sw(2),
+          t(Arg::dryLeft), t(Arg::dryRight), sw(4), countArg}},
+        {ringAmpMod,
+         {t(Arg::triggers), arr(0), arr(1), arr(3), arr(4), vals(9), arr(10), choice(5, 7),
+          choice(2, 39), choice(8, 38), arr(6), sw(7), countArg}},
+        {bitSamplerate, {val(0), val(1), choice(2, 17), arr(3), arr(4), sw(5), countArg}},
+        {liveControl,
+         {t(Arg::midi), t(Arg::offset), choice(1, 16), choice(2, 16), sw(3), sw(4), sw(5), sw(8),
+          sw(9), sw(0), form(Arg::lastValue, 6), sw(11), countArg}},
+        {ambrelo,
+         {arr(1), arr(7), val(2), val(0), val(3), val(4), val(5), val(6), sw(8), countArg}},
+        {flux,
+         {t(Arg::triggers), arr(0), arr(1), arr(3), arr(4), vals(7), arr(8), choice(5, 14),
+          choice(2, 39), choice(6, 38), arr(9), sw(10), countArg}},
+        {noiseBleach, join({{t(Arg::sideLeft), t(Arg::sideRight), t(Arg::triggers)},
+                            {arr(0), sw(1), arr(2), sw(3), arr(4), sw(5), arr(6), sw(7), arr(8),
+                             sw(9), arr(10), sw(11), arr(12), sw(13), arr(14), sw(15)},
+                            {sw(16), sw(17), sw(18), sw(19), val(20), arr(32), sw(33),
+                             t(Arg::hostLatency), countArg, t(Arg::waveform)}})},
+        {slotRecorder,
+         join({{sw(0), sw(1), val(2), val(3), val(4)},
+               {sw(5), sw(6), sw(7), sw(8), sw(9), sw(10), sw(11), sw(12), sw(13), sw(14), sw(15),
+                sw(16), sw(17), sw(18), sw(19), sw(20), sw(21), sw(22), sw(23)},
+               {form(Arg::notZero, 24), arr(26), sw(27), countArg}})},
+        {tandrel,
+         {t(Arg::triggers), choice(0, 7), val(1), choice(2, 39), arr(3), sw(4), arr(5),
+          choice(6, 14), choice(7, 38), val(8), val(9), sw(10), arr(11), arr(12), arr(13), arr(14),
+          arr(15), sw(16), countArg}},
+        // Velmar holds the per-slot crystalise and comb settings at 0.
+        {freezeMachine, join({{arr(0), constant(0), constant(0), constant(0), constant(0), arr(7),
+                               arr(8), arr(9), arr(10), val(1), arr(15), val(16)},
+                              std::vector<Arg>(12, constant(0)),
+                              {arr(50), sw(51), countArg}})},
+        // Created, re-rated and deleted, never run.
+        {bromFx, {}},
+        {bromVc, {}},
+        {woxFreezeMachine, join({{arr(0), val(4), val(5), val(6), val(7), arr(11), arr(12), arr(13),
+                                  arr(14), val(15), arr(16), val(17)},
+                                 {val(31), val(32), val(33), val(34), val(35), val(36), val(37),
+                                  val(38), val(39), val(40), val(41), val(42)},
+                                 {arr(53), sw(54), countArg}})},
+        {woxMoogLpf, join({{choice(0, 11)}, arrays(1, 10), {sw(11), countArg}})},
+        {woxSpectralFreeze,
+         join({arrays(0, 12), {form(Arg::single, 13), arr(14), sw(15), countArg}})},
+    };
+    return rows;
+}
+const std::vector<Arg>* formsOf(int32_t type)
+{
+    for (const FormRow& r : forms())
+        if (r.type == type)
+            return &r.args;
+    return nullptr;
 }
 
-// Checks a recorded argument list against a compact description:
-//   A i   array: values pointer and varies flag     P i   values pointer alone
-//   F i   values[0] as float                        S i   switch (values[0] > 0.5)
-//   C i n choice of n                               K x   float constant
-//   I x   int constant                              G i   64 - choice of 63 ("Grid X Size")
-//   T triggers  X transport  M midi  O offset  L host latency  W waveform flag
-//   SL SR side channels  DL DR dry copies  Z null pointer  N count
-void expectArgs(const FxCallRecord& r, const std::string& pattern, FxParamBlock* p, Context& c,
-                int32_t count, int type)
+// Checks a recorded argument list against the expected forms.
+void expectArgs(const FxCallRecord& r, const std::vector<Arg>& want, const FxParamBlock* p,
+                Context& c, int32_t count, int type)
 {
-    std::istringstream in(pattern);
-    std::string tok;
     int a = 0;
     auto next = [&]() -> const FxCallArg&
     {
         EXPECT_LT(a, r.argCount) << "type " << type << ": too few arguments";
         return r.args[a < r.argCount ? a++ : 0];
     };
-    auto ptr = [&](const void* want, const char* what)
+    auto where = [&] { return testing::Message() << "type " << type << " arg " << a - 1; };
+    auto ptr = [&](const void* expected)
     {
         const FxCallArg& x = next();
-        EXPECT_EQ(x.kind, FxCallArg::Kind::pointer) << type << " " << what << " arg " << a - 1;
-        EXPECT_EQ(x.pointer, want) << type << " " << what << " arg " << a - 1;
+        EXPECT_EQ(x.kind, FxCallArg::Kind::pointer) << where();
+        EXPECT_EQ(x.pointer, expected) << where();
     };
-    auto integer = [&](int64_t want, const char* what)
+    auto integer = [&](int64_t expected)
     {
         const FxCallArg& x = next();
-        EXPECT_EQ(x.kind, FxCallArg::Kind::integer) << type << " " << what << " arg " << a - 1;
-        EXPECT_EQ(x.integer, want) << type << " " << what << " arg " << a - 1;
+        EXPECT_EQ(x.kind, FxCallArg::Kind::integer) << where();
+        EXPECT_EQ(x.integer, expected) << where();
     };
-    auto real = [&](double want, const char* what)
+    auto real = [&](double expected)
     {
         const FxCallArg& x = next();
-        EXPECT_EQ(x.kind, FxCallArg::Kind::real) << type << " " << what << " arg " << a - 1;
-        EXPECT_EQ(x.real, want) << type << " " << what << " arg " << a - 1;
+        EXPECT_EQ(x.kind, FxCallArg::Kind::real) << where();
+        EXPECT_EQ(x.real, expected) << where();
     };
-    auto boolean = [&](bool want, const char* what)
+    auto boolean = [&](bool expected)
     {
         const FxCallArg& x = next();
-        EXPECT_EQ(x.kind, FxCallArg::Kind::boolean) << type << " " << what << " arg " << a - 1;
-        EXPECT_EQ(x.boolean, want) << type << " " << what << " arg " << a - 1;
+        EXPECT_EQ(x.kind, FxCallArg::Kind::boolean) << where();
+        EXPECT_EQ(x.boolean, expected) << where();
     };
-    while (in >> tok)
+    for (const Arg& w : want)
     {
-        int i = 0;
-        if (tok == "A")
+        const FxParamBlock& b = p[w.param];
+        switch (w.kind)
         {
-            in >> i;
-            ptr(p[i].values, "array");
-            integer(p[i].varies, "varies");
+        case Arg::array:
+            ptr(b.values);
+            integer(b.varies);
+            break;
+        case Arg::values:
+            ptr(b.values);
+            break;
+        case Arg::single:
+            ptr(b.values);
+            integer(0);
+            break;
+        case Arg::value:
+            real(b.values[0]);
+            break;
+        case Arg::switchOn:
+            boolean(b.values[0] > 0.5f);
+            break;
+        case Arg::choice:
+            integer(quantizeChoiceIndex(b.values[0], int(w.n)));
+            break;
+        case Arg::gridSize:
+            integer(64 - quantizeChoiceIndex(b.values[0], 63));
+            break;
+        case Arg::polarity:
+            real(b.values[0] >= 0.5f ? -1.0 : 1.0);
+            break;
+        case Arg::lastValue:
+            real(b.varies != 0 ? b.values[count - 1] : b.values[0]);
+            break;
+        case Arg::notZero:
+            boolean(b.values[0] != 0.0f);
+            break;
+        case Arg::constant:
+            real(w.n);
+            break;
+        case Arg::triggers:
+            ptr(c.triggers);
+            break;
+        case Arg::transport:
+            ptr(&c.transport);
+            break;
+        case Arg::midi:
+            ptr(&c.midi);
+            break;
+        case Arg::offset:
+            integer(17);
+            break;
+        case Arg::hostLatency:
+            integer(33);
+            break;
+        case Arg::waveform:
+            boolean(true);
+            break;
+        case Arg::sideLeft:
+            ptr(c.sideL);
+            break;
+        case Arg::sideRight:
+            ptr(c.sideR);
+            break;
+        case Arg::dryLeft:
+            ptr(c.dryL);
+            break;
+        case Arg::dryRight:
+            ptr(c.dryR);
+            break;
+        case Arg::firstCurve:
+            ptr(&c.curves[0]);
+            break;
+        case Arg::secondCurve:
+            ptr(&c.curves[1]);
+            break;
+        case Arg::count:
+            integer(count);
+            break;
         }
-        else if (tok == "P")
-        {
-            in >> i;
-            ptr(p[i].values, "values");
-        }
-        else if (tok == "F")
-        {
-            in >> i;
-            real(p[i].values[0], "value");
-        }
-        else if (tok == "S")
-        {
-            in >> i;
-            boolean(p[i].values[0] > 0.5f, "switch");
-        }
-        else if (tok == "C")
-        {
-            int n = 0;
-            in >> i >> n;
-            integer(quantizeChoiceIndex(p[i].values[0], n), "choice");
-        }
-        else if (tok == "G")
-        {
-            in >> i;
-            integer(64 - quantizeChoiceIndex(p[i].values[0], 63), "grid");
-        }
-        else if (tok == "K")
-        {
-            double x = 0;
-            in >> x;
-            real(x, "constant");
-        }
-        else if (tok == "T")
-            ptr(c.triggers, "triggers");
-        else if (tok == "X")
-            ptr(&c.transport, "transport");
-        else if (tok == "M")
-            ptr(&c.midi, "midi");
-        else if (tok == "O")
-            integer(17, "offset");
-        else if (tok == "L")
-            integer(33, "latency");
-        else if (tok == "W")
-            boolean(true, "waveform");
-        else if (tok == "SL")
-            ptr(c.sideL, "side");
-        else if (tok == "SR")
-            ptr(c.sideR, "side");
-        else if (tok == "DL")
-            ptr(c.dryL, "dry");
-        else if (tok == "DR")
-            ptr(c.dryR, "dry");
-        else if (tok == "Z")
-            ptr(nullptr, "null");
-        else if (tok == "N")
-            integer(count, "count");
-        else
-            ADD_FAILURE() << "bad token " << tok;
     }
     EXPECT_EQ(a, r.argCount) << "type " << type << ": argument count";
 }
 
-std::string adapterPattern(int n)
-{
-    std::string s;
-    for (int i = 0; i < n - 1; ++i)
-        s += "A " + std::to_string(i) + " ";
-    return s + "S " + std::to_string(n - 1) + " N";
-}
-
-std::string expectedPattern(int type)
-{
-    switch (type)
-    {
-    case 0:
-        return "A 0 A 1 A 2 A 3 P 4 S 5 N";
-    case 1:
-        return "A 0 F 1 C 2 15 A 3 S 4 K 0 A 6 A 7 S 8 A 9 A 10 S 11 N";
-    case 2:
-        return "A 0 A 1 A 2 Z Z S 5 G 6 F 7 F 8 F 9 S 10 A 13 S 14 N";
-    case 3:
-        return ""; // polarity: checked separately
-    case 4:
-        return "A 0 A 1 A 2 A 3 K 1 S 4 N";
-    case 5:
-        return "A 2 P 1 P 0 S 3 N";
-    case 6:
-        return "T X A 0 A 1 A 3 S 6 S 7 S 2 DL DR S 4 N";
-    case 7:
-        return "T A 0 A 1 A 3 A 4 P 9 A 10 C 5 7 C 2 39 C 8 38 A 6 S 7 N";
-    case 8:
-        return "F 0 F 1 C 2 17 A 3 A 4 S 5 N";
-    case 9:
-        return ""; // level: checked separately
-    case 10:
-        return "A 1 A 7 F 2 F 0 F 3 F 4 F 5 F 6 S 8 N";
-    case 11:
-        return "T A 0 A 1 A 3 A 4 P 7 A 8 C 5 14 C 2 39 C 6 38 A 9 S 10 N";
-    case 12:
-    {
-        std::string s = "SL SR T ";
-        for (int b = 0; b < 8; ++b)
-            s += "A " + std::to_string(2 * b) + " S " + std::to_string(2 * b + 1) + " ";
-        return s + "S 16 S 17 S 18 S 19 F 20 A 32 S 33 L N W";
-    }
-    case 13:
-    {
-        std::string s = "S 0 S 1 F 2 F 3 F 4 ";
-        for (int i = 5; i <= 23; ++i)
-            s += "S " + std::to_string(i) + " ";
-        return s + "B A 26 S 27 N"; // B: the Record Slots flag, checked separately
-    }
-    case 15:
-        return "T C 0 7 F 1 C 2 39 A 3 S 4 A 5 C 6 14 C 7 38 F 8 F 9 S 10 A 11 A 12 A 13 A 14 "
-               "A 15 S 16 N";
-    case 16:
-        return "A 0 K 0 K 0 K 0 K 0 A 7 A 8 A 9 A 10 F 1 A 15 F 16 K 0 K 0 K 0 K 0 K 0 K 0 K 0 "
-               "K 0 K 0 K 0 K 0 K 0 A 50 S 51 N";
-    case 91:
-        return "A 0 F 4 F 5 F 6 F 7 A 11 A 12 A 13 A 14 F 15 A 16 F 17 F 31 F 32 F 33 F 34 F 35 "
-               "F 36 F 37 F 38 F 39 F 40 F 41 F 42 A 53 S 54 N";
-    case 76:
-    {
-        std::string s = "C 0 11 ";
-        for (int i = 1; i <= 10; ++i)
-            s += "A " + std::to_string(i) + " ";
-        return s + "S 11 N";
-    }
-    case 89:
-    {
-        std::string s;
-        for (int i = 0; i <= 12; ++i)
-            s += "A " + std::to_string(i) + " ";
-        return s + "F 13 A 14 S 15 N";
-    }
-    default:
-        if (type >= 60 && type <= 90)
-            return adapterPattern(fxtable::paramCount(type));
-        return "";
-    }
-}
-
-std::vector<int> allTypes()
-{
-    std::vector<int> t;
-    for (int i = -2; i <= 95; ++i)
-        t.push_back(i);
-    return t;
-}
-} // namespace
-
-namespace
-{
-// The "On" parameter of the types whose real object changes the audio, else -1.
-int realEffectOn(int type)
-{
-    switch (type)
-    {
-    case 0:
-        return 5;
-    case 89:
-        return 15;
-    case 90:
-        return 14;
-    default:
-        return -1;
-    }
-}
-
-template <class Dsp> void expectPassThrough(int type, bool switchRealEffectsOff)
+template <class Dsp> void expectPassThrough(int type, bool switchOff)
 {
     Dsp dsp(type);
     dsp.create(48000.0, nullptr);
     dsp.setSampleRate(48000.0, 0);
     EXPECT_FALSE(dsp.isMissing()) << type;
     ParamBlocks params(fxtable::paramCount(type));
-    if (switchRealEffectsOff && realEffectOn(type) >= 0)
-        params.blocks[static_cast<size_t>(realEffectOn(type))].values[0] = 0.0f;
+    if (switchOff && onParameter(type) >= 0)
+        params.blocks[static_cast<size_t>(onParameter(type))].values[0] = 0.0f;
     Context c;
     for (int count : {1, 17, 64})
     {
@@ -373,41 +440,39 @@ TEST(FxUnitDsp, EveryTypePassesAudioThroughBitExact)
     }
 }
 
+// Each row's object receives the argument forms of its type, through the row's binding.
 TEST(FxUnitDsp, ArgumentFormsOfEveryType)
 {
-    for (int type : allTypes())
+    for (const Row& row : rows)
     {
-        const std::string pattern = expectedPattern(type);
-        if (pattern.empty())
+        SCOPED_TRACE(row.name);
+        const std::vector<Arg>* listed = formsOf(row.id);
+        if (!row.hasObject)
+        {
+            EXPECT_EQ(listed, nullptr);
             continue;
-        RecordingDsp dsp(type);
+        }
+        const int paramCount = fxtable::paramCount(row.id);
+        // Types of their own form are listed; the other adapter types take the frame's.
+        ASSERT_TRUE(listed != nullptr || row.adapter);
+        const std::vector<Arg> want = listed != nullptr ? *listed : adapterForms(paramCount);
+
+        RecordingDsp dsp(row.id);
         dsp.create(44100.0, nullptr);
-        ParamBlocks params(fxtable::paramCount(type));
+        ParamBlocks params(paramCount);
         Context c;
         float l[64] = {}, r[64] = {};
         Shape* made = nullptr;
         dsp.process(l, r, params.data(), c.inputs(), 40, made);
-        const FxCallRecord* rec = lastCallOf(dsp);
-        ASSERT_NE(rec, nullptr) << type;
-        EXPECT_EQ(rec->left, l);
-        EXPECT_EQ(rec->right, r);
-        if (type == 13)
-        {
-            // Split at the flag that the description cannot name.
-            const std::string head = pattern.substr(0, pattern.find(" B "));
-            FxCallRecord front = *rec;
-            const int headArgs = 5 + 19;
-            front.argCount = headArgs;
-            expectArgs(front, head, params.data(), c, 40, type);
-            EXPECT_EQ(rec->args[headArgs].kind, FxCallArg::Kind::boolean);
-            FxCallRecord back = *rec;
-            back.argCount = rec->argCount - headArgs - 1;
-            for (int i = 0; i < back.argCount; ++i)
-                back.args[i] = rec->args[headArgs + 1 + i];
-            expectArgs(back, "A 26 S 27 N", params.data(), c, 40, type);
+        const FxCallRecorder* recorder = dsp.objectAs<FxCallRecorder>();
+        ASSERT_NE(recorder, nullptr);
+        ASSERT_EQ(recorder->processCalls, want.empty() ? 0 : 1);
+        if (want.empty())
             continue;
-        }
-        expectArgs(*rec, pattern, params.data(), c, 40, type);
+        const FxCallRecord& rec = recorder->lastCall();
+        EXPECT_EQ(rec.left, l);
+        EXPECT_EQ(rec.right, r);
+        expectArgs(rec, want, params.data(), c, 40, row.id);
     }
 }
 
@@ -419,7 +484,7 @@ TEST(FxUnitDsp, SwitchChoicePolarityAndLevelEdges)
 
     // Flanger polarity: -1 from exactly 0.5 on, +1 below and for NaN.
     {
-        FxUnitDsp dsp(3);
+        FxUnitDsp dsp(FxTypeId::flangerChorus);
         dsp.create(44100.0, nullptr);
         ParamBlocks params(6);
         const std::pair<float, double> cases[] = {
@@ -437,7 +502,7 @@ TEST(FxUnitDsp, SwitchChoicePolarityAndLevelEdges)
     }
     // Live Control "Level": the last value when it varies, the first one otherwise.
     {
-        FxUnitDsp dsp(9);
+        FxUnitDsp dsp(FxTypeId::liveControl);
         dsp.create(44100.0, nullptr);
         ParamBlocks params(12);
         params.blocks[6].varies = 1;
@@ -451,7 +516,7 @@ TEST(FxUnitDsp, SwitchChoicePolarityAndLevelEdges)
     }
     // YRX2 "Record Slots": exactly 0 is false, anything else (NaN too) true.
     {
-        FxUnitDsp dsp(13);
+        FxUnitDsp dsp(FxTypeId::slotRecorder);
         dsp.create(44100.0, nullptr);
         EXPECT_EQ(dsp.slotRecorder->initCalls, 1);
         ParamBlocks params(28);
@@ -466,7 +531,7 @@ TEST(FxUnitDsp, SwitchChoicePolarityAndLevelEdges)
     }
     // Distortion "Grid X Size": 64 at 0, 2 at 1.
     {
-        FxUnitDsp dsp(2);
+        FxUnitDsp dsp(FxTypeId::distortion);
         dsp.create(44100.0, nullptr);
         ParamBlocks params(15);
         for (const auto& cs : {std::pair<float, int>{0.0f, 64}, {1.0f, 2}, {0.5f, 33}})
@@ -478,7 +543,7 @@ TEST(FxUnitDsp, SwitchChoicePolarityAndLevelEdges)
     }
     // Filter "Type": 0.5 of 15 choices is 7.
     {
-        FxUnitDsp dsp(1);
+        FxUnitDsp dsp(FxTypeId::filter);
         dsp.create(44100.0, nullptr);
         ParamBlocks params(12);
         for (const auto& cs : {std::pair<float, int>{0.5f, 7}, {1.0f, 14}, {0.0f, 0}})
@@ -492,7 +557,7 @@ TEST(FxUnitDsp, SwitchChoicePolarityAndLevelEdges)
 
 TEST(FxUnitDsp, VolumeWritesTheProcessorHooksEvenWithoutAudio)
 {
-    FxUnitDsp dsp(6);
+    FxUnitDsp dsp(FxTypeId::volume);
     dsp.create(44100.0, nullptr);
     ParamBlocks params(8);
     Context c;
@@ -533,7 +598,7 @@ TEST(FxUnitDsp, TandrelGetsTheUpstreamValueAndFreezeResultsComeBack)
     float l[64] = {}, r[64] = {};
     Shape* made = nullptr;
     {
-        FxUnitDsp dsp(15);
+        FxUnitDsp dsp(FxTypeId::tandrel);
         dsp.create(44100.0, nullptr);
         ParamBlocks params(17);
         FxBlockInputs in = c.inputs();
@@ -541,12 +606,13 @@ TEST(FxUnitDsp, TandrelGetsTheUpstreamValueAndFreezeResultsComeBack)
         dsp.process(l, r, params.data(), in, 4, made);
         EXPECT_EQ(dsp.tandrel->upstreamValue, 0.625);
     }
-    for (int type : {16, 91})
+    for (int type : {FxTypeId::freezeMachine, FxTypeId::woxFreezeMachine})
     {
         FxUnitDsp dsp(type);
         dsp.create(44100.0, nullptr);
         ParamBlocks params(fxtable::paramCount(type));
-        FreezeMachineStandIn* fm = type == 16 ? dsp.freezeMachine : dsp.freezeMachine91;
+        FreezeMachineStandIn* fm =
+            type == FxTypeId::freezeMachine ? dsp.freezeMachine : dsp.woxFreezeMachine;
         fm->nextResult = 0.5;
         EXPECT_EQ(dsp.process(l, r, params.data(), c.inputs(), 4, made), 0.5);
         EXPECT_EQ(dsp.process(l, r, params.data(), c.inputs(), 4, made), 0.0);
@@ -557,7 +623,7 @@ namespace
 {
 struct FreezeCut
 {
-    RecordingDsp dsp{89};
+    RecordingDsp dsp{FxTypeId::woxSpectralFreeze};
     ParamBlocks params{16};
     Context c;
     float l[64] = {}, r[64] = {};
@@ -582,7 +648,7 @@ struct FreezeCut
     // The pieces of the last block as (offset, count).
     std::vector<std::pair<int, int>> run(int count, bool playing = true)
     {
-        RecordingAdapter& a = *dsp.adapterOf();
+        RecordingOf<FxTypeId::woxSpectralFreeze>& a = *dsp.woxSpectralFreeze;
         const int before = a.processCalls;
         FxBlockInputs in = c.inputs();
         in.playing = playing;
@@ -610,7 +676,7 @@ TEST(FxUnitDsp, SpectralFreezeBlockIsCutAtRisingFreezes)
         f.rise(0, 40);
         EXPECT_EQ(f.run(64), (Pieces{{0, 10}, {10, 30}, {40, 24}}));
         // The pieces' arrays start at the piece; a constant parameter is not advanced.
-        const FxCallRecord& last = f.dsp.adapterOf()->lastCall();
+        const FxCallRecord& last = f.dsp.woxSpectralFreeze->lastCall();
         EXPECT_EQ(last.args[0].pointer, f.params.blocks[0].values + 40);
         EXPECT_EQ(last.args[2].pointer, f.params.blocks[1].values);
     }
@@ -644,20 +710,25 @@ TEST(FxUnitDsp, SpectralFreezeBlockIsCutAtRisingFreezes)
 
 TEST(FxUnitDsp, SpectralFreezeOnFollowsTheTransportAndThePiece)
 {
+    // The recorded pieces: 13 arrays and the radius as (values, varies) pairs, Dry/Wet, On.
+    const int radiusArg = 26;
+    const int onArg = 30;
     FreezeCut f;
     f.params.blocks[13].varies = 1;
     for (int k = 0; k < 64; ++k)
         f.params.blocks[13].values[k] = 0.01f * k;
     f.rise(0, 30);
     f.run(64);
-    const RecordingAdapter& a = *f.dsp.adapterOf();
-    // Second piece: the radius at its first sample, On still on.
-    EXPECT_FLOAT_EQ(static_cast<float>(a.lastCall().args[26].real), 0.30f);
-    EXPECT_TRUE(a.lastCall().args[29].boolean);
+    const FxCallRecorder& a = *f.dsp.woxSpectralFreeze;
+    // Second piece: the radius at its first sample as a single value, On still on.
+    EXPECT_EQ(static_cast<const float*>(a.lastCall().args[radiusArg].pointer),
+              f.params.blocks[13].values + 30);
+    EXPECT_EQ(a.lastCall().args[radiusArg + 1].integer, 0);
+    EXPECT_TRUE(a.lastCall().args[onArg].boolean);
 
     // Stopped transport with a constant On: the effect runs switched off.
     f.run(64, false);
-    EXPECT_FALSE(a.lastCall().args[29].boolean);
+    EXPECT_FALSE(a.lastCall().args[onArg].boolean);
     EXPECT_EQ(f.params.blocks[15].values[0], 0.0f);
 
     // A varying On is read per piece at the piece's start.
@@ -665,9 +736,9 @@ TEST(FxUnitDsp, SpectralFreezeOnFollowsTheTransportAndThePiece)
     g.rise(15, 30);
     g.rise(0, 30);
     g.run(64, false);
-    const RecordingAdapter& b = *g.dsp.adapterOf();
-    EXPECT_FALSE(b.lastCall(1).args[29].boolean);
-    EXPECT_TRUE(b.lastCall(0).args[29].boolean);
+    const FxCallRecorder& b = *g.dsp.woxSpectralFreeze;
+    EXPECT_FALSE(b.lastCall(1).args[onArg].boolean);
+    EXPECT_TRUE(b.lastCall(0).args[onArg].boolean);
 }
 
 namespace
@@ -675,7 +746,9 @@ namespace
 template <class Dsp> void expectLifeCycle(int type)
 {
     Dsp dsp(type);
-    const bool hasObject = type >= 0 && type <= 91 && type != 14 && !(type >= 19 && type <= 59);
+    // All types have an object but Quorrin and the empty ones.
+    const bool hasObject =
+        fxtable::isKnownType(type) && type != FxTypeId::quorrin && !fxtable::isEmptyType(type);
     EXPECT_EQ(dsp.isMissing(), hasObject) << type;
     dsp.create(22050.0, nullptr);
     EXPECT_FALSE(dsp.isMissing()) << type;
@@ -693,7 +766,9 @@ TEST(FxUnitDsp, CreateReRateResetAndDestroy)
         expectLifeCycle<RecordingDsp>(type);
         expectLifeCycle<FxUnitDsp>(type);
     }
-    RecordingDsp delay(0), reverb(5), ambrelo(10), filter(1), bleach(12), adapter(62);
+    using namespace FxTypeId;
+    RecordingDsp delay(FxTypeId::delay), reverb(FxTypeId::reverb), ambrelo(FxTypeId::ambrelo),
+        filter(FxTypeId::filter), bleach(noiseBleach), adapter(woxDelay);
     for (RecordingDsp* d : {&delay, &reverb, &ambrelo, &filter, &bleach, &adapter})
     {
         d->resetHistory(); // before creation: nothing to reset
@@ -710,8 +785,8 @@ TEST(FxUnitDsp, CreateReRateResetAndDestroy)
     EXPECT_EQ(delay.delay->constructRate, 44100.0);
     EXPECT_EQ(delay.delay->lastRate, 48000.0);
     EXPECT_EQ(delay.delay->lastLatency, 0); // the latency reaches Noise Bleach only
-    EXPECT_EQ(adapter.adapterOf()->lastRate, 48000.0);
-    EXPECT_EQ(adapter.adapterOf()->constructRate, 44100.0);
+    EXPECT_EQ(adapter.woxDelay->lastRate, 48000.0);
+    EXPECT_EQ(adapter.woxDelay->constructRate, 44100.0);
     float bands[32];
     bool frozen = false;
     EXPECT_FALSE(adapter.getSpectrumBands(bands, frozen));
@@ -719,7 +794,7 @@ TEST(FxUnitDsp, CreateReRateResetAndDestroy)
 
 TEST(FxUnitDsp, RealDelayIsReRatedAndClearedThroughTheUnitSteps)
 {
-    FxUnitDsp dsp(0);
+    FxUnitDsp dsp(FxTypeId::delay);
     dsp.resetHistory(); // nothing built yet
     dsp.create(44100.0, nullptr);
     ASSERT_NE(dsp.delay, nullptr);
@@ -752,21 +827,22 @@ TEST(FxUnitDsp, RealDelayIsReRatedAndClearedThroughTheUnitSteps)
 
 TEST(FxUnitDsp, RealAdaptersAreBuiltPerTypeAndOnlyTheSpectralFreezeHasBands)
 {
-    for (int type = 60; type <= 90; ++type)
+    using namespace FxTypeId;
+    for (int type = firstAdapter; type <= lastAdapter; ++type)
     {
         FxUnitDsp dsp(type);
         dsp.create(44100.0, nullptr);
-        FxPluginAdapter* a = dsp.adapterOf();
+        FxPluginAdapter* a = dsp.objectAs<FxPluginAdapter>();
         ASSERT_NE(a, nullptr) << type;
         EXPECT_EQ(a->getTraits().nbrSlots, fxAdapterTraits(type).nbrSlots) << type;
-        EXPECT_EQ(a->hasEffect(), type == 89 || type == 90) << type;
+        EXPECT_EQ(a->hasEffect(), type == woxSpectralFreeze || type == woxVelvetFreeze) << type;
         // A re-rate resets only the effect; the adapter keeps its own rate and fade.
         dsp.setSampleRate(48000.0, 3);
         EXPECT_EQ(a->getSampleRate(), 44100.0) << type;
         EXPECT_EQ(a->getFade(), 0.0f) << type;
         float bands[32];
         bool frozen = true;
-        EXPECT_EQ(dsp.getSpectrumBands(bands, frozen), type == 89) << type;
+        EXPECT_EQ(dsp.getSpectrumBands(bands, frozen), type == woxSpectralFreeze) << type;
     }
 }
 
@@ -774,7 +850,7 @@ TEST(FxUnitDsp, RealAdaptersAreBuiltPerTypeAndOnlyTheSpectralFreezeHasBands)
 // types: every slot that the unit feeds reaches the effect with its first value.
 TEST(FxUnitDsp, RealFreezeAdaptersReceiveTheUnitParameters)
 {
-    for (int type : {89, 90})
+    for (int type : {FxTypeId::woxSpectralFreeze, FxTypeId::woxVelvetFreeze})
     {
         FxUnitDsp dsp(type);
         dsp.create(44100.0, nullptr);
@@ -785,13 +861,13 @@ TEST(FxUnitDsp, RealFreezeAdaptersReceiveTheUnitParameters)
         params.blocks[static_cast<size_t>(n - 2)].values[0] = 1.0f; // Dry/Wet
         params.blocks[static_cast<size_t>(n - 1)].values[0] = 1.0f; // On
         // The radius of type 89 varies and is handed on as its first value.
-        if (type == 89)
+        if (type == FxTypeId::woxSpectralFreeze)
             params.blocks[13].varies = 1;
         Context c;
         float l[64] = {}, r[64] = {};
         Shape* made = nullptr;
         dsp.process(l, r, params.data(), c.inputs(), 64, made);
-        const FxPluginAdapter& a = *dsp.adapterOf();
+        const FxPluginAdapter& a = *dsp.objectAs<FxPluginAdapter>();
         EXPECT_GT(a.getFade(), 0.0f) << type;
         for (int k = 0; k < a.getTraits().nbrSlots; ++k)
             EXPECT_EQ(a.getCachedValue(k), params.blocks[static_cast<size_t>(k)].values[0])

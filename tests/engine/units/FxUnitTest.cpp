@@ -59,8 +59,8 @@ TEST(FxUnit, BuiltFromEitherAttributeSet)
         EXPECT_EQ(u.paramEngines[static_cast<size_t>(i)], nullptr);
     }
     EXPECT_STREQ(dataOf(u, 14).SG_NAME, "Dry/Wet:WOX Spectral Freeze");
-    ASSERT_NE(u.dsp.adapterOf(), nullptr);
-    EXPECT_TRUE(u.dsp.adapterOf()->hasEffect());
+    ASSERT_NE(u.dsp.objectAs<FxPluginAdapter>(), nullptr);
+    EXPECT_TRUE(u.dsp.objectAs<FxPluginAdapter>()->hasEffect());
 
     // The same element read compact has none of "A" to "D".
     FxUnit c(longForm.get(), 44100.0, 0, true, nullptr);
@@ -259,7 +259,7 @@ TEST(FxUnit, SampleRateRulesOfCreateAndPrepare)
         FxUnit u(e.get(), 44100.0, 0, false, nullptr);
         u.prepare(96000.0, 0, nullptr);
         EXPECT_EQ(u.sampleRate, 96000.0);
-        EXPECT_EQ(u.dsp.adapterOf()->getSampleRate(), 44100.0);
+        EXPECT_EQ(u.dsp.objectAs<FxPluginAdapter>()->getSampleRate(), 44100.0);
     }
     {
         auto e = parse(R"(<FX ID_SG="12"/>)");
@@ -396,12 +396,12 @@ TEST(FxUnit, QueuedCommandsAreHandedToTheNode)
 {
     FxUnit u(nullptr, 44100.0, 0, false, nullptr);
     EXPECT_EQ(u.queuedCount(), 0u);
-    PostedCommand* reply = u.postId(509);
+    PostedCommand* reply = u.postId(ReplyId::valueReport);
     CommandBatch list;
     u.moveCommandsTo(list);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0], reply);
     EXPECT_EQ(u.queuedCount(), 0u);
     discardUnseenBatch(list);
-    u.postId(510); // still queued at destruction: the base frees it (LeakSanitizer)
+    u.postId(ReplyId::nodeViews); // still queued at destruction: the base frees it (LeakSanitizer)
 }

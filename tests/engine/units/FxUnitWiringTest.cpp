@@ -5,7 +5,9 @@
 #include "engine/units/FxUnit.h"
 #include "engine/units/adapters/FxPluginAdapter.h"
 
+#include "tests/engine/units/FxUnitTestUtil.h"
 #include "tests/support/FlushToZero.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -16,70 +18,10 @@
 
 namespace
 {
-
 using testsupport::FlushToZero;
-
-// A prepared unit with its engines, fed sub-blocks of a long signal in place.
-struct UnitRig
-{
-    UnitRig(int type, double rate)
-        : element(juce::parseXML("<FX ID_SG=\"" + juce::String(type) + "\"/>")),
-          unit(element.get(), rate, 0, false, nullptr)
-    {
-        unit.createParamRuntimes(engines, nullptr);
-        unit.prepare(rate, 0, nullptr);
-        transport.resetToDefault();
-        transport.isPlaying = true;
-    }
-    ~UnitRig()
-    {
-        for (ShapeGeneratorEngine* e : engines)
-            delete e;
-    }
-    // Holds a parameter at one value, as a generator that does not move leaves it.
-    void hold(int i, float v)
-    {
-        engines[size_t(i)]->block[0] = v;
-        engines[size_t(i)]->varies = 0;
-    }
-    void run(float* l, float* r, int count)
-    {
-        unit.processBlock(l, r, nullptr, nullptr, l, r, triggers, transport, &follow, true, midi, 0,
-                          0, &indicator, count);
-    }
-    void runAll(std::vector<float>& l, std::vector<float>& r, size_t from, size_t to)
-    {
-        for (size_t pos = from; pos < to; pos += 64)
-            run(l.data() + pos, r.data() + pos, int(std::min<size_t>(64, to - pos)));
-    }
-
-    std::unique_ptr<juce::XmlElement> element;
-    FxUnit unit;
-    std::vector<ShapeGeneratorEngine*> engines;
-    int32_t triggers[67] = {};
-    juce::AudioPlayHead::CurrentPositionInfo transport{};
-    juce::MidiBuffer midi;
-    bool follow = false;
-    float indicator = 0.0f;
-};
-
-// A voice-like tone: a 220 Hz harmonic series.
-float voice(size_t n, double rate)
-{
-    double s = 0.0;
-    for (int h = 1; h <= 8; ++h)
-        s += std::sin(2.0 * M_PI * 220.0 * h * double(n) / rate) / (h * h * 2.0);
-    return float(s);
-}
-
-double rms(const std::vector<float>& v, size_t from, size_t len)
-{
-    double e = 0.0;
-    for (size_t i = from; i < from + len; ++i)
-        e += double(v[i]) * double(v[i]);
-    return std::sqrt(e / double(len));
-}
-
+using testsupport::harmonicVoice;
+using testsupport::rms;
+using unittest::UnitRig;
 } // namespace
 
 // "1 frz" rises through 0.5 inside a sub-block while the voice sings and is then held at 1;
@@ -88,7 +30,7 @@ TEST(FxUnitWiring, FreezeUnitHoldsTheVoiceThroughSilence)
 {
     FlushToZero ftz;
     const double rate = 48000.0;
-    for (int type : {89, 90})
+    for (int type : {FxTypeId::woxSpectralFreeze, FxTypeId::woxVelvetFreeze})
     {
         SCOPED_TRACE(type);
         UnitRig u(type, rate);
@@ -96,7 +38,7 @@ TEST(FxUnitWiring, FreezeUnitHoldsTheVoiceThroughSilence)
         const size_t total = 8 * half;
         std::vector<float> l(total, 0.0f), r(total, 0.0f);
         for (size_t i = 0; i < 2 * half; ++i)
-            l[i] = r[i] = 0.5f * voice(i, rate);
+            l[i] = r[i] = 0.5f * harmonicVoice(double(i), rate);
 
         u.runAll(l, r, 0, half);
         // The rise lands at sample 20 of a sub-block: the unit cuts the block there.
@@ -118,8 +60,8 @@ TEST(FxUnitWiring, FreezeUnitHoldsTheVoiceThroughSilence)
 
         float bands[32];
         bool frozen = false;
-        EXPECT_EQ(u.unit.getSpectrumBands(bands, frozen), type == 89);
-        if (type == 89)
+        EXPECT_EQ(u.unit.getSpectrumBands(bands, frozen), type == FxTypeId::woxSpectralFreeze);
+        if (type == FxTypeId::woxSpectralFreeze)
         {
             EXPECT_TRUE(frozen);
             EXPECT_TRUE(std::any_of(bands, bands + 32, [](float b) { return b > 0.0f; }));
@@ -140,7 +82,7 @@ TEST(FxUnitWiring, DelayUnitDelaysAClickByItsTime)
     for (const Case c : {Case{0.25f, 0.5f}, Case{0.4f, 0.5f}, Case{0.5f, 0.0f}})
     {
         SCOPED_TRACE(c.time);
-        UnitRig u(0, rate);
+        UnitRig u(FxTypeId::delay, rate);
         u.hold(0, c.time);
         u.hold(1, 0.0f); // no feedback: one echo
         u.hold(2, 1.0f); // wet only
@@ -190,7 +132,7 @@ TEST(FxUnitWiring, RealObjectsNeverGetAnUnusableRate)
             float l[64] = {1.0f}, r[64] = {1.0f};
             u->run(l, r, 64);
             EXPECT_TRUE(std::isfinite(l[0]) && std::isfinite(r[63]));
-            if (type == 0)
+            if (type == FxTypeId::delay)
             {
                 EXPECT_EQ(u->unit.dsp.delay->getSampleRate(), 44100.0);
             }

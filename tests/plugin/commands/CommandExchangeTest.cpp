@@ -48,7 +48,7 @@ struct ExchangeFixture : ::testing::Test
         {
             auto* r = new PostedCommand();
             r->kind = 1;
-            r->id = 1003;
+            r->id = CommandId::selectForBlockEdit;
             r->ints[0] = firstSeq + i;
             ASSERT_TRUE(ex->fromEditor().push(r));
         }
@@ -95,12 +95,15 @@ TEST_F(ExchangeFixture, FloodGuardKeepsOnlyTheNewestCommandsInOrder)
 
 TEST_F(ExchangeFixture, RepliesTravelInGatheringOrder)
 {
-    proc.rootNode.postInt(0, 512, GeneratorAddress::zero(), 2);
-    proc.own.postInt(0, 507, GeneratorAddress::zero(), 1);
-    proc.unit.postBlock(0, 517, GeneratorAddress::zero(), makeTextBlock("3 ms"));
-    proc.own.postInt(0, 508, GeneratorAddress::zero(), 1);
+    proc.rootNode.postInt(0, ReplyId::generatorSelection, GeneratorAddress::zero(), 2);
+    proc.own.postInt(0, ReplyId::inputMeter, GeneratorAddress::zero(), 1);
+    proc.unit.postBlock(0, ReplyId::parameterText, GeneratorAddress::zero(), makeTextBlock("3 ms"));
+    proc.own.postInt(0, ReplyId::outputMeter, GeneratorAddress::zero(), 1);
     exchange();
-    const std::vector<std::pair<int32_t, int32_t>> want = {{507, 1}, {508, 1}, {512, 2}, {517, 0}};
+    const std::vector<std::pair<int32_t, int32_t>> want = {{ReplyId::inputMeter, 1},
+                                                           {ReplyId::outputMeter, 1},
+                                                           {ReplyId::generatorSelection, 2},
+                                                           {ReplyId::parameterText, 0}};
     EXPECT_EQ(receive(), want);
 }
 
@@ -108,14 +111,15 @@ TEST_F(ExchangeFixture, BurstBeyondFreeSpaceDeliversExactlyTheFreeSpace)
 {
     const int alreadyWaiting = 1000;
     for (int i = 0; i < alreadyWaiting; ++i)
-        proc.own.postInt(0, 507, GeneratorAddress::zero(), -1);
+        proc.own.postInt(0, ReplyId::inputMeter, GeneratorAddress::zero(), -1);
     exchange();
     ASSERT_EQ(ex->toEditor().pending(), alreadyWaiting);
 
     const int64_t room = ex->toEditor().freeSpace();
     const float bands[32] = {};
     for (int i = 0; i < room + 500; ++i) // payloads of the overflow must be freed, not leaked
-        proc.own.postRefInt(0, 514, GeneratorAddress::zero(), i, makeSpectrumPayload(bands));
+        proc.own.postRefInt(0, ReplyId::spectrum, GeneratorAddress::zero(), i,
+                            makeSpectrumPayload(bands));
     exchange();
 
     EXPECT_EQ(ex->toEditor().freeSpace(), 0);
@@ -125,7 +129,8 @@ TEST_F(ExchangeFixture, BurstBeyondFreeSpaceDeliversExactlyTheFreeSpace)
     for (int i = 0; i < alreadyWaiting; ++i)
         ASSERT_EQ(got[i].second, -1);
     for (int64_t i = 0; i < room; ++i)
-        ASSERT_EQ(got[alreadyWaiting + i], std::make_pair(514, static_cast<int32_t>(i)));
+        ASSERT_EQ(got[alreadyWaiting + i],
+                  std::make_pair(ReplyId::spectrum, static_cast<int32_t>(i)));
 }
 
 TEST_F(ExchangeFixture, WithoutAnEditorNothingPostedInABlockOutlivesIt)
@@ -135,10 +140,12 @@ TEST_F(ExchangeFixture, WithoutAnEditorNothingPostedInABlockOutlivesIt)
     const float bands[32] = {};
     auto postBlockReplies = [&]
     {
-        proc.own.postFloatInt(0, 507, GeneratorAddress::zero(), 0.5f, 0);
-        proc.own.postRef(0, 509, GeneratorAddress::zero(), makeValuePayload(0.1f));
-        proc.own.postRef(0, 514, GeneratorAddress::zero(), makeSpectrumPayload(bands));
-        proc.rootNode.postBlock(0, 531, GeneratorAddress::zero(), makeTextBlock("Root", 128));
+        proc.own.postFloatInt(0, ReplyId::inputMeter, GeneratorAddress::zero(), 0.5f, 0);
+        proc.own.postRef(0, ReplyId::valueReport, GeneratorAddress::zero(), makeValuePayload(0.1f));
+        proc.own.postRef(0, ReplyId::spectrum, GeneratorAddress::zero(),
+                         makeSpectrumPayload(bands));
+        proc.rootNode.postBlock(0, ReplyId::instanceName, GeneratorAddress::zero(),
+                                makeTextBlock("Root", 128));
     };
 
     for (int block = 0; block < 3; ++block)
@@ -157,14 +164,14 @@ TEST_F(ExchangeFixture, WithoutAnEditorNothingPostedInABlockOutlivesIt)
 
     // An exchange off the audio thread never drops; opening an editor frees what is left over
     // and lets the audio thread's replies through.
-    proc.own.postId(547);
+    proc.own.postId(ReplyId::selectionEnded);
     exchange(false);
     EXPECT_EQ(ex->toEditor().pending(), 1);
     ex->editorOpened();
     EXPECT_EQ(ex->toEditor().pending(), 0);
-    proc.own.postId(539);
+    proc.own.postId(ReplyId::blockEditMode);
     exchange(true);
-    const std::vector<std::pair<int32_t, int32_t>> want = {{539, 0}};
+    const std::vector<std::pair<int32_t, int32_t>> want = {{ReplyId::blockEditMode, 0}};
     EXPECT_EQ(receive(), want);
 }
 
@@ -176,8 +183,8 @@ TEST_F(ExchangeFixture, CommandsStillRunWithoutAnEditorAndStaleRepliesCanBeDropp
     EXPECT_EQ(proc.handled.size(), 3u);
 
     ex->editorOpened();
-    proc.own.postRef(0, 509, GeneratorAddress::zero(), makeValuePayload(1.0f));
-    proc.own.postId(547);
+    proc.own.postRef(0, ReplyId::valueReport, GeneratorAddress::zero(), makeValuePayload(1.0f));
+    proc.own.postId(ReplyId::selectionEnded);
     exchange();
     ASSERT_EQ(ex->toEditor().pending(), 2);
     ex->editorClosed(); // before the editor took them
@@ -185,7 +192,7 @@ TEST_F(ExchangeFixture, CommandsStillRunWithoutAnEditorAndStaleRepliesCanBeDropp
     ex->editorOpened();
 
     // Whatever is left in rings and queues when the processor goes is freed with it.
-    proc.own.postRef(0, 509, GeneratorAddress::zero(), makeValuePayload(1.0f));
+    proc.own.postRef(0, ReplyId::valueReport, GeneratorAddress::zero(), makeValuePayload(1.0f));
     exchange();
     sendCommands(2);
     ex.reset();

@@ -27,12 +27,12 @@ TEST(PostCommand, ShorthandsFillTheirFieldsAndLeaveTheRestZero)
     const GeneratorAddress g{0, 2, -1, 7};
     char* name = makeTextBlock("My Preset");
 
-    auto* id = q.postId(547);
-    auto* cmd = q.postCommandId(1007);
+    auto* id = q.postId(ReplyId::selectionEnded);
+    auto* cmd = q.postCommandId(CommandId::endSelection);
     auto* sg = q.postSgValue(g, 0.25f);
     auto* save = q.postSavePreset(name);
     auto* view = q.postViewSettingsReply(2, 1, 6.5f);
-    auto* two = q.postTwoInts(0, 548, GeneratorAddress::zero(), 9, 1);
+    auto* two = q.postTwoInts(0, ReplyId::preferenceWritten, GeneratorAddress::zero(), 9, 1);
     auto* shape = q.postShapeCopy(g, 1.f, 2.f, 3.f, 4, 5, 6, 7, nullptr, nullptr);
 
     EXPECT_EQ(q.queuedCount(), 7u);
@@ -45,21 +45,21 @@ TEST(PostCommand, ShorthandsFillTheirFieldsAndLeaveTheRestZero)
     EXPECT_EQ(id->kind, 0);
     EXPECT_EQ(id->address, GeneratorAddress::none());
     EXPECT_EQ(cmd->kind, 1);
-    EXPECT_EQ(cmd->id, 1007);
+    EXPECT_EQ(cmd->id, CommandId::endSelection);
     EXPECT_EQ(cmd->address, GeneratorAddress::none());
 
-    EXPECT_EQ(sg->id, 538);
+    EXPECT_EQ(sg->id, ReplyId::shapeIndex);
     EXPECT_EQ(sg->address, g);
     EXPECT_EQ(sg->values[0], 0.25f);
     EXPECT_EQ(sg->ints[0], 0);
 
     EXPECT_EQ(save->kind, 1);
-    EXPECT_EQ(save->id, 1011);
+    EXPECT_EQ(save->id, CommandId::savePreset);
     EXPECT_EQ(save->address, GeneratorAddress::zero());
     EXPECT_EQ(save->ints[0], 1);
     EXPECT_STREQ(save->block, "My Preset");
 
-    EXPECT_EQ(view->id, 505);
+    EXPECT_EQ(view->id, ReplyId::viewSettings);
     EXPECT_EQ(view->ints[0], 2);
     EXPECT_EQ(view->ints[1], 1);
     EXPECT_EQ(view->values[0], 6.5f);
@@ -68,7 +68,7 @@ TEST(PostCommand, ShorthandsFillTheirFieldsAndLeaveTheRestZero)
     EXPECT_EQ(two->ints[1], 1);
     EXPECT_EQ(two->values[0], 0.0f);
 
-    EXPECT_EQ(shape->id, 511);
+    EXPECT_EQ(shape->id, ReplyId::generatorDisplay);
     EXPECT_EQ(shape->ints[3], 7);
     EXPECT_EQ(shape->values[2], 3.f);
 
@@ -86,20 +86,20 @@ TEST(PostCommand, MoveKeepsOrderAppendsAndFreesWhatDoesNotTravel)
     EXPECT_TRUE(list.empty());
 
     POST_COMMAND other;
-    other.postId(502);
+    other.postId(ReplyId::first);
     other.moveCommandsTo(list);
 
-    q.postId(510);
+    q.postId(ReplyId::nodeViews);
     q.postId(42); // not a travelling id: freed, not passed on
-    q.postCommandId(1046);
-    q.postId(1047);
+    q.postCommandId(CommandId::last);
+    q.postId(CommandId::last + 1);
     q.moveCommandsTo(list);
 
     EXPECT_EQ(q.queuedCount(), 0u);
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0]->id, 502);
-    EXPECT_EQ(list[1]->id, 510);
-    EXPECT_EQ(list[2]->id, 1046);
+    EXPECT_EQ(list[0]->id, ReplyId::first);
+    EXPECT_EQ(list[1]->id, ReplyId::nodeViews);
+    EXPECT_EQ(list[2]->id, CommandId::last);
     discardUnseenBatch(list);
 }
 
@@ -122,16 +122,17 @@ TEST(PostedCommand, QueuesAndDiscardsFreeEveryPayload)
     const int32_t indexes[3] = {4, 5, 6};
     {
         POST_COMMAND q; // destroyed with records still queued
-        q.postRef(0, 509, GeneratorAddress::zero(), makeValuePayload(0.5f));
-        q.postRef(0, 514, GeneratorAddress::zero(), makeSpectrumPayload(bands));
-        q.postRefInt(1, 1032, GeneratorAddress::zero(), 3, makeIndexArray(indexes, 3));
-        q.postRef(1, 1010, GeneratorAddress::zero(), makeTextBlock("header"));
-        q.postBlock(0, 517, GeneratorAddress::zero(), makeTextBlock("12.0 dB"));
+        q.postRef(0, ReplyId::valueReport, GeneratorAddress::zero(), makeValuePayload(0.5f));
+        q.postRef(0, ReplyId::spectrum, GeneratorAddress::zero(), makeSpectrumPayload(bands));
+        q.postRefInt(1, CommandId::reorderShapes, GeneratorAddress::zero(), 3,
+                     makeIndexArray(indexes, 3));
+        q.postRef(1, CommandId::loadPreset, GeneratorAddress::zero(), makeTextBlock("header"));
+        q.postBlock(0, ReplyId::parameterText, GeneratorAddress::zero(), makeTextBlock("12.0 dB"));
     }
 
     // A consumer that took the value payload nulls it; deletePostedCommand frees the rest.
     POST_COMMAND q;
-    auto* r = q.postRef(0, 509, GeneratorAddress::zero(), makeValuePayload(0.5f));
+    auto* r = q.postRef(0, ReplyId::valueReport, GeneratorAddress::zero(), makeValuePayload(0.5f));
     r->block = makeTextBlock("x");
     CommandBatch b;
     q.moveCommandsTo(b);

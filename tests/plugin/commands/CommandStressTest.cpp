@@ -25,7 +25,8 @@ struct BusyProcessor : CommandExchange::Host
         {
             const int which = i & 1;
             auto& q = which ? node : own;
-            auto* r = q.postRef(0, 509, GeneratorAddress::zero(), makeValuePayload(1.0f));
+            auto* r = q.postRef(0, ReplyId::valueReport, GeneratorAddress::zero(),
+                                makeValuePayload(1.0f));
             r->ints[0] = nextReply[which]++;
             r->ints[1] = which;
             r->block = makeTextBlock("meter", 16);
@@ -72,7 +73,7 @@ TEST(CommandExchangeStress, AudioMessageAndEditorThreadsShareTheRoadCleanly)
         {
             auto* r = new PostedCommand();
             r->kind = 1;
-            r->id = 1003;
+            r->id = CommandId::selectForBlockEdit;
             r->ints[0] = lastPushed + 1;
             r->block = makeTextBlock("cmd", 8);
             if (ex->fromEditor().push(r))

@@ -1,6 +1,7 @@
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/ShapeGenerator.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
+#include "engine/io/BoundedReader.h"
 #include "engine/units/FxUnit.h"
 #include "plugin/appdata/AppFolders.h"
 #include "plugin/content/BuiltInContent.h"
@@ -94,6 +95,15 @@ TEST(ContentUpdates, FileNamesAndNumbers)
     EXPECT_EQ(content_updates::updateNumber(p + "abc"), 0);
     EXPECT_EQ(content_updates::updateNumber(p + "120_ReadMe"), -1);
     EXPECT_EQ(content_updates::updateNumber("Other_UPDATE_120"), -1);
+}
+
+// The built-in copy passes the reader every outside definition passes.
+TEST(ContentUpdates, BuiltInCopyPassesTheBoundedReader)
+{
+    const juce::String builtIn = builtin_content::text();
+    const auto xml = BoundedReader::parseBase64XmlBlob(builtIn.toRawUTF8(), builtIn.getNumBytesAsUTF8());
+    ASSERT_NE(xml, nullptr);
+    EXPECT_TRUE(xml->hasTagName("XKZ"));
 }
 
 TEST_F(ContentFixture, UpdateChoice)

@@ -112,7 +112,7 @@ TEST_F(TreeFixture, LastNonZeroChildResultIsFedBackToEveryChild)
     EngineNode* third = addChild(4);
     root->rebuild(false);
     first->unit->dsp.freezeMachine->nextResult = 0.25;
-    second->unit->dsp.freezeMachine91->nextResult = 0.5;
+    second->unit->dsp.woxFreezeMachine->nextResult = 0.5;
     float l[64] = {}, r[64] = {};
     EXPECT_EQ(pass(false, l, r), 0.5);
     for (EngineNode* n : {first, second, third})

@@ -11,7 +11,6 @@
 namespace
 {
 
-using mfx::pi::sfreeze::computeXfadeGain;
 using mfx::pi::sfreeze::FreezeSlot;
 using mfx::pi::sfreeze::SpectralFreezeCore;
 
@@ -77,46 +76,23 @@ TEST(SpectralFreezeFrame, BinsUsedBelow20kHz)
     }
 }
 
-// After the first reset the dry input fades along f over 2048 samples from the chunk of the
-// channel's first hop boundary (64 samples in for channel 0, 512 for channel 1); after a later
-// reset the dry input is not heard at all.
-TEST(SpectralFreezeFrame, DryInputFadesOnceAfterTheFirstReset)
+// The effect outputs only its resynthesis: with no slot frozen it is silent from the first
+// sample after every reset, the first one of a new instance included (a dry path there would
+// add the input once to the unit's own dry mix, a start-up burst).
+TEST(SpectralFreezeFrame, DryInputIsNotHeardAfterAnyReset)
 {
     freezetest::FlushToZero ftz;
     SpectralFreezeCore core;
-    core.reset(48000, 64);
-    setDefaults(core);
-    Runner r{core};
-    r.run(4096, 64, [](int64_t) { return 1.0f; });
-    for (int c = 0; c < 2; ++c)
+    for (int pass = 0; pass < 2; ++pass)
     {
-        const int start = (c == 0) ? 0 : 512;
-        for (int i = 0; i < 4096; ++i)
-        {
-            float expected = 1.0f;
-            if (i >= start)
-            {
-                const int chunk = (i - start) / 64;
-                const float x0 = std::max(0.0f, 1.0f - float(chunk * 64) / 2048.0f);
-                const float x1 = std::max(0.0f, 1.0f - float(chunk * 64 + 64) / 2048.0f);
-                const float g0 = computeXfadeGain(x0);
-                const float g1 = computeXfadeGain(x1);
-                expected = g0 + float((i - start) % 64) * (g1 - g0) / 64.0f;
-            }
-            ASSERT_NEAR(expected, r.out[c][i], 2e-6) << "channel " << c << " sample " << i;
-        }
-        EXPECT_EQ(0.0f, r.out[c][start + 2048]);
-    }
-
-    core.reset(48000, 64);
-    Runner again{core};
-    again.run(256, 64, [](int64_t) { return 1.0f; });
-    for (int c = 0; c < 2; ++c)
-    {
-        for (float v : again.out[c])
-        {
-            ASSERT_EQ(0.0f, v);
-        }
+        core.reset(48000, 64);
+        setDefaults(core);
+        Runner r{core};
+        r.run(4096, 64, [](int64_t) { return 1.0f; });
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 4096; ++i)
+                ASSERT_EQ(0.0f, r.out[c][i])
+                    << "pass " << pass << " channel " << c << " sample " << i;
     }
 }
 

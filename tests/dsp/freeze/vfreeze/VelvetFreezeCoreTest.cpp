@@ -1,5 +1,6 @@
 #include "dsp/freeze/vfreeze/VelvetFreezeCore.h"
 #include "tests/dsp/freeze/FreezeTestUtil.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -57,15 +58,7 @@ void setup(VelvetFreezeCore& core, double rate, int dryMode = 0, float grain = 0
     core.clearBuffers();
 }
 
-double rms(const std::vector<float>& v, size_t from, size_t to)
-{
-    double e = 0.0;
-    for (size_t i = from; i < to; ++i)
-    {
-        e += double(v[i]) * v[i];
-    }
-    return std::sqrt(e / double(to - from));
-}
+using testsupport::rms;
 
 float noise(int64_t n)
 {
@@ -179,7 +172,7 @@ TEST(VelvetFreezeCore, CapturesInTheSameBlockAndHoldsTheGrainLevel)
 
     r.run(int64_t(rate * 6), 64, [](int, int64_t) { return 0.0f; });
     const size_t end = r.out[0].size();
-    const double outRms = rms(r.out[0], end - size_t(rate * 3), end);
+    const double outRms = rms(r.out[0], end - size_t(rate * 3), size_t(rate * 3));
     EXPECT_NEAR(0.0, freezetest::toDb(outRms / s0.targetRms), 1.0);
     for (size_t i = 0; i < end; ++i)
     {

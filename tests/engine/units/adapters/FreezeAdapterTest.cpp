@@ -2,9 +2,12 @@
 // unit's argument form.
 #include "engine/units/adapters/FxPluginAdapter.h"
 
+#include "engine/units/FxUnitDsp.h"
+
 #include "tests/support/AllocCounter.h"
 
 #include "tests/support/FlushToZero.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +24,7 @@ using testsupport::FlushToZero;
 // The unit's parameter blocks of a freeze type: the effect-side inputs, Dry/Wet and On.
 struct FreezeUnit
 {
-    FreezeUnit(double rate, int32_t type) : type(type), adapter(rate, type)
+    FreezeUnit(double rate, int32_t type) : type(type), dsp(type), adapter(createAdapter(rate))
     {
         // Start from the effect's own initial values, as a fresh content definition would.
         for (int k = 0; k < 14; ++k)
@@ -36,47 +39,34 @@ struct FreezeUnit
 
     void set(int k, float v) { std::fill(std::begin(values[k]), std::end(values[k]), v); }
 
-    // One sub-block, exactly as the unit passes it: arrays, the radius as a single value for
-    // type 89, then Dry/Wet, On and the count.
+    // One sub-block, exactly as the unit passes it: the effect's inputs as constant blocks (the
+    // radius of type 89 too, a single value), then Dry/Wet, On and the count.
     void run(float* l, float* r, int32_t n)
     {
-        const float* v[14];
+        FxParamBlock in[14];
         for (int k = 0; k < 14; ++k)
-            v[k] = values[k];
-        const float* dw = dryWet;
-        if (type == 89)
-            adapter.process(l, r, v[0], 0, v[1], 0, v[2], 0, v[3], 0, v[4], 0, v[5], 0, v[6], 0,
-                            v[7], 0, v[8], 0, v[9], 0, v[10], 0, v[11], 0, v[12], 0, values[13][0],
-                            dw, int32_t(0), on, n);
-        else
-            adapter.process(l, r, v[0], 0, v[1], 0, v[2], 0, v[3], 0, v[4], 0, v[5], 0, v[6], 0,
-                            v[7], 0, v[8], 0, v[9], 0, v[10], 0, v[11], 0, v[12], 0, dw, int32_t(0),
-                            on, n);
+            in[k] = {values[k], 0};
+        const int32_t inputs = type == FxTypeId::woxSpectralFreeze ? 14 : 13;
+        adapter.process(l, r, in, inputs, FxParamBlock{dryWet, 0}, on, n);
+    }
+
+    // The adapter of the type, built as the unit builds it.
+    FxPluginAdapter& createAdapter(double rate)
+    {
+        dsp.create(rate, nullptr);
+        return *dsp.objectAs<FxPluginAdapter>();
     }
 
     int32_t type;
-    FxPluginAdapter adapter;
+    FxUnitDsp dsp;
+    FxPluginAdapter& adapter;
     float values[14][64];
     float dryWet[64];
     bool on = true;
 };
 
-// A voice-like tone: a 220 Hz harmonic series.
-float voice(int64_t n, double rate)
-{
-    double s = 0.0;
-    for (int h = 1; h <= 8; ++h)
-        s += std::sin(2.0 * M_PI * 220.0 * h * double(n) / rate) / (h * h * 2.0);
-    return float(s);
-}
-
-double rms(const std::vector<float>& v, size_t from, size_t len)
-{
-    double e = 0.0;
-    for (size_t i = from; i < from + len; ++i)
-        e += double(v[i]) * double(v[i]);
-    return std::sqrt(e / double(len));
-}
+using testsupport::harmonicVoice;
+using testsupport::rms;
 
 // Peak of the magnitude spectrum between 50 Hz and 2 kHz, by direct correlation.
 double peakFrequency(const std::vector<float>& v, size_t from, size_t len, double rate)
@@ -109,7 +99,7 @@ TEST(FreezeAdapter, FrozenVoiceHoldsThroughSilenceAndFadesOutWhenSwitchedOff)
 {
     FlushToZero ftz;
     const double rate = 48000.0;
-    for (int32_t type : {89, 90})
+    for (int32_t type : {FxTypeId::woxSpectralFreeze, FxTypeId::woxVelvetFreeze})
     {
         SCOPED_TRACE(type);
         FreezeUnit u(rate, type);
@@ -117,7 +107,7 @@ TEST(FreezeAdapter, FrozenVoiceHoldsThroughSilenceAndFadesOutWhenSwitchedOff)
         const size_t total = 4 * second;
         std::vector<float> l(total), r(total);
         for (size_t i = 0; i < second; ++i)
-            l[i] = r[i] = 0.5f * voice(int64_t(i), rate);
+            l[i] = r[i] = 0.5f * harmonicVoice(double(i), rate);
         for (size_t pos = 0; pos < total; pos += 64)
         {
             if (pos == second / 2)
@@ -146,14 +136,14 @@ TEST(FreezeAdapter, FrozenVoiceHoldsThroughSilenceAndFadesOutWhenSwitchedOff)
 TEST(FreezeAdapter, SpectralFreezeReportsItsBands)
 {
     FlushToZero ftz;
-    FreezeUnit u(44100.0, 89);
+    FreezeUnit u(44100.0, FxTypeId::woxSpectralFreeze);
     float bands[32];
     bool frozen = true;
     EXPECT_TRUE(u.adapter.getSpectrumBands(bands, frozen));
     EXPECT_FALSE(frozen);
     std::vector<float> l(44100), r(44100);
     for (size_t i = 0; i < l.size(); ++i)
-        l[i] = r[i] = 0.5f * voice(int64_t(i), 44100.0);
+        l[i] = r[i] = 0.5f * harmonicVoice(double(i), 44100.0);
     for (size_t pos = 0; pos + 64 <= l.size(); pos += 64)
     {
         if (pos == 8192)
@@ -181,7 +171,7 @@ TEST(FreezeAdapter, FaultClassTable)
     FlushToZero ftz;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    for (int32_t type : {89, 90})
+    for (int32_t type : {FxTypeId::woxSpectralFreeze, FxTypeId::woxVelvetFreeze})
     {
         for (double rate : {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0})
         {

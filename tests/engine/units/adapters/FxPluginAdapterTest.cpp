@@ -1,6 +1,8 @@
 #include "engine/units/adapters/FxPluginAdapter.h"
 
 #include "dsp/framework/piapi/ProcInfo.h"
+#include "engine/units/FxTypeIds.h"
+#include "engine/units/bindings/AdapterBindings.h"
 #include "tests/support/AllocCounter.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +83,12 @@ public:
     double params[64] = {};
 };
 
+// A parameter block over a test's array; the adapter only reads it.
+FxParamBlock blockOf(const float* values, int32_t varies)
+{
+    return {const_cast<float*>(values), varies};
+}
+
 FxAdapterTraits traitsOf(int n, int m, bool bypass = true, float wetGain = 1.0f)
 {
     FxAdapterTraits t;
@@ -127,10 +135,9 @@ struct Params4
     }
     void run(FxPluginAdapter& a, float* l, float* r, int32_t n) const
     {
-        a.process(l, r, static_cast<const float*>(p[0]), varies[0], static_cast<const float*>(p[1]),
-                  varies[1], static_cast<const float*>(p[2]), varies[2],
-                  static_cast<const float*>(p[3]), varies[3], static_cast<const float*>(dw),
-                  dwVaries, on, n);
+        const FxParamBlock in[4] = {blockOf(p[0], varies[0]), blockOf(p[1], varies[1]),
+                                    blockOf(p[2], varies[2]), blockOf(p[3], varies[3])};
+        a.process(l, r, in, 4, blockOf(dw, dwVaries), on, n);
     }
 };
 
@@ -365,9 +372,8 @@ TEST(FxPluginAdapter, ParameterEventsAtMostOnePerParameterPerBlockWithTheFirstVa
     float l[64] = {}, r[64] = {};
     auto block = [&](const float* c, const float* third)
     {
-        f.adapter.process(l, r, static_cast<const float*>(varying), int32_t(1), c, int32_t(0),
-                          third, int32_t(0), static_cast<const float*>(absentDw), int32_t(0), true,
-                          int32_t(64));
+        const FxParamBlock in[3] = {blockOf(varying, 1), blockOf(c, 0), blockOf(third, 0)};
+        f.adapter.process(l, r, in, 3, blockOf(absentDw, 0), true, 64);
     };
     float nan[64];
     std::fill(std::begin(nan), std::end(nan), std::numeric_limits<float>::quiet_NaN());
@@ -395,20 +401,43 @@ TEST(FxPluginAdapter, ParameterEventsAtMostOnePerParameterPerBlockWithTheFirstVa
         EXPECT_LT(e.index, 3);
 }
 
+// The Moog LPF form: the mode takes the place of input 0, so the inputs feed the slots from 1 on
+// and slot 0 is never sent.
+TEST(FxPluginAdapter, ModeFormFeedsTheSlotsAfterTheFirst)
+{
+    Fixture f(traitsOf(4, 4));
+    float v[3][64], dw[64];
+    for (int k = 0; k < 3; ++k)
+        std::fill(std::begin(v[k]), std::end(v[k]), 0.2f * float(k + 1));
+    std::fill(std::begin(dw), std::end(dw), 1.0f);
+    const FxParamBlock in[3] = {blockOf(v[0], 0), blockOf(v[1], 0), blockOf(v[2], 0)};
+    float l[64] = {}, r[64] = {};
+    f.adapter.processWithMode(l, r, 3, in, 3, blockOf(dw, 0), true, 64);
+    ASSERT_EQ(f.fake->eventsPerCall.back(), 3);
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(f.fake->events[size_t(k)].index, k + 1);
+        EXPECT_EQ(f.fake->events[size_t(k)].value, v[k][0]);
+    }
+    EXPECT_EQ(f.adapter.getCachedValue(0), -1.0f);
+}
+
 TEST(FxPluginAdapter, SingleValueInputIsSentOnlyWhenItChanges)
 {
-    // The spectral freeze form: 13 arrays, then one single value, then Dry/Wet.
+    // The spectral freeze form: 13 arrays, then one single value (a block that does not vary),
+    // then Dry/Wet.
     Fixture f(traitsOf(14, 14, true, 2.0f));
     float a[64];
     std::fill(std::begin(a), std::end(a), 0.0f);
     float dw[64];
     std::fill(std::begin(dw), std::end(dw), 1.0f);
-    const float* c = a;
     auto block = [&](float radius, float* l, float* r)
     {
-        f.adapter.process(l, r, c, 0, c, 0, c, 0, c, 0, c, 0, c, 0, c, 0, c, 0, c, 0, c, 0, c, 0, c,
-                          0, c, 0, radius, static_cast<const float*>(dw), int32_t(0), true,
-                          int32_t(64));
+        FxParamBlock in[14];
+        for (int k = 0; k < 13; ++k)
+            in[k] = blockOf(a, 0);
+        in[13] = blockOf(&radius, 0);
+        f.adapter.process(l, r, in, 14, blockOf(dw, 0), true, 64);
     };
     std::vector<float> l(256, 0.1f), r(256, 0.1f);
     block(0.3f, l.data(), r.data());
@@ -451,7 +480,7 @@ TEST(FxPluginAdapter, SpectrumBandsAreZeroWhileFadedOut)
     std::vector<float> l = ramp(64), r = ramp(64);
     float dw[64];
     std::fill(std::begin(dw), std::end(dw), 1.0f);
-    f.adapter.processBlock(l.data(), r.data(), nullptr, 0, dw, 0, true, 64);
+    f.adapter.process(l.data(), r.data(), nullptr, 0, blockOf(dw, 0), true, 64);
     EXPECT_FALSE(f.adapter.getSpectrumBands(bands, frozen));
     EXPECT_EQ(bands[0], 0.5f);
 
@@ -462,30 +491,32 @@ TEST(FxPluginAdapter, SpectrumBandsAreZeroWhileFadedOut)
 
 TEST(FxPluginAdapter, TypeTraitsAndTypesWithoutAnEffect)
 {
-    const FxAdapterTraits sf = fxAdapterTraits(89);
+    const FxAdapterTraits sf = fxAdapterTraits(FxTypeId::woxSpectralFreeze);
     EXPECT_EQ(sf.nbrSlots, 14);
     EXPECT_EQ(sf.nbrInputs, 14);
     EXPECT_EQ(sf.wetGain, 2.0f);
     EXPECT_TRUE(sf.dryWetBypass);
-    const FxAdapterTraits vf = fxAdapterTraits(90);
+    const FxAdapterTraits vf = fxAdapterTraits(FxTypeId::woxVelvetFreeze);
     EXPECT_EQ(vf.nbrSlots, 13);
     EXPECT_EQ(vf.wetGain, 1.0f);
-    EXPECT_EQ(fxAdapterTraits(68).nbrInputs, 3);
-    EXPECT_EQ(fxAdapterTraits(68).nbrSlots, 18);
-    EXPECT_EQ(fxAdapterTraits(75).nbrSlots, 46);
-    EXPECT_EQ(fxAdapterTraits(75).nbrInputs, 26);
-    for (int t : {71, 72, 75})
+    EXPECT_EQ(fxAdapterTraits(FxTypeId::woxDistoPwm2).nbrInputs, 3);
+    EXPECT_EQ(fxAdapterTraits(FxTypeId::woxDistoPwm2).nbrSlots, 18);
+    EXPECT_EQ(fxAdapterTraits(FxTypeId::woxHyperComb).nbrSlots, 46);
+    EXPECT_EQ(fxAdapterTraits(FxTypeId::woxHyperComb).nbrInputs, 26);
+    for (int t : {FxTypeId::woxFlancho, FxTypeId::woxFreeverb, FxTypeId::woxHyperComb})
         EXPECT_FALSE(fxAdapterTraits(t).dryWetBypass) << t;
-    EXPECT_EQ(fxAdapterTraits(59).nbrSlots, 0);
-    EXPECT_EQ(fxAdapterTraits(91).nbrSlots, 0);
+    EXPECT_EQ(fxAdapterTraits(FxTypeId::lastEmpty).nbrSlots, 0);
+    EXPECT_EQ(fxAdapterTraits(FxTypeId::woxFreezeMachine).nbrSlots, 0);
 
     // A type whose effect is not in the build passes the audio through.
-    FxPluginAdapter a(44100.0, 60);
+    std::unique_ptr<FxPluginAdapter> a(
+        FxAdapterBinding<>::create<FxPluginAdapter>(FxTypeId::woxColorMe, 44100.0, nullptr));
+    EXPECT_FALSE(a->hasEffect());
     const std::vector<float> in = ramp(64);
     std::vector<float> l = in, r = in;
     float dw[64];
     std::fill(std::begin(dw), std::end(dw), 1.0f);
-    a.processBlock(l.data(), r.data(), nullptr, 0, dw, 0, true, 64);
+    a->process(l.data(), r.data(), nullptr, 0, blockOf(dw, 0), true, 64);
     EXPECT_EQ(l, in);
 }
 

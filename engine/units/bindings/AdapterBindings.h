@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/units/FxBinding.h"
+#include "engine/units/adapters/FxPluginAdapter.h"
+
+// The effects that the adapter types name in their rows.
+#include "dsp/freeze/vfreeze/VelvetFreeze.h"
+
+#include <memory>
+
+// The effect of an adapter type whose effect is not part of the build yet: the adapter holds no
+// effect and passes the audio through.
+class FxNoEffect;
+
+namespace fxbind
+{
+template <class Effect>
+std::unique_ptr<mfx::piapi::PluginInterface> makeEffect(mfx::piapi::HostInterface& host)
+{
+    if constexpr (std::is_same_v<Effect, FxNoEffect>)
+    {
+        (void)host;
+        return nullptr;
+    }
+    else
+        return std::make_unique<Effect>(host);
+}
+} // namespace fxbind
+
+// The types 60 to 90 in the adapter's frame: the unit's parameters 0 to n - 3 feed the effect's
+// event slots in order, n - 2 is "Dry/Wet" and n - 1 "On". A re-rate resets the effect only.
+template <class Effect = FxNoEffect> struct FxAdapterBinding : FxBinding
+{
+    template <class T> static T* create(int32_t type, double rate, CurveTable*)
+    {
+        return new T(rate, fxAdapterTraits(type), &fxbind::makeEffect<Effect>);
+    }
+    template <class T> static void setSampleRate(T& adapter, double rate, int)
+    {
+        adapter.reset(rate);
+    }
+
+    template <class T> static double process(T& adapter, FxBlockCall& b)
+    {
+        const int32_t inputs = b.nbrParams - 2;
+        adapter.process(b.left, b.right, b.p, inputs, b.p[inputs],
+                        fxbind::switchOf(b.p[inputs + 1]), b.count);
+        return 0.0;
+    }
+};
+
+// Type 76, "WOX Moog LPF": its filter mode, a choice of 11, stands in place of the first array.
+struct MoogLpfBinding : FxAdapterBinding<>
+{
+    template <class T> static double process(T& adapter, FxBlockCall& b)
+    {
+        const int32_t inputs = b.nbrParams - 2;
+        adapter.processWithMode(b.left, b.right, fxbind::choiceOf(b.p[0], 11), b.p + 1, inputs - 1,
+                                b.p[inputs], fxbind::switchOf(b.p[inputs + 1]), b.count);
+        return 0.0;
+    }
+};

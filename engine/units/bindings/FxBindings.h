@@ -1,0 +1,22 @@
+#pragma once
+
+// Every binding that a row of the type table names.
+#include "engine/units/bindings/AdapterBindings.h"
+#include "engine/units/bindings/AmbreloBinding.h"
+#include "engine/units/bindings/BitSamplerateBinding.h"
+#include "engine/units/bindings/BromBindings.h"
+#include "engine/units/bindings/DelayBinding.h"
+#include "engine/units/bindings/DistortionBinding.h"
+#include "engine/units/bindings/FilterBinding.h"
+#include "engine/units/bindings/FlangerChorusBinding.h"
+#include "engine/units/bindings/FluxBinding.h"
+#include "engine/units/bindings/FreezeMachineBindings.h"
+#include "engine/units/bindings/LiveControlBinding.h"
+#include "engine/units/bindings/NoiseBleachBinding.h"
+#include "engine/units/bindings/PhaserBinding.h"
+#include "engine/units/bindings/ReverbBinding.h"
+#include "engine/units/bindings/RingAmpModBinding.h"
+#include "engine/units/bindings/SlotRecorderBinding.h"
+#include "engine/units/bindings/SpectralFreezeBinding.h"
+#include "engine/units/bindings/TandrelBinding.h"
+#include "engine/units/bindings/VolumeBinding.h"
