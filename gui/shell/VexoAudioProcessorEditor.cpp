@@ -23,10 +23,19 @@ void VexoAudioProcessorEditor::timerCallback()
 {
     if (processor.beingDestroyed.load())
         return;
-    // Replies have no consumer yet in this plain window: take and free them.
+    // Replies have no consumer yet in this plain window: take, count and free them.
     PostedCommand* record = nullptr;
     while (processor.toEditor().pop(record))
-        deletePostedCommand(record);
+    {
+        ++received[record->id];
+        discardUnseenCommand(record);
+    }
+}
+
+int VexoAudioProcessorEditor::repliesReceived(int32_t id) const
+{
+    const auto it = received.find(id);
+    return it != received.end() ? it->second : 0;
 }
 
 juce::AudioProcessorEditor* VexoAudioProcessor::createEditor()
