@@ -44,7 +44,7 @@ bool carriesRecordPayload(int32_t id)
 {
     switch (id)
     {
-    case ReplyId::nodeViews: // the list; the snapshots in it are the consumer's
+    case ReplyId::nodeViews:        // the list; the snapshots in it are the consumer's
     case ReplyId::generatorDisplay: // a shape
     case ReplyId::currentShape:
     case ReplyId::editSnapshot:

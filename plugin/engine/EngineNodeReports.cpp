@@ -35,7 +35,8 @@ char* textBlock(const char* text)
 bool labelStartsWith(const ShapeGeneratorData& d, const char* prefix)
 {
     const juce::String p = juce::translate(prefix);
-    return p.isNotEmpty() && std::strncmp(d.SG_FINAL_LABEL, p.toRawUTF8(), p.getNumBytesAsUTF8()) == 0;
+    return p.isNotEmpty() &&
+           std::strncmp(d.SG_FINAL_LABEL, p.toRawUTF8(), p.getNumBytesAsUTF8()) == 0;
 }
 
 // The packed 0xAARRGGBB colour as R, G, B, A.
@@ -82,11 +83,10 @@ struct SlotCaption
 
 // The info line of each of the 18 child slots of a generator.
 constexpr SlotCaption slotCaptions[SGC_COUNT] = {
-    {"In : ", 7},        {"Slide Up : ", 4}, {"Slide Dw : ", 4}, {"Inertia : ", 7},
-    {"Shape : ", 7},     {"Rate : ", -1},    {"Sync : ", 5},     {"LFO Rec: ", 47},
-    {"Retrig : ", 11},   {"Resync : ", 11},  {"Attack : ", 0},   {"Decay : ", 0},
-    {"Sustain : ", 7},   {"Release : ", 0},  {"EnvTrig : ", 11}, {"Other : ", 7},
-    {"Proc : ", 6},      {"Mixer: ", 8}};
+    {"In : ", 7},     {"Slide Up : ", 4}, {"Slide Dw : ", 4}, {"Inertia : ", 7}, {"Shape : ", 7},
+    {"Rate : ", -1},  {"Sync : ", 5},     {"LFO Rec: ", 47},  {"Retrig : ", 11}, {"Resync : ", 11},
+    {"Attack : ", 0}, {"Decay : ", 0},    {"Sustain : ", 7},  {"Release : ", 0}, {"EnvTrig : ", 11},
+    {"Other : ", 7},  {"Proc : ", 6},     {"Mixer: ", 8}};
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -211,8 +211,8 @@ void EngineNode::postListedViews()
             view->fill(t, lockProportion);
             payload->views.push_back(view);
         }
-        post(0, ReplyId::nodeViews, GeneratorAddress::zero(), lockProportion, 0.0f, 0.0f, editedElement, 0,
-             payloadObject(payload.release()), nullptr);
+        post(0, ReplyId::nodeViews, GeneratorAddress::zero(), lockProportion, 0.0f, 0.0f,
+             editedElement, 0, payloadObject(payload.release()), nullptr);
     }
     refreshStarredLabels();
 }
@@ -229,7 +229,8 @@ void EngineNode::refreshStarredLabels()
             continue;
         const ShapeGeneratorData& td = t->data;
         ShapeGenerator* live = findGeneratorOrUnitParameter(td.ID_RK, td.ID_LV, td.ID_FX, td.ID_SG);
-        if (live != nullptr && (labelStartsWith(live->data, "*") || labelStartsWith(live->data, "+")))
+        if (live != nullptr &&
+            (labelStartsWith(live->data, "*") || labelStartsWith(live->data, "+")))
             updateValueText(live, false);
     }
 }
@@ -611,12 +612,13 @@ void EngineNode::postSelectedState(int a, int b, int d)
         postSgValue(address, u);
         bool changedUnused = false;
         auto current = std::make_unique<Shape>(g->getCurrentShape(changedUnused, false));
-        post(0, ReplyId::currentShape, address, u == copy.slotValues[SGC_MORPH] ? 1.0f : 0.0f, 0.0f, 0.0f, 0, 0,
-             payloadObject(new ShapePayload(std::move(current))), nullptr);
+        post(0, ReplyId::currentShape, address, u == copy.slotValues[SGC_MORPH] ? 1.0f : 0.0f, 0.0f,
+             0.0f, 0, 0, payloadObject(new ShapePayload(std::move(current))), nullptr);
         gd.shapeChanged = false;
     }
 
-    post(1, ReplyId::editSnapshot, {a, b, 0, d}, 0.0f, 0.0f, 0.0f, 0, 0, payloadObject(payload.release()), nullptr);
+    post(1, ReplyId::editSnapshot, {a, b, 0, d}, 0.0f, 0.0f, 0.0f, 0, 0,
+         payloadObject(payload.release()), nullptr);
 }
 
 void EngineNode::setShapeGeneratorValue(ShapeGenerator& g, int slot, float value)
@@ -654,8 +656,8 @@ void EngineNode::setShapeGeneratorValue(ShapeGenerator& g, int slot, float value
                                     value, 0, 0);
             if (d.SGC_P[SGC_MORPH] != -1)
                 if (const ShapeGenerator* s = findMorphSource(d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG))
-                    applyParameterValue(s->data.ID_RK, s->data.ID_LV, s->data.ID_FX,
-                                        s->data.ID_SG, value, 0, 0);
+                    applyParameterValue(s->data.ID_RK, s->data.ID_LV, s->data.ID_FX, s->data.ID_SG,
+                                        value, 0, 0);
         }
         return;
     }

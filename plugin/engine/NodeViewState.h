@@ -39,7 +39,7 @@ struct NodeViewState
     int32_t group = -1;
     int32_t presetSlot = -1;
     char finalLabel[kGeneratorTextSize] = {};
-    TriggerRecord trigger; // its `playing` byte is the generator's spare trigger byte here
+    TriggerRecord trigger;        // its `playing` byte is the generator's spare trigger byte here
     std::unique_ptr<Shape> shape; // view kinds 9 and 10 only
 
     // Everything the view needs of g. g's morph tables are rebuilt for a morphing view.

@@ -22,13 +22,15 @@ struct KindEntries
     int entries;
 };
 
+constexpr int computed = hostparams::computedChoiceCount;
+
 // Choice parameters by kind; every kind not listed is a float parameter.
 constexpr KindEntries choiceKinds[] = {
-    {1, 25},  {3, 128}, {34, 128}, {5, 10},  {23, 10},  {81, 10}, {6, 48},  {11, 2},  {22, 2},
-    {52, 2},  {55, 2},  {15, 39},  {17, 17}, {24, 3},   {25, 11}, {48, 9},  {63, 9},  {50, 38},
-    {51, hostparams::computedChoiceCount},  {53, 7},    {54, 34}, {56, 30}, {61, 16}, {62, 16},
-    {68, 16}, {70, 100}, {71, 4},  {72, 6},  {77, 6},   {84, 6},  {73, 24}, {74, 120}, {75, 720},
-    {76, 15}, {82, 5},  {83, 43},  {85, 18}};
+    {1, 25},   {3, 128},  {34, 128},      {5, 10},  {23, 10}, {81, 10}, {6, 48},  {11, 2},
+    {22, 2},   {52, 2},   {55, 2},        {15, 39}, {17, 17}, {24, 3},  {25, 11}, {48, 9},
+    {63, 9},   {50, 38},  {51, computed}, {53, 7},  {54, 34}, {56, 30}, {61, 16}, {62, 16},
+    {68, 16},  {70, 100}, {71, 4},        {72, 6},  {77, 6},  {84, 6},  {73, 24}, {74, 120},
+    {75, 720}, {76, 15},  {82, 5},        {83, 43}, {85, 18}};
 
 constexpr bool kindsAreOrdinary()
 {
@@ -222,9 +224,8 @@ void EngineNode::createHostParameters()
             used.insert(identifier);
         }
         given.insert(identifier);
-        if (ParamMapEntry* e =
-                createHostParameter((*listedGenerators)[static_cast<size_t>(x.index)], x.index,
-                                    identifier))
+        if (ParamMapEntry* e = createHostParameter(
+                (*listedGenerators)[static_cast<size_t>(x.index)], x.index, identifier))
             hostParameters->push_back(e);
     }
 }
@@ -258,8 +259,7 @@ ParamMapEntry* EngineNode::createHostParameter(ShapeGenerator* g, int index, int
             kind >= 0 && kind < paramtext::nbrKinds ? kind : 7)];
         e->floatParameter = new juce::AudioParameterFloat(
             id, name, range, range.convertFrom0to1(clamp01OrZero(d.SG_GUI_POS_DEFAULT)),
-            juce::AudioParameterFloatAttributes().withLabel({}).withStringFromValueFunction(
-                text));
+            juce::AudioParameterFloatAttributes().withLabel({}).withStringFromValueFunction(text));
         e->isChoice = 0;
         e->hasFollower = label.contains(juce::translate(":HASFOL:")) ? 1 : 0;
         e->choiceCount = 0;
@@ -276,9 +276,9 @@ ParamMapEntry* EngineNode::createHostParameter(ShapeGenerator* g, int index, int
                 formatParameterText(entry, kind, choiceIndexToNormalised(i, n));
             entries.add(entry);
         }
-        e->choiceParameter = new HostChoiceParameter(
-            id, name, entries, quantizeChoiceIndex(d.SG_GUI_POS_DEFAULT, n),
-            juce::AudioParameterChoiceAttributes().withLabel({}));
+        e->choiceParameter =
+            new HostChoiceParameter(id, name, entries, quantizeChoiceIndex(d.SG_GUI_POS_DEFAULT, n),
+                                    juce::AudioParameterChoiceAttributes().withLabel({}));
         e->isChoice = 1;
         e->hasFollower = 0;
         e->choiceCount = n;
@@ -331,7 +331,7 @@ void EngineNode::pollHostParameters(bool restart, bool playing)
             const int n = e->choiceCount;
             // The stored index rounds to the nearest whole number, ties to even.
             const int i = std::min(e->choiceParameter->getIndex(), n - 1);
-            v = n <= 0 ? 0.0f
+            v = n <= 0       ? 0.0f
                 : i == n - 1 ? 1.0f
                 : i == 0     ? 0.0f
                              : (1.0f / static_cast<float>(n - 1)) * static_cast<float>(i);
@@ -374,8 +374,8 @@ void EngineNode::pushParametersToHost(std::vector<HostPushValue>& out)
     if (hostParameters != nullptr)
         for (ParamMapEntry* e : *hostParameters)
         {
-            if (e == nullptr || (e->isChoice ? e->choiceParameter == nullptr
-                                             : e->floatParameter == nullptr))
+            if (e == nullptr ||
+                (e->isChoice ? e->choiceParameter == nullptr : e->floatParameter == nullptr))
                 continue;
             ShapeGenerator* t = listedGeneratorAt(e->targetIndex);
             ShapeGenerator* live = nullptr;

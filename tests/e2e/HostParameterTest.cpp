@@ -20,10 +20,10 @@ struct Expected
 };
 
 // In host order: the content definition's host slots 0 to 6.
-const Expected builtIn[] = {
-    {"FREEZE", 2, "48"},     {"FREEZE MIX", 0, "49"},  {"FREEZE GAIN", 0, "50"},
-    {"REVERB MIX", 0, "51"}, {"DELAY MIX", 0, "52"},   {"INPUT LEVEL", 0, "53"},
-    {"OUTPUT LEVEL", 0, "54"}};
+const Expected builtIn[] = {{"FREEZE", 2, "48"},      {"FREEZE MIX", 0, "49"},
+                            {"FREEZE GAIN", 0, "50"}, {"REVERB MIX", 0, "51"},
+                            {"DELAY MIX", 0, "52"},   {"INPUT LEVEL", 0, "53"},
+                            {"OUTPUT LEVEL", 0, "54"}};
 
 std::unique_ptr<juce::AudioPluginInstance> load(const char* path)
 {

@@ -6,12 +6,12 @@
 //
 // Run: tools/scripts/fuzz-content.sh [seconds]
 
+#include "engine/io/BoundedReader.h"
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "plugin/engine/EngineNode.h"
 #include "plugin/engine/TriggerWords.h"
 #include "plugin/params/HostParameters.h"
-#include "engine/io/BoundedReader.h"
 #include "plugin/params/ParamMapEntry.h"
 
 #include <cmath>

@@ -48,7 +48,10 @@ protected:
     std::atomic<int> completions{0};
     std::thread::id applier;
 
-    void hand() { processor.handToEngine(std::make_unique<CountingWork>(applied, completions, applier)); }
+    void hand()
+    {
+        processor.handToEngine(std::make_unique<CountingWork>(applied, completions, applier));
+    }
 
     void block(int n = 256)
     {

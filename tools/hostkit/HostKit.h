@@ -45,7 +45,8 @@ struct ParameterChange
 bool parseParameterChange(const juce::String& text, ParameterChange& change, juce::String& error);
 
 // The plug-in's host parameter of that name, or null.
-juce::AudioProcessorParameter* findParameter(juce::AudioProcessor& plugin, const juce::String& name);
+juce::AudioProcessorParameter* findParameter(juce::AudioProcessor& plugin,
+                                             const juce::String& name);
 
 struct RenderSettings
 {

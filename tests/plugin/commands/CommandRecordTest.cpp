@@ -162,8 +162,10 @@ TEST(PostedCommand, RecordPayloadsAreFreedThroughTheirBase)
         bool seen;
         int taken;
     };
-    const Case cases[] = {{ReplyId::nodeViews, true, 0},     {ReplyId::nodeViews, false, 1},
-                          {ReplyId::generatorDisplay, true, 0}, {ReplyId::currentShape, false, 1},
+    const Case cases[] = {{ReplyId::nodeViews, true, 0},
+                          {ReplyId::nodeViews, false, 1},
+                          {ReplyId::generatorDisplay, true, 0},
+                          {ReplyId::currentShape, false, 1},
                           {ReplyId::editSnapshot, true, 0}};
     for (const Case& c : cases)
     {

@@ -109,7 +109,7 @@ struct Carried : EngineWork
 {
     int input = 0;
     int result = -1;
-    int* lastApplied = nullptr; // the applier's own state
+    int* lastApplied = nullptr;          // the applier's own state
     std::vector<int>* results = nullptr; // the message thread's
     void apply() noexcept override
     {

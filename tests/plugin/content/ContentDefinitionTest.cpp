@@ -1,7 +1,7 @@
+#include "engine/io/BoundedReader.h"
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/ShapeGenerator.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
-#include "engine/io/BoundedReader.h"
 #include "engine/units/FxUnit.h"
 #include "plugin/appdata/AppFolders.h"
 #include "plugin/content/BuiltInContent.h"

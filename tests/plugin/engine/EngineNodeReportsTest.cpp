@@ -136,7 +136,8 @@ TEST_F(EngineReports, SnapshotColoursAreRedGreenBlueAlpha)
     root->postNodeViews();
     auto reply = only(*root, ReplyId::nodeViews);
     ASSERT_NE(reply, nullptr);
-    const NodeViewState& back = *static_cast<NodeViewList*>(recordPayloadOf(reply->object))->views[0];
+    const NodeViewState& back =
+        *static_cast<NodeViewList*>(recordPayloadOf(reply->object))->views[0];
     EXPECT_EQ(std::vector<float>(back.colours[0], back.colours[0] + 4),
               std::vector<float>({16.0f, 32.0f, 48.0f, 255.0f}));
     EXPECT_EQ(std::vector<float>(back.colours[12], back.colours[12] + 4),

@@ -351,8 +351,8 @@ TEST_F(TreeFixture, PostedCommandsAreCollectedInTreeOrder)
     b->unit = new FxUnit(&entry, 44100.0, 0, false, &table);
     a->children->push_back(b);
 
-    const std::pair<POST_COMMAND*, int> queues[] = {{b, 5}, {a, 3}, {root.get(), 1},
-                                                    {b->unit, 4}, {a->unit, 2}};
+    const std::pair<POST_COMMAND*, int> queues[] = {
+        {b, 5}, {a, 3}, {root.get(), 1}, {b->unit, 4}, {a->unit, 2}};
     for (const auto& [queue, n] : queues)
         queue->postInt(0, ReplyId::parameterText, GeneratorAddress::zero(), n);
     CommandBatch list;

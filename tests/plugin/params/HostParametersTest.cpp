@@ -41,7 +41,7 @@ TEST(HostParameterNames, LabelsGiveTheirNameAndController)
         EXPECT_EQ(hostparams::parameterName(label), juce::String(name)) << label;
 
     const std::pair<const char*, int> controllers[] = {
-        {"X:QELMCC7:Y", 7},   {"X:QELMCC7", -1},  {":QELMCC17:", 17},
+        {"X:QELMCC7:Y", 7},          {"X:QELMCC7", -1},   {":QELMCC17:", 17},
         {":QELMCC127::QELMCC3:", 3}, {":QELMCC128:", -1}, {"PLAIN", -1}};
     for (const auto& [label, n] : controllers)
         EXPECT_EQ(hostparams::midiControllerOf(label), n) << label;
@@ -134,8 +134,8 @@ TEST_F(HostParameterList, KindsMakeFloatOrChoiceParameters)
         int entries;      // 0: float
         int textCallback; // float: the kind whose text it shows
     };
-    const Case cases[] = {{7, 0, 7}, {11, 2, 0}, {12912, 0, 7}, {0, 0, 0}, {86, 0, 7},
-                          {-4, 0, 7}, {75, 720, 0}, {25, 11, 0}};
+    const Case cases[] = {{7, 0, 7},  {11, 2, 0}, {12912, 0, 7}, {0, 0, 0},
+                          {86, 0, 7}, {-4, 0, 7}, {75, 720, 0},  {25, 11, 0}};
     for (size_t i = 0; i < std::size(cases); ++i)
         expose("+P::help", cases[i].kind, static_cast<int>(i), 0.25f);
     build();
