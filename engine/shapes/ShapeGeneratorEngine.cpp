@@ -396,15 +396,6 @@ float ShapeGeneratorEngine::slotFollow(const ShapeGeneratorData& d, int m) const
     return e != nullptr ? e->follow : d.SGC_GUI_FOLLOW_OUT[m];
 }
 
-void ShapeGeneratorEngine::setSampleRate(double rate)
-{
-    if (rate != sampleRate && rate > 2000.0)
-    {
-        sampleRate = rate;
-        slewStep = static_cast<float>(50.0 / rate);
-    }
-}
-
 void ShapeGeneratorEngine::processKnob(int count)
 {
     out = in;

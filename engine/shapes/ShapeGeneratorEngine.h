@@ -142,7 +142,14 @@ private:
     void storePositions(ShapeGeneratorData& d) const;
     ShapeGeneratorEngine* slotEngine(int m) const;
     float slotFollow(const ShapeGeneratorData& d, int m) const;
-    void setSampleRate(double rate);
+    void setSampleRate(double rate)
+    {
+        if (rate != sampleRate && rate > 2000.0)
+        {
+            sampleRate = rate;
+            slewStep = static_cast<float>(50.0 / rate);
+        }
+    }
 
     void processKnob(int count);
     void runKnobEngines(int count, bool selected);
