@@ -57,18 +57,6 @@ inline float roundEven(float x)
 #endif
 }
 
-#if MFX_SFREEZE_SSE2
-inline __m128 parSin4(__m128 u)
-{
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const __m128 au = _mm_and_ps(u, absMask);
-    const __m128 y = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(8.0f), u),
-                                _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(16.0f), u), au));
-    const __m128 ay = _mm_and_ps(y, absMask);
-    return _mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(0.224008f), _mm_sub_ps(_mm_mul_ps(y, ay), y)));
-}
-#endif
-
 using SlotTerm = FreezeSlotTerm;
 
 #if MFX_SFREEZE_SSE2
