@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -141,20 +142,23 @@ TEST(EngineWorkMailbox, AudioAndMessageThreadsHandWorkOverCleanly)
             }
         });
 
-    for (int n = 1; n <= works; ++n)
+    // A hand-over that stops moving fails the test instead of hanging it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto late = [&] { return std::chrono::steady_clock::now() > deadline; };
+    for (int n = 1; n <= works && !late(); ++n)
     {
         auto w = std::make_unique<Carried>();
         w->input = n;
         w->lastApplied = &lastApplied;
         w->results = &results;
         std::unique_ptr<EngineWork> owned(std::move(w));
-        while (!gate.mailbox().post(owned))
+        while (!gate.mailbox().post(owned) && !late())
         {
             gate.mailbox().reclaim();
             std::this_thread::yield();
         }
     }
-    while (gate.mailbox().outstanding() > 0)
+    while (gate.mailbox().outstanding() > 0 && !late())
     {
         gate.mailbox().reclaim();
         std::this_thread::yield();
@@ -162,6 +166,7 @@ TEST(EngineWorkMailbox, AudioAndMessageThreadsHandWorkOverCleanly)
     stop = true;
     audio.join();
 
+    EXPECT_FALSE(late());
     ASSERT_EQ(results.size(), size_t(works));
     for (int n = 1; n <= works; ++n)
         ASSERT_EQ(results[size_t(n - 1)], 2 * n) << n;

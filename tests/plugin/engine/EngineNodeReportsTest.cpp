@@ -208,7 +208,7 @@ TEST_F(EngineReports, PositionsReportOnlyWhenTheyMove)
     // A changed shape travels with the report, whatever the values do.
     d.SG_GUI_POS_CURRENT_IN = 0.25f;
     publish();
-    takeAll(*root);
+    countAndDrop(*root, ReplyId::generatorDisplay);
     d.shapeChanged = true;
     root->publishChanges(position, -1);
     auto withShape = only(*root, ReplyId::generatorDisplay);
