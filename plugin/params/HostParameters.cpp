@@ -128,22 +128,11 @@ int midiControllerOf(const juce::String& label)
 }
 } // namespace hostparams
 
-HostChoiceParameter::HostChoiceParameter(const juce::ParameterID& id, const juce::String& name,
-                                         const juce::StringArray& entries, int defaultIndex,
-                                         const juce::AudioParameterChoiceAttributes& attributes)
-    : juce::AudioParameterChoice(id, name, entries, defaultIndex, attributes),
-      defaultIndex(defaultIndex)
+SingleEntryChoiceParameter::SingleEntryChoiceParameter(
+    const juce::ParameterID& id, const juce::String& name, const juce::String& entry,
+    const juce::AudioParameterChoiceAttributes& attributes)
+    : juce::AudioParameterChoice(id, name, juce::StringArray(entry), 0, attributes)
 {
-}
-
-float HostChoiceParameter::getValue() const
-{
-    return choices.size() > 1 ? convertTo0to1(static_cast<float>(getIndex())) : 0.0f;
-}
-
-float HostChoiceParameter::getDefaultValue() const
-{
-    return choices.size() > 1 ? convertTo0to1(static_cast<float>(defaultIndex)) : 0.0f;
 }
 
 HostParameterPush::HostParameterPush(EngineNode& r) : root(r)
@@ -276,9 +265,12 @@ ParamMapEntry* EngineNode::createHostParameter(ShapeGenerator* g, int index, int
                 formatParameterText(entry, kind, choiceIndexToNormalised(i, n));
             entries.add(entry);
         }
-        e->choiceParameter =
-            new HostChoiceParameter(id, name, entries, quantizeChoiceIndex(d.SG_GUI_POS_DEFAULT, n),
-                                    juce::AudioParameterChoiceAttributes().withLabel({}));
+        const auto attributes = juce::AudioParameterChoiceAttributes().withLabel({});
+        if (n == 1)
+            e->choiceParameter = new SingleEntryChoiceParameter(id, name, entries[0], attributes);
+        else
+            e->choiceParameter = new juce::AudioParameterChoice(
+                id, name, entries, quantizeChoiceIndex(d.SG_GUI_POS_DEFAULT, n), attributes);
         e->isChoice = 1;
         e->hasFollower = 0;
         e->choiceCount = n;

@@ -31,20 +31,17 @@ juce::String parameterName(const juce::String& label);
 int midiControllerOf(const juce::String& label);
 } // namespace hostparams
 
-// A choice parameter that stays well defined with a single entry, where JUCE's normalised value
-// would be 0 / 0: it reads as 0 and keeps its one entry.
-class HostChoiceParameter : public juce::AudioParameterChoice
+// The choice parameter of a kind-51 generator without an entry count of its own: one entry, and
+// a normalised value of 0 where JUCE's choice parameter would give 0 / 0.
+class SingleEntryChoiceParameter : public juce::AudioParameterChoice
 {
 public:
-    HostChoiceParameter(const juce::ParameterID& id, const juce::String& name,
-                        const juce::StringArray& entries, int defaultIndex,
-                        const juce::AudioParameterChoiceAttributes& attributes);
+    SingleEntryChoiceParameter(const juce::ParameterID& id, const juce::String& name,
+                               const juce::String& entry,
+                               const juce::AudioParameterChoiceAttributes& attributes);
 
-    float getValue() const override;
-    float getDefaultValue() const override;
-
-private:
-    const int defaultIndex;
+    float getValue() const override { return 0.0f; }
+    float getDefaultValue() const override { return 0.0f; }
 };
 
 // A value the engine sets a host parameter to.
