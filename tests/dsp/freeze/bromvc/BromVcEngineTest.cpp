@@ -1,40 +1,14 @@
 #include "dsp/freeze/bromvc/BromVcEngine.h"
 
-#include "dsp/framework/piapi/PluginEvent.h"
-#include "dsp/framework/piapi/ProcInfo.h"
+#include "tests/dsp/freeze/FreezeTestUtil.h"
 #include "tests/support/AllocCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <new>
 
 namespace
 {
-
-// Freezes slot 0 of a voice on a tone.
-void freezeSlot0(mfx::pi::sfreeze::SpectralFreeze& v)
-{
-    float in[64], o0[64], o1[64];
-    const float* src[2] = {in, in};
-    float* dst[2] = {o0, o1};
-    const auto on = mfx::piapi::PluginEvent::makeParam(0, 1.0f);
-    const mfx::piapi::PluginEvent* events[1] = {&on};
-    for (int b = 0; b < 400; ++b)
-    {
-        for (int i = 0; i < 64; ++i)
-            in[i] = float(0.3 * std::sin(0.05 * (b * 64 + i)));
-        mfx::piapi::ProcInfo proc;
-        proc.dst = dst;
-        proc.src = src;
-        proc.nbrSrcChn = 2;
-        proc.nbrDstChn = 2;
-        proc.nbrSpl = 64;
-        proc.events = events;
-        proc.nbrEvents = b == 0 ? 1 : 0;
-        v.process(proc);
-    }
-}
 
 // Creation builds and resets four spectral freezes; each re-rate resets all four, which clears
 // what their slots hold.
@@ -46,7 +20,7 @@ TEST(BromVcEngine, BuildsFourVoicesAndReRatingResetsThemAll)
     {
         EXPECT_EQ(e.getVoice(k).getState(), mfx::piapi::PluginInterface::State_ACTIVE);
         EXPECT_NE(&e.getVoice(k), &e.getVoice((k + 1) % 4));
-        freezeSlot0(e.getVoice(k));
+        freezetest::freezeSlotOnTone(e.getVoice(k), 0);
         e.getVoice(k).getFrozenSlots(frozen);
         ASSERT_TRUE(frozen[0]) << k;
     }
