@@ -388,6 +388,51 @@ TEST(FreezeMachine, ArmedVoicesReplayTheirOwnSlots)
     }
 }
 
+// The mixes of the armed engine: the equal-power crossfade of the dry input with the voices (at
+// the position 1 the input at sqrt(3/4), slot 0 at sqrt(1/4)), then Dry/Wet below the middle,
+// which turns the crossfaded block down to wet = 2 Dry/Wet and adds the input at full level.
+TEST(FreezeMachine, ArmedMixesFollowTheEqualPowerAndDryWetLaws)
+{
+    FlushToZero ftz;
+    FrozenTones f;
+    Rig<ArmedMachine>& rig = f.rig;
+    constexpr double dryTone = 1000.0;
+    constexpr double dryAmp = 0.3;
+    const double rate = rig.rate;
+    rig.source = [rate](int64_t n)
+    { return float(dryAmp * std::sin(2.0 * M_PI * dryTone * double(n) / rate)); };
+    for (int j = 0; j < 4; ++j)
+    {
+        rig.hold(rig.level[j], j == 0 ? 1.0f : 0.0f);
+    }
+    // The amplitudes of the slot-0 tone and of the dry tone over 0.2 s.
+    auto amplitudes = [&]
+    {
+        std::vector<float> out;
+        rig.run(0.2, [&] { out.insert(out.end(), rig.l, rig.l + 64); });
+        const int n = int(out.size());
+        auto amp = [&](double freq)
+        { return 2.0 * std::sqrt(powerAt(out.data(), n, freq, rate)) / n; };
+        return std::make_pair(amp(tones[0]), amp(dryTone));
+    };
+    rig.run(0.1);
+    const auto wet = amplitudes(); // the position at 4: the voices alone
+    EXPECT_GT(wet.first, 0.01);
+    EXPECT_LT(wet.second, 1e-3 * dryAmp);
+
+    rig.hold(rig.freeze, 0.25f);
+    rig.run(0.2);
+    const auto at1 = amplitudes();
+    EXPECT_NEAR(at1.second / dryAmp, std::sqrt(0.75), 0.01);
+    EXPECT_NEAR(at1.first / wet.first, 0.5, 0.01);
+
+    rig.hold(rig.dryWet, 0.25f); // wet 0.5, dry 1
+    rig.run(0.05);
+    const auto mixed = amplitudes();
+    EXPECT_NEAR(mixed.second / dryAmp, 0.5 * std::sqrt(0.75) + 1.0, 0.01);
+    EXPECT_NEAR(mixed.first / at1.first, 0.5, 0.01);
+}
+
 // From the first capture value on, the wet path fades in over a quarter of the rise time.
 TEST(FreezeMachine, ArmingFadesTheWetPathIn)
 {
