@@ -115,6 +115,7 @@ private:
     using Block = std::array<float, blockLength>;
     using Buffer = std::array<float, bufferLength>;
 
+    void setRates(double rate);
     void processBlock(float* left, float* right, const FreezeMachineInputs& in);
     void movePosition(const FreezeMachineArray& freeze, float step, int n);
     void fadeInWetPath(float step, int n);

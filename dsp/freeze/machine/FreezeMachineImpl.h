@@ -70,10 +70,7 @@ template <class Capture> BasicFreezeMachine<Capture>::BasicFreezeMachine(double 
         events[p] = mfx::piapi::PluginEvent::makeParam(p, 0.0f);
         eventList[p] = &events[p];
     }
-    sampleRate = rate;
-    const float r = float(rate);
-    fallStep = (10.0f / r) * 4.0f;
-    gateSlew = 500.0f / r;
+    setRates(rate);
 }
 
 template <class Capture> void BasicFreezeMachine<Capture>::setSampleRate(double rate)
@@ -84,9 +81,14 @@ template <class Capture> void BasicFreezeMachine<Capture>::setSampleRate(double 
     {
         v->reset(rate, blockLength, latency);
     }
+    setRates(rate);
+}
+
+template <class Capture> void BasicFreezeMachine<Capture>::setRates(double rate)
+{
     sampleRate = rate;
     const float r = float(rate);
-    fallStep = (10.0f / r) * 4.0f;
+    fallStep = (10.0f / r) * 4.0f; // from 4 to 0 in 0.1 s
     gateSlew = 500.0f / r;
 }
 

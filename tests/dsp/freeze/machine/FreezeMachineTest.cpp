@@ -205,6 +205,34 @@ TEST(FreezeMachine, HalfFreezeHoversWithinOneStepOfTwo)
     EXPECT_TRUE(above && below);
 }
 
+// A re-rate resets the five spectral freezes and keeps the engine's own state; the position
+// then falls at the new rate.
+TEST(FreezeMachine, ReRateResetsTheFreezesAndKeepsThePosition)
+{
+    FlushToZero ftz;
+    Rig<FreezeMachine> rig;
+    rig.source = voice;
+    rig.hold(rig.freeze, 1.0f);
+    rig.run(0.3);
+    ASSERT_TRUE(rig.m->isSlotActive(3));
+    rig.m->setSampleRate(96000.0);
+    rig.rate = 96000.0;
+    bool frozen[4];
+    EXPECT_FALSE(rig.m->getCapture().freeze.getFrozenSlots(frozen) || frozen[0]);
+    EXPECT_FALSE(rig.m->getVoice(3).getFrozenSlots(frozen) || frozen[3]);
+    EXPECT_EQ(rig.m->getPosition(), 4.0f);
+    EXPECT_TRUE(rig.m->isSlotActive(3));
+    EXPECT_EQ(rig.m->getSampleRate(), 96000.0);
+
+    rig.hold(rig.freeze, 0.0f);
+    const int64_t from = rig.pos;
+    while (rig.m->getPosition() > 0.0f && rig.pos < from + 96000)
+    {
+        rig.block(64);
+    }
+    EXPECT_NEAR(double(rig.pos - from), 0.1 * 96000.0, 64.0);
+}
+
 TEST(FreezeMachine, EmptyAndFullyDryBlocksChangeNothing)
 {
     Rig<ArmedMachine> rig;
@@ -246,6 +274,16 @@ TEST(FreezeMachine, UnarmedEnginePassesTheInputThroughTheDryWetLaw)
     Rig<FreezeMachine> rig;
     rig.source = voice;
     rig.hold(rig.freeze, 1.0f);
+    // A voice takes its slot over in the block after the one in which the capture froze it.
+    bool frozen[4] = {};
+    while (!frozen[0] && rig.pos < 48000)
+    {
+        rig.block(64);
+        rig.m->getCapture().freeze.getFrozenSlots(frozen);
+    }
+    EXPECT_FALSE(rig.m->isSlotActive(0));
+    rig.block(64);
+    EXPECT_TRUE(rig.m->isSlotActive(0));
     bool exact = true;
     double voices = 0.0;
     rig.run(0.6,
@@ -562,6 +600,17 @@ TEST(FreezeMachine, ScanGateChopsTheSlotsInTurn)
         EXPECT_FALSE(rig.m->isSlotGainPerSample(k));
         EXPECT_EQ(rig.m->getSlotGain(k)[0], 1.0f);
     }
+
+    // Slots 2 and 3 released: their gates stay where they are while slot 0's moves.
+    rig.hold(rig.freeze, 0.25f);
+    rig.run(0.2);
+    ASSERT_FALSE(rig.m->isSlotActive(2));
+    rig.in.scanShape = 1.0f;
+    rig.hold(rig.scan, 0.5f);
+    rig.run(0.01);
+    EXPECT_EQ(rig.m->getGateValue(0), 0.0f);
+    EXPECT_EQ(rig.m->getGateValue(2), kept[2]);
+    EXPECT_EQ(rig.m->getGateValue(3), kept[3]);
 }
 
 // Voice k replays slot k alone with slot k's crystalise and comb settings.
