@@ -179,8 +179,8 @@ void BasicFreezeMachine<Capture>::processBlock(float* left, float* right,
         return; // fully dry: nothing runs, nothing moves
     }
 
-    // The unprocessed input. Mixing it in place needs no copy; the Dry/Wet mix and the fade
-    // mix it with the processed block, so they take one.
+    // The equal-power mix reads the input in place; the Dry/Wet mix and the fade need it after
+    // the block is overwritten, so only they take a copy.
     sanitise(left, n);
     sanitise(right, n);
     const bool dryWetRuns = !in.dryWet.isConstant(1.0f);
