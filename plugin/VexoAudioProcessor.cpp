@@ -142,8 +142,10 @@ bool VexoAudioProcessor::writePreference(int index, bool on, const char* path)
 
 bool VexoAudioProcessor::audioRuns() const
 {
+    // A slow block counts as running for as long as it takes.
     return audioActive.load() &&
-           uint32_t(juce::Time::getMillisecondCounter() - lastBlockMs.load()) <= audioStopMs;
+           (blockRunning.load() ||
+            uint32_t(juce::Time::getMillisecondCounter() - lastBlockEndMs.load()) <= audioStopMs);
 }
 
 void VexoAudioProcessor::handToEngine(std::unique_ptr<EngineWork> work)
@@ -310,6 +312,16 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     const uint32_t now = juce::Time::getMillisecondCounter();
     const bool restart = uint32_t(now - lastBlockMs.load()) > 1000u;
     lastBlockMs = now;
+    struct Running
+    {
+        VexoAudioProcessor& p;
+        explicit Running(VexoAudioProcessor& q) : p(q) { p.blockRunning = true; }
+        ~Running()
+        {
+            p.lastBlockEndMs = juce::Time::getMillisecondCounter();
+            p.blockRunning = false;
+        }
+    } running(*this);
 
     if (isSuspended())
     {

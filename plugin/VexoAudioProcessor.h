@@ -70,7 +70,8 @@ public:
     // Message thread: completes the works the engine has applied, in order, and applies the ones
     // still waiting once audio has stopped. The processor's own timer runs it while work is out.
     void serviceEngineWork();
-    // Whether blocks are coming: prepared, not released, and one started within the last second.
+    // Whether blocks are coming: prepared, not released, and a block runs now or ended within the
+    // last second.
     bool audioRuns() const;
     // Message thread: the engine's values to the host parameters (after a state or preset
     // load), through the hand-over.
@@ -91,6 +92,9 @@ public:
     // Millisecond counter at the start of the last processBlock; the editor treats audio as
     // running while at most 1000 ms have passed since.
     std::atomic<uint32_t> lastBlockMs{0};
+    // Millisecond counter at the end of the last processBlock, and whether one runs now.
+    std::atomic<uint32_t> lastBlockEndMs{0};
+    std::atomic<bool> blockRunning{false};
     // Between prepareToPlay and releaseResources, when the host may call processBlock.
     std::atomic<bool> audioActive{false};
     // Blocks that found the gate held and left the host's buffer as it came.

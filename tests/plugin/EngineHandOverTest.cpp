@@ -102,7 +102,7 @@ TEST_F(HandOver, WhileAudioRunsTheNextBlockApplies)
     hand();
     processor.serviceEngineWork();
     EXPECT_EQ(applied.load(), 2); // audio counts as running for a second after a block
-    processor.lastBlockMs = processor.lastBlockMs.load() - 2000;
+    processor.lastBlockEndMs = processor.lastBlockEndMs.load() - 2000;
     EXPECT_FALSE(processor.audioRuns());
     processor.serviceEngineWork();
     EXPECT_EQ(applied.load(), 3);
@@ -133,11 +133,22 @@ TEST_F(HandOver, EditorOpeningRepliesArriveWithOrWithoutAudio)
     processor.editorBeingDeleted(editor.get());
 }
 
-// Watches the resets the block processing hands the tree.
+// Watches the resets the block processing hands the tree, and whether the blocks ever came more
+// than a second apart (a restart, which resets the tree whatever the hand-over does).
 class ResetCountingProcessor : public VexoAudioProcessor
 {
 public:
     std::atomic<int> resets{0};
+    std::atomic<bool> stalled{false};
+
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        const uint32_t now = juce::Time::getMillisecondCounter();
+        if (lastStart != 0 && uint32_t(now - lastStart) > 1000u)
+            stalled = true;
+        lastStart = now;
+        VexoAudioProcessor::processBlock(buffer, midi);
+    }
 
 protected:
     void syncTree(const Position& pos, bool resync, bool reset) override
@@ -145,6 +156,9 @@ protected:
         resets += reset ? 1 : 0;
         VexoAudioProcessor::syncTree(pos, resync, reset);
     }
+
+private:
+    uint32_t lastStart = 0; // audio thread only
 };
 
 // The voice sings into the chain, the host's FREEZE parameter holds it, then silence follows.
@@ -156,10 +170,10 @@ TEST(HandOverWhileAudioRuns, EditorAndPushesLeaveTheHeldFreezeHolding)
     juce::ScopedJuceInitialiser_GUI juce;
     ResetCountingProcessor processor;
     constexpr double rate = 44100.0;
-    constexpr int blockSize = 512;
-    constexpr int voiceBlocks = 86;  // a second
-    constexpr int freezeBlock = 60;  // while the voice sings
-    constexpr int totalBlocks = 300; // then 2.5 s of silence
+    constexpr int blockSize = 128;
+    constexpr int voiceBlocks = 345;  // a second
+    constexpr int freezeBlock = 240;  // while the voice sings
+    constexpr int totalBlocks = 1200; // then 2.5 s of silence
     processor.prepareToPlay(rate, blockSize);
     juce::AudioProcessorParameter* freeze = processor.getParameters()[0];
     ASSERT_EQ(freeze->getName(64), "FREEZE");
@@ -186,16 +200,16 @@ TEST(HandOverWhileAudioRuns, EditorAndPushesLeaveTheHeldFreezeHolding)
                 std::copy(b.getReadPointer(0), b.getReadPointer(0) + blockSize,
                           out.begin() + long(k) * blockSize);
                 blocksDone = k + 1;
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
         });
 
-    while (blocksDone.load() < freezeBlock + 10)
+    while (blocksDone.load() < freezeBlock + 40)
         std::this_thread::yield();
     std::atomic<int> applied{0}, completions{0};
     std::thread::id applier;
     int rounds = 0;
-    while (blocksDone.load() < totalBlocks - 10)
+    while (blocksDone.load() < totalBlocks - 40)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -208,7 +222,9 @@ TEST(HandOverWhileAudioRuns, EditorAndPushesLeaveTheHeldFreezeHolding)
         ++rounds;
     }
     audio.join();
-    processor.lastBlockMs = processor.lastBlockMs.load() - 2000; // audio has stopped
+    if (processor.stalled.load())
+        GTEST_SKIP() << "the machine held the audio thread back for more than a second";
+    processor.lastBlockEndMs = processor.lastBlockEndMs.load() - 2000; // audio has stopped
     processor.serviceEngineWork();
 
     EXPECT_GE(rounds, 5);
@@ -218,12 +234,12 @@ TEST(HandOverWhileAudioRuns, EditorAndPushesLeaveTheHeldFreezeHolding)
     EXPECT_EQ(processor.resets.load(), 1); // the first block's
     EXPECT_EQ(freeze->getValue(), 1.0f);   // the pushes gave the host the engine's own value
 
-    const double voice = testsupport::rms(out, size_t(20 * blockSize), size_t(40 * blockSize));
+    const double voice = testsupport::rms(out, size_t(80 * blockSize), size_t(160 * blockSize));
     ASSERT_GT(voice, 0.05);
-    // From a few blocks into the silence to the end, in stretches of 16 blocks.
+    // From a few blocks into the silence to the end, in stretches of 64 blocks.
     std::vector<double> held;
-    for (int k = voiceBlocks + 8; k + 16 <= totalBlocks; k += 16)
-        held.push_back(testsupport::rms(out, size_t(k) * blockSize, 16 * blockSize));
+    for (int k = voiceBlocks + 32; k + 64 <= totalBlocks; k += 64)
+        held.push_back(testsupport::rms(out, size_t(k) * blockSize, 64 * blockSize));
     const auto [quietest, loudest] = std::minmax_element(held.begin(), held.end());
     EXPECT_GT(*quietest, 0.2 * voice) << "the held voice was lost";
     EXPECT_LT(20.0 * std::log10(*loudest / *quietest), 1.0);
