@@ -103,6 +103,9 @@ TEST_F(HandOver, WhileAudioRunsTheNextBlockApplies)
     processor.serviceEngineWork();
     EXPECT_EQ(applied.load(), 2); // audio counts as running for a second after a block
     processor.lastBlockEndMs = processor.lastBlockEndMs.load() - 2000;
+    processor.blockRunning = true; // a block that takes its time
+    EXPECT_TRUE(processor.audioRuns());
+    processor.blockRunning = false;
     EXPECT_FALSE(processor.audioRuns());
     processor.serviceEngineWork();
     EXPECT_EQ(applied.load(), 3);
