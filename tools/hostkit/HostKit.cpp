@@ -14,8 +14,14 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const juce::File& file, do
     // A module inside a VST3 bundle stands for the bundle.
     juce::File target = file;
     for (auto dir = file; dir.getParentDirectory() != dir; dir = dir.getParentDirectory())
-        if (dir.hasFileExtension(".vst3"))
+        if (dir.hasFileExtension(".vst3") && dir.isDirectory())
             target = dir;
+#if JUCE_WINDOWS
+    // JUCE's VST3 hosting on Windows takes the module inside the bundle instead.
+    if (target.isDirectory())
+        target = target.getChildFile("Contents").getChildFile("x86_64-win").getChildFile(
+            target.getFileName());
+#endif
 
     juce::OwnedArray<juce::PluginDescription> found;
     for (auto* format : formats.getFormats())
