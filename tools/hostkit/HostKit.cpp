@@ -211,7 +211,7 @@ bool readWav(const juce::File& file, juce::AudioBuffer<float>& buffer, double& s
 }
 
 bool writeWav(const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate,
-              juce::String& error)
+              juce::String& error, int bitsPerSample)
 {
     file.deleteFile();
     std::unique_ptr<juce::OutputStream> stream(file.createOutputStream());
@@ -222,7 +222,7 @@ bool writeWav(const juce::File& file, const juce::AudioBuffer<float>& buffer, do
     }
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(stream.get(), sampleRate, unsigned(buffer.getNumChannels()), 24, {}, 0));
+        wav.createWriterFor(stream.get(), sampleRate, unsigned(buffer.getNumChannels()), bitsPerSample, {}, 0));
     if (writer == nullptr)
     {
         error = "cannot write WAV to " + file.getFullPathName();

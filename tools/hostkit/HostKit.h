@@ -15,6 +15,11 @@ namespace hostkit
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const juce::File& file, double sampleRate,
                                                       int blockSize, juce::String& error);
 
+// What a host reads of a loaded plug-in, one "key: value" line each: its description (format,
+// name, vendor, version, ids, channels), MIDI, tail and programs, and whether it accepts each of
+// a few channel layouts (mono and stereo ones and some it should refuse).
+juce::StringArray describe(juce::AudioPluginInstance& plugin);
+
 // A playing transport at a fixed tempo, 4/4, that moves with the samples processed.
 class MovingPlayHead : public juce::AudioPlayHead
 {
@@ -122,7 +127,9 @@ juce::File installRawContentUpdate(const juce::File& appDataRoot, const std::vec
 
 bool readWav(const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate,
              juce::String& error);
+// 16 or 24 bits are integer samples; 32 bits are floats, the samples exactly as the plug-in
+// gave them.
 bool writeWav(const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate,
-              juce::String& error);
+              juce::String& error, int bitsPerSample = 24);
 
 } // namespace hostkit
