@@ -29,12 +29,21 @@ apt_options=(-o "Dir::Etc::SourceList=$aptdir/sources.list" -o "Dir::Etc::Source
 exec 9>"$aptdir/lock"
 flock 9
 
-if [ ! -s "$aptdir/sources.list" ]; then
-    mkdir -p "$aptdir/none" "$aptdir/lists/partial" "$aptdir/cache/archives/partial"
+# The Debian suites the machine's apt takes its packages from (known once its index is there).
+debian_suites() {
     apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT) $(ORIGIN) $(IDENTIFIER)' |
         awk '$4 == "Debian" && $5 == "Packages" {
                  print "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] " $1 " " $2 " " $3 }' |
-        sort -u >"$aptdir/sources.list.new"
+        sort -u
+}
+
+if [ ! -s "$aptdir/sources.list" ]; then
+    mkdir -p "$aptdir/none" "$aptdir/lists/partial" "$aptdir/cache/archives/partial"
+    debian_suites >"$aptdir/sources.list.new"
+    if [ ! -s "$aptdir/sources.list.new" ] && [ "$(id -u)" = 0 ]; then
+        apt-get update -qq
+        debian_suites >"$aptdir/sources.list.new"
+    fi
     if [ ! -s "$aptdir/sources.list.new" ]; then
         echo "debian-source: apt names no Debian suite; run apt-get update first" >&2
         exit 1
