@@ -12,8 +12,9 @@ For each of the two binaries (the VST3 bundle and the VST2 DLL):
   without a NaN or an infinity and as the Linux build makes it of the same input;
 - state: a saved state restores to the same state, a host's garbage changes nothing, and the
   state is the one the Linux build saves;
-- freeze: switched on at 2 s while the voice sings and off at 6 s, the freeze holds the voice
-  through the silence that follows at a steady level and lets it go to silence after.
+- freeze: switched on at 2 s while the voice sings and off at 6 s, the spectral and the velvet
+  freeze hold the voice through the silence that follows at a steady level, let it go to
+  silence after, and sound as they do in the Linux build.
 
 The editor is not checked here (under wine it shows a black window); the Linux build's tests
 cover it. Prints one line per check and "N passed, N failed"; exits non-zero on a failure.
@@ -154,17 +155,30 @@ def check_identity(bins, fmt):
     check(windows == linux, "differs from the Linux build:\n" + windows + "---\n" + linux)
 
 
-def render_both(bins, fmt, name, args):
-    """Renders with both builds into 32-bit float files; returns (rate, windows, linux)."""
-    out_windows = os.path.join(bins.work, f"{name}-windows.wav")
-    out_linux = os.path.join(bins.work, f"{name}-linux.wav")
-    common = ["--bits", "32", *args]
-    succeeded(bins.run_windows([*common, "--out", bins.windows_path(out_windows)], fmt),
-              "the Windows render")
-    succeeded(bins.run_linux([*common, "--out", out_linux], fmt), "the Linux render")
-    rate, windows = read_float_wav(out_windows)
-    _, linux = read_float_wav(out_linux)
+def render_both(bins, fmt, name, args, appdata=None):
+    """Renders with both builds into 32-bit float files, each in an application-data folder of
+    its own made by `appdata(folder)` when given; returns (rate, windows, linux)."""
+    def run(side, runner, path_of):
+        out = os.path.join(bins.work, f"{name}-{side}.wav")
+        extra = []
+        if appdata is not None:
+            folder = os.path.join(bins.work, f"{name}-{side}-appdata")
+            shutil.rmtree(folder, ignore_errors=True)
+            appdata(folder)
+            extra = ["--appdata", path_of(folder)]
+        succeeded(runner(["--bits", "32", *args, *extra, "--out", path_of(out)], fmt),
+                  f"the {side} render")
+        return read_float_wav(out)
+
+    rate, windows = run("windows", bins.run_windows, bins.windows_path)
+    _, linux = run("linux", bins.run_linux, lambda path: path)
     return rate, windows, linux
+
+
+def largest_difference(a, b):
+    check(len(a) == len(b) and all(len(x) == len(y) for x, y in zip(a, b)),
+          "not as long as the Linux build's output")
+    return max(abs(x - y) for ca, cb in zip(a, b) for x, y in zip(ca, cb))
 
 
 def check_processing(bins, fmt, rate, block):
@@ -174,7 +188,7 @@ def check_processing(bins, fmt, rate, block):
     check(len(windows) == 2 and len(windows[0]) == rate, "not 1 s of stereo")
     check(all(math.isfinite(x) for c in windows for x in c), "NaN or infinity in the output")
     check(rms(windows, rate, 0.1, 0.9) > 0.05, "the voice is lost")
-    largest = max(abs(a - b) for cw, cl in zip(windows, linux) for a, b in zip(cw, cl))
+    largest = largest_difference(windows, linux)
     check(largest < LARGEST_DIFFERENCE, f"differs from the Linux build by up to {largest:.3g}")
 
 
@@ -208,7 +222,7 @@ def check_state(bins, fmt):
     check(read(saved) == read(linux), "the state differs from the Linux build's")
 
 
-def install_definition(bins, appdata, definition):
+def install_definition(appdata, definition):
     """The freeze switch: a content definition in the update folder, converted by the build's
     converter, as the Linux end-to-end tests install it."""
     updates = os.path.join(appdata, "QELM", PRODUCT, "Updates")
@@ -219,15 +233,10 @@ def install_definition(bins, appdata, definition):
 
 
 def check_freeze(bins, fmt, name, definition, steady_db):
-    appdata = os.path.join(bins.work, f"appdata-{fmt}-{name}")
-    shutil.rmtree(appdata, ignore_errors=True)
-    install_definition(bins, appdata, definition)
-    out = os.path.join(bins.work, f"freeze-{fmt}-{name}.wav")
     # The voice sings for 2.5 s, silence follows to the end of the 8 s cycle at 120 bpm.
-    succeeded(bins.run_windows(["--seconds", "2.5", "--tail", "5.5", "--tempo", "120",
-                                "--appdata", bins.windows_path(appdata), "--bits", "32",
-                                "--out", bins.windows_path(out)], fmt), "the Windows render")
-    rate, out = read_float_wav(out)
+    rate, out, linux = render_both(bins, fmt, f"freeze-{fmt}-{name}",
+                                   ["--seconds", "2.5", "--tail", "5.5", "--tempo", "120"],
+                                   lambda folder: install_definition(folder, definition))
     check(len(out[0]) == 8 * rate, "not 8 s long")
     check(all(math.isfinite(x) for c in out for x in c), "NaN or infinity in the output")
     voice = rms(out, rate, 0.5, 1.9)
@@ -238,6 +247,8 @@ def check_freeze(bins, fmt, name, definition, steady_db):
     check(decibels(max(held) / min(held)) < steady_db, "the held level is not steady: " +
           " ".join(f"{decibels(h):.2f}" for h in held) + " dBFS")
     check(decibels(rms(out, rate, 6.5, 8.0) / min(held)) < -60.0, "not silent after the release")
+    largest = largest_difference(out, linux)
+    check(largest < LARGEST_DIFFERENCE, f"differs from the Linux build by up to {largest:.3g}")
 
 
 def main():
