@@ -26,20 +26,22 @@ binaries=("$artefacts/VST3/QELM Corvane.vst3/Contents/x86_64-win/QELM Corvane.vs
           "$build/tools/corvane_render.exe")
 status=0
 for binary in "${binaries[@]}"; do
-    imports=$(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p')
+    headers=$(x86_64-w64-mingw32-objdump -p "$binary")
+    imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers")
     if grep -Eiq '^(libstdc\+\+|libgcc|libwinpthread|libssp|libgomp|zlib|libz|libpng|libjpeg)' <<<"$imports"; then
         echo "build-windows: $binary imports a DLL that would have to travel with it:" >&2
         echo "$imports" >&2
         status=1
     fi
+    case "$binary" in
+        *.vst3) entry=GetPluginFactory ;;
+        *.dll) entry=VSTPluginMain ;;
+        *) entry= ;;
+    esac
+    if [ -n "$entry" ] && ! grep -Eq "\] $entry\s*$" <<<"$headers"; then
+        echo "build-windows: $binary does not export $entry" >&2
+        status=1
+    fi
 done
-if ! x86_64-w64-mingw32-objdump -p "${binaries[1]}" | grep -q ' VSTPluginMain$'; then
-    echo "build-windows: the VST2 DLL does not export VSTPluginMain" >&2
-    status=1
-fi
-if ! x86_64-w64-mingw32-objdump -p "${binaries[0]}" | grep -q ' GetPluginFactory$'; then
-    echo "build-windows: the VST3 module does not export GetPluginFactory" >&2
-    status=1
-fi
 [ $status -eq 0 ] && printf '%s\n' "${binaries[@]}"
 exit $status
