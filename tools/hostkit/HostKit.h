@@ -106,7 +106,8 @@ private:
 // plain numbers) with the build's converter into an update file "QELM Corvane_UPDATE_<number>.txt"
 // in the update folder under the application-data root, where the plug-in looks for a newer
 // definition than its built-in one when it starts. Returns the file written, or a default File
-// and the reason in `error`. Must run before the plug-in is loaded.
+// and the reason in `error`. Must run before the plug-in is loaded. A cross-built kit (the
+// Windows one) has no converter to run and always refuses.
 juce::File installContentUpdate(const juce::File& appDataRoot, const juce::File& definition,
                                 juce::String& error, int number = 199);
 
