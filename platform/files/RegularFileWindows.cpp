@@ -67,10 +67,9 @@ RegularFile::Opened RegularFile::open(const char* path)
     if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0)
         return Opened::notRegular;
 
-    const HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
-                                 nullptr);
+    const HANDLE h = CreateFileW(
+        wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return Opened::unreadable;
     BY_HANDLE_FILE_INFORMATION info;

@@ -25,9 +25,12 @@ juce::StringArray describe(juce::AudioPluginInstance& plugin)
 
     using Set = juce::AudioChannelSet;
     const std::pair<Set, Set> layouts[] = {
-        {Set::mono(), Set::mono()},           {Set::mono(), Set::stereo()},
-        {Set::stereo(), Set::stereo()},       {Set::stereo(), Set::mono()},
-        {Set::stereo(), Set::createLCR()},    {Set::createLCR(), Set::createLCR()},
+        {Set::mono(), Set::mono()},
+        {Set::mono(), Set::stereo()},
+        {Set::stereo(), Set::stereo()},
+        {Set::stereo(), Set::mono()},
+        {Set::stereo(), Set::createLCR()},
+        {Set::createLCR(), Set::createLCR()},
         {Set::quadraphonic(), Set::quadraphonic()},
     };
     for (const auto& [in, out] : layouts)

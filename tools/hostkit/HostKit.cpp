@@ -19,8 +19,9 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const juce::File& file, do
 #if JUCE_WINDOWS
     // JUCE's VST3 hosting on Windows takes the module inside the bundle instead.
     if (target.isDirectory())
-        target = target.getChildFile("Contents").getChildFile("x86_64-win").getChildFile(
-            target.getFileName());
+        target = target.getChildFile("Contents")
+                     .getChildFile("x86_64-win")
+                     .getChildFile(target.getFileName());
 #endif
 
     juce::OwnedArray<juce::PluginDescription> found;
@@ -221,8 +222,8 @@ bool writeWav(const juce::File& file, const juce::AudioBuffer<float>& buffer, do
         return false;
     }
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(stream.get(), sampleRate, unsigned(buffer.getNumChannels()), bitsPerSample, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
+        stream.get(), sampleRate, unsigned(buffer.getNumChannels()), bitsPerSample, {}, 0));
     if (writer == nullptr)
     {
         error = "cannot write WAV to " + file.getFullPathName();

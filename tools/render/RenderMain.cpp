@@ -10,7 +10,7 @@ namespace
 const char* usage =
     "usage: corvane_render --out OUT.wav [options]\n"
     "       corvane_render --describe [--plugin PATH]\n"
-    "  --plugin PATH       VST3 bundle (.vst3) or VST2 module (.so, .dll); default: the built VST3\n"
+    "  --plugin PATH       VST3 bundle (.vst3) or VST2 module (.so, .dll); default: the VST3\n"
     "  --in IN.wav         input sound; default: the built-in demo voice\n"
     "  --seconds S         length of the demo voice (default 4)\n"
     "  --tail S            seconds of silence fed in after the input (default 0)\n"
@@ -67,8 +67,8 @@ struct Options
 
 bool parse(int argc, char* argv[], Options& options, juce::String& error)
 {
-    const juce::StringArray switches{"--help",     "-h",         "--no-playhead",
-                                     "--mono-in",  "--mono-out", "--describe"};
+    const juce::StringArray switches{"--help",    "-h",         "--no-playhead",
+                                     "--mono-in", "--mono-out", "--describe"};
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg(argv[i]);
