@@ -12,9 +12,9 @@ For each of the two binaries (the VST3 bundle and the VST2 DLL):
   without a NaN or an infinity and as the Linux build makes it of the same input;
 - state: a saved state restores to the same state, a host's garbage changes nothing, and the
   state is the one the Linux build saves;
-- freeze: switched on at 2 s while the voice sings and off at 6 s, the spectral and the velvet
-  freeze hold the voice through the silence that follows at a steady level, let it go to
-  silence after, and sound as they do in the Linux build.
+- freeze: switched on at 2 s while the voice sings and off at 6 s by the host automating the
+  FREEZE parameter, the spectral and the velvet freeze hold the voice through the silence that
+  follows at a steady level, let it go to silence after, and sound as in the Linux build.
 
 The editor is not checked here (under wine it shows a black window); the Linux build's tests
 cover it. Prints one line per check and "N passed, N failed"; exits non-zero on a failure.
@@ -34,10 +34,13 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 ARTEFACTS = os.path.join("plugin", "Corvane_artefacts", "Release")
 PRODUCT = "QELM Corvane"
 
-# The freeze cases: one cycle of a tempo-synced LFO on the first unit's freeze switch (on from
-# 2 s to 6 s at 120 bpm), the content definitions of the Linux end-to-end tests. The velvet
-# freeze replays randomly placed grains, whose level over a second wanders by about 0.5 dB.
-FREEZES = [("spectral", "SpectralFreezeLfo.xml", 1.0), ("velvet", "VelvetFreezeLfo.xml", 1.5)]
+# The freeze cases, as the Linux end-to-end tests switch them: the host automates the FREEZE
+# parameter, on at 2 s while the voice still sings, off at 6 s. The spectral freeze is the first
+# unit of the built-in definition; the velvet freeze takes its place through a content definition
+# in the update folder. The velvet freeze replays randomly placed grains, whose level over a
+# second wanders by about 0.5 dB.
+FREEZE_AUTOMATION = ["--param", "FREEZE=1@2.0", "--param", "FREEZE=0@6.0"]
+FREEZES = [("spectral", None, 1.0), ("velvet", "VelvetFreeze.xml", 1.5)]
 PROCESS_CASES = [(rate, block) for rate in (44100, 96000) for block in (1, 64, 4096)]
 # Both builds run the same code on the same processor; only the C libraries differ.
 LARGEST_DIFFERENCE = 1e-5
@@ -223,8 +226,8 @@ def check_state(bins, fmt):
 
 
 def install_definition(appdata, definition):
-    """The freeze switch: a content definition in the update folder, converted by the build's
-    converter, as the Linux end-to-end tests install it."""
+    """A content definition in the update folder, converted by the build's converter, as the
+    Linux end-to-end tests install it."""
     updates = os.path.join(appdata, "QELM", PRODUCT, "Updates")
     os.makedirs(updates, exist_ok=True)
     subprocess.run([sys.executable, os.path.join(ROOT, "tools", "contentgen", "contentgen.py"),
@@ -233,10 +236,11 @@ def install_definition(appdata, definition):
 
 
 def check_freeze(bins, fmt, name, definition, steady_db):
-    # The voice sings for 2.5 s, silence follows to the end of the 8 s cycle at 120 bpm.
-    rate, out, linux = render_both(bins, fmt, f"freeze-{fmt}-{name}",
-                                   ["--seconds", "2.5", "--tail", "5.5", "--tempo", "120"],
-                                   lambda folder: install_definition(folder, definition))
+    # The voice sings for 2.5 s, silence follows to the end of 8 s.
+    rate, out, linux = render_both(
+        bins, fmt, f"freeze-{fmt}-{name}",
+        ["--seconds", "2.5", "--tail", "5.5", "--tempo", "120", *FREEZE_AUTOMATION],
+        (lambda folder: install_definition(folder, definition)) if definition else None)
     check(len(out[0]) == 8 * rate, "not 8 s long")
     check(all(math.isfinite(x) for c in out for x in c), "NaN or infinity in the output")
     voice = rms(out, rate, 0.5, 1.9)
