@@ -5,9 +5,9 @@ usage: check_windows.py [--windows-build build-win] [--linux-build build] [--job
 
 For each of the two binaries (the VST3 bundle and the VST2 DLL):
 
-- identity and layouts: what a host reads of it (corvane_render --describe) is what the Linux
-  build of the same format shows, and names the product, its vendor and version, and the
-  layouts the product takes;
+- identity and layouts: what a host reads of it (corvane_render --describe) and its host
+  parameters (--list-params) are what the Linux build of the same format shows, and name the
+  product, its vendor and version, and the layouts the product takes;
 - processing: the demo voice at 44100 and 96000 Hz in blocks of 1, 64 and 4096 samples comes out
   without a NaN or an infinity and as the Linux build makes it of the same input;
 - state: a saved state restores to the same state, a host's garbage changes nothing, and the
@@ -156,6 +156,12 @@ def check_identity(bins, fmt):
     for layout in ("Mono > Mono", "Mono > Stereo", "Stereo > Stereo"):
         check(fields.get("layout " + layout) == "accepted", f"{layout} is not accepted")
     check(windows == linux, "differs from the Linux build:\n" + windows + "---\n" + linux)
+    # The host parameters, their names and their values as text (formatted by the C library).
+    windows = succeeded(bins.run_windows(["--list-params"], fmt), "the Windows --list-params")
+    linux = succeeded(bins.run_linux(["--list-params"], fmt), "the Linux --list-params")
+    check("FREEZE" in windows, "no FREEZE host parameter")
+    check(windows == linux, "the host parameters differ from the Linux build's:\n" + windows +
+          "---\n" + linux)
 
 
 def render_both(bins, fmt, name, args, appdata=None):
