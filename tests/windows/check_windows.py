@@ -83,6 +83,8 @@ class Binaries:
         self.env.pop("DISPLAY", None)
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("CORVANE_APPDATA_ROOT", None)
+        # Each render gets a fresh application-data folder of its own, the Linux ones too.
+        self.linux_env = {k: v for k, v in os.environ.items() if k != "CORVANE_APPDATA_ROOT"}
 
     @staticmethod
     def windows_path(path):
@@ -97,7 +99,8 @@ class Binaries:
 
     def run_linux(self, args, plugin_format):
         command = [self.linux_render, "--plugin", self.linux[plugin_format], *args]
-        return subprocess.run(command, capture_output=True, text=True, timeout=600)
+        return subprocess.run(command, env=self.linux_env, capture_output=True, text=True,
+                              timeout=600)
 
     def stop_wine(self):
         subprocess.run([self.wineserver, "-w"], env=self.env, timeout=120)
