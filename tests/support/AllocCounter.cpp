@@ -9,20 +9,49 @@ namespace
 {
 
 std::atomic<long> nbrAllocs{0};
+std::atomic<long> nbrLive{0};
+// Allocations left before the refused one; 0: none is refused.
+std::atomic<long> failCountdown{0};
+std::atomic<bool> failTriggered{false};
+
+void refuseIfChosen()
+{
+    long left = failCountdown.load();
+    while (left > 0 && !failCountdown.compare_exchange_weak(left, left - 1))
+    {
+    }
+    if (left == 1)
+    {
+        failTriggered.store(true);
+        throw std::bad_alloc();
+    }
+}
 
 void* allocate(size_t size)
 {
+    refuseIfChosen();
     nbrAllocs.fetch_add(1, std::memory_order_relaxed);
     void* p = std::malloc(size == 0 ? 1 : size);
     if (p == nullptr)
     {
         throw std::bad_alloc();
     }
+    nbrLive.fetch_add(1, std::memory_order_relaxed);
     return p;
+}
+
+void release(void* p)
+{
+    if (p != nullptr)
+    {
+        nbrLive.fetch_sub(1, std::memory_order_relaxed);
+    }
+    std::free(p);
 }
 
 void* allocateAligned(size_t size, std::align_val_t al)
 {
+    refuseIfChosen();
     nbrAllocs.fetch_add(1, std::memory_order_relaxed);
     const size_t a = std::max(sizeof(void*), size_t(al));
     if (size > size_t(-1) - a)
@@ -35,6 +64,7 @@ void* allocateAligned(size_t size, std::align_val_t al)
     {
         throw std::bad_alloc();
     }
+    nbrLive.fetch_add(1, std::memory_order_relaxed);
     return p;
 }
 
@@ -46,6 +76,27 @@ namespace testsupport
 long allocationCount()
 {
     return nbrAllocs.load();
+}
+
+long liveAllocationCount()
+{
+    return nbrLive.load();
+}
+
+AllocFailure::AllocFailure(long n)
+{
+    failTriggered.store(false);
+    failCountdown.store(n > 0 ? n : 0);
+}
+
+AllocFailure::~AllocFailure()
+{
+    failCountdown.store(0);
+}
+
+bool AllocFailure::triggered() const
+{
+    return failTriggered.load();
 }
 
 } // namespace testsupport
@@ -113,49 +164,49 @@ void* operator new[](size_t size, std::align_val_t al, const std::nothrow_t&) no
 
 void operator delete(void* p) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, size_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, size_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
 {
-    std::free(p);
+    release(p);
 }

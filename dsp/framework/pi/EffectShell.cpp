@@ -43,12 +43,12 @@ constexpr int roundUp4(int n)
 
 EffectShellCore::EffectShellCore(piapi::HostInterface& hostRef, const ParamDescSet& descSetRef,
                                  int pins, const EffectForm& f)
-    : host(&hostRef), descSet(&descSetRef), form(f), nbrInPins(pins)
+    : host(&hostRef), descSet(&descSetRef), blockForm(f), nbrInPins(pins)
 {
     // The entry kernels are chosen once, before the first process of any effect.
     dsp::mix::MixTable::instance();
     params.resizeFromDesc(*descSet);
-    form.chunk = std::max(form.chunk, 1);
+    blockForm.chunk = std::max(blockForm.chunk, 1);
 }
 
 double EffectShellCore::getParamVal(int /*categ*/, int index) const
@@ -111,7 +111,7 @@ void EffectShellCore::process(piapi::ProcInfo& proc)
     const int nbrSrc = std::clamp(proc.nbrSrcChn, 0, maxChannels / nbrInPins);
     const int nbrEntries = nbrSrc * nbrInPins;
 
-    if (form.events == EffectForm::Events::dispatched)
+    if (blockForm.events == EffectForm::Events::dispatched)
         dispatcher.handleEvents(proc);
     else
         applyParamEventsOnly(proc);
@@ -129,8 +129,8 @@ void EffectShellCore::process(piapi::ProcInfo& proc)
         }
     }
     int pieceMax = maxBlockLen;
-    if (form.maxPiece > 0)
-        pieceMax = std::min(pieceMax, form.maxPiece);
+    if (blockForm.maxPiece > 0)
+        pieceMax = std::min(pieceMax, blockForm.maxPiece);
     int stride = 0;
     if (nbrDirty > 0)
     {
@@ -192,8 +192,9 @@ void EffectShellCore::runPiece(const EffectBlock& piece)
         }
     };
 
-    if (form.ramps == EffectForm::Ramps::perBlock)
+    if (blockForm.ramps == EffectForm::Ramps::perBlock)
     {
+        beginPiece();
         params.processRamps(piece.nbrSpl);
         updateParams(false);
         clearOnce();
@@ -209,8 +210,9 @@ void EffectShellCore::runPiece(const EffectBlock& piece)
     const int nbrEntries = piece.nbrSrcChn * nbrInPins;
     for (int pos = 0; pos < piece.nbrSpl;)
     {
-        int n = std::min(form.chunk, piece.nbrSpl - pos);
-        if (form.ramps == EffectForm::Ramps::perChunk)
+        int n = std::min(blockForm.chunk, piece.nbrSpl - pos);
+        beginPiece();
+        if (blockForm.ramps == EffectForm::Ramps::perChunk)
         {
             params.processRamps(n);
             updateParams(false);
@@ -237,7 +239,7 @@ void EffectShellCore::runPiece(const EffectBlock& piece)
 
 void EffectShellCore::renderWithRule(const EffectBlock& block)
 {
-    if (form.channels == EffectForm::Channels::own)
+    if (blockForm.channels == EffectForm::Channels::own)
     {
         render(block);
         return;

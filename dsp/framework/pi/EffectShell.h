@@ -104,6 +104,9 @@ protected:
     virtual void render(const EffectBlock& block) = 0;
     // Form whileChanged: tests and lowers the flag that every group raises.
     virtual bool takeMasterFlag() { return false; }
+    // Before the ramps of each piece (or chunk): effects that glide from the previous block's
+    // values to the new ones keep the old ones here.
+    virtual void beginPiece() {}
 
     // Constructor helpers: defaults (natural or normalised) and ramp times.
     void setDefaultNat(int index, double nat) { params.setValNat(*descSet, index, nat); }
@@ -142,7 +145,7 @@ private:
     void renderWithRule(const EffectBlock& block);
 
     const ParamDescSet* descSet;
-    EffectForm form;
+    EffectForm blockForm;
     int nbrInPins = 1;
     int maxBlockLen = 0;
     bool clearPending = false; // the clear of this call has not run yet
