@@ -49,6 +49,7 @@ TEST(Phaser, OutputsAreTheToneMovedDownAndUpByTheSpeed)
             EXPECT_NEAR(peakFrequency(y[size_t(o)], from, len, rate, want - 1.5, want + 1.5, 0.1),
                         want, 0.1)
                 << o;
+            EXPECT_GT(toneLevel(y[size_t(o)], from, len, want, rate), 0.1) << o;
             EXPECT_LT(decibels(toneLevel(y[size_t(o)], from, len, other, rate) /
                                toneLevel(y[size_t(o)], from, len, want, rate)),
                       -40.0)

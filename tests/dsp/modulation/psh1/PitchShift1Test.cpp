@@ -44,6 +44,13 @@ TEST(PitchShift1, OctaveUpAndDown)
         const double f =
             peakFrequency(y, from, len, rate, c.expected * 0.99, c.expected * 1.01, 0.25);
         EXPECT_NEAR(cents(f, c.expected), 0.0, 5.0) << c.expected;
+        // The whole tone moved: at full level there, nothing left at the input's pitch.
+        const double level = toneLevel(y, from, len, f, rate);
+        EXPECT_NEAR(level, 0.5, 0.05) << c.expected;
+        if (c.expected != 440.0)
+        {
+            EXPECT_LT(decibels(toneLevel(y, from, len, 440.0, rate) / level), -40.0);
+        }
         EXPECT_EQ(fx.getReader(0).isShifting(), c.pitchNrm != 0.5f);
     }
 }
