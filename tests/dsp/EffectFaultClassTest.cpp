@@ -310,13 +310,13 @@ TEST_P(EffectFaultClass, AllocationFailureInConstructionLeaksNothing)
     mfx::PluginPoolHostMini host;
     row().make(host); // one-time tables and set-ups, built once per process
     int failures = 0;
-    for (long n = 1; n < 10000; ++n)
+    for (long n = 0; n < 10000; ++n)
     {
         const long live = liveAllocationCount();
         bool threw = false;
         bool triggered = false;
         {
-            AllocFailure fail(n);
+            FailingAllocation fail(n);
             try
             {
                 auto fx = row().make(host);
@@ -325,7 +325,7 @@ TEST_P(EffectFaultClass, AllocationFailureInConstructionLeaksNothing)
             {
                 threw = true;
             }
-            triggered = fail.triggered();
+            triggered = fail.failed();
         }
         ASSERT_EQ(threw, triggered) << "allocation " << n;
         ASSERT_EQ(liveAllocationCount(), live) << "allocation " << n;

@@ -9,62 +9,57 @@ namespace
 {
 
 std::atomic<long> nbrAllocs{0};
-std::atomic<long> nbrLive{0};
-// Allocations left before the refused one; 0: none is refused.
-std::atomic<long> failCountdown{0};
-std::atomic<bool> failTriggered{false};
+std::atomic<long> nbrFrees{0};
+// The allocations on this thread until the one that fails, or -1.
+thread_local long failCountdown = -1;
+thread_local bool failHappened = false;
 
-void refuseIfChosen()
+void countAllocation()
 {
-    long left = failCountdown.load();
-    while (left > 0 && !failCountdown.compare_exchange_weak(left, left - 1))
+    if (failCountdown >= 0 && failCountdown-- == 0)
     {
-    }
-    if (left == 1)
-    {
-        failTriggered.store(true);
+        failHappened = true;
         throw std::bad_alloc();
+    }
+    nbrAllocs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void release(void* p) noexcept
+{
+    if (p != nullptr)
+    {
+        nbrFrees.fetch_add(1, std::memory_order_relaxed);
+        std::free(p);
     }
 }
 
 void* allocate(size_t size)
 {
-    refuseIfChosen();
-    nbrAllocs.fetch_add(1, std::memory_order_relaxed);
+    countAllocation();
     void* p = std::malloc(size == 0 ? 1 : size);
     if (p == nullptr)
     {
+        nbrAllocs.fetch_sub(1, std::memory_order_relaxed);
         throw std::bad_alloc();
     }
-    nbrLive.fetch_add(1, std::memory_order_relaxed);
     return p;
-}
-
-void release(void* p)
-{
-    if (p != nullptr)
-    {
-        nbrLive.fetch_sub(1, std::memory_order_relaxed);
-    }
-    std::free(p);
 }
 
 void* allocateAligned(size_t size, std::align_val_t al)
 {
-    refuseIfChosen();
-    nbrAllocs.fetch_add(1, std::memory_order_relaxed);
     const size_t a = std::max(sizeof(void*), size_t(al));
     if (size > size_t(-1) - a)
     {
         throw std::bad_alloc();
     }
+    countAllocation();
     const size_t s = (size + a - 1) / a * a;
     void* p = std::aligned_alloc(a, s == 0 ? a : s);
     if (p == nullptr)
     {
+        nbrAllocs.fetch_sub(1, std::memory_order_relaxed);
         throw std::bad_alloc();
     }
-    nbrLive.fetch_add(1, std::memory_order_relaxed);
     return p;
 }
 
@@ -80,23 +75,23 @@ long allocationCount()
 
 long liveAllocationCount()
 {
-    return nbrLive.load();
+    return nbrAllocs.load() - nbrFrees.load();
 }
 
-AllocFailure::AllocFailure(long n)
+FailingAllocation::FailingAllocation(long n)
 {
-    failTriggered.store(false);
-    failCountdown.store(n > 0 ? n : 0);
+    failCountdown = n;
+    failHappened = false;
 }
 
-AllocFailure::~AllocFailure()
+FailingAllocation::~FailingAllocation()
 {
-    failCountdown.store(0);
+    failCountdown = -1;
 }
 
-bool AllocFailure::triggered() const
+bool FailingAllocation::failed() const
 {
-    return failTriggered.load();
+    return failHappened;
 }
 
 } // namespace testsupport

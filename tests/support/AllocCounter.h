@@ -1,8 +1,6 @@
 // Counts heap allocations made through the global operator new, to show that a block path
-// allocates nothing, and fails a chosen one, to show that a constructor that meets an
-// allocation failure throws and leaks nothing. The replacement operators live in
-// AllocCounter.cpp and serve the whole test binary: every test binary that counts links this one
-// file, and no other replacement.
+// allocates nothing. The replacement operators live in AllocCounter.cpp and serve the whole test
+// binary: every test binary that counts links this one file, and no other replacement.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +10,7 @@ namespace testsupport
 
 // Allocations so far, on any thread.
 long allocationCount();
-// Blocks allocated and not freed yet, on any thread.
+// Allocations not freed yet, on any thread.
 long liveAllocationCount();
 
 // Allocations while this scope is open.
@@ -29,18 +27,18 @@ private:
     long start;
 };
 
-// While this scope is open, the n-th allocation from its start (n >= 1) throws std::bad_alloc
-// (the nothrow forms return null) instead of allocating; the ones before and after succeed.
-class AllocFailure
+// While this scope is open, the allocation `n` from now on this thread (0: the next one) throws
+// std::bad_alloc, as an exhausted heap would; the ones after it succeed again.
+class FailingAllocation
 {
 public:
-    explicit AllocFailure(long n);
-    ~AllocFailure();
-    AllocFailure(const AllocFailure&) = delete;
-    AllocFailure& operator=(const AllocFailure&) = delete;
+    explicit FailingAllocation(long n);
+    ~FailingAllocation();
+    FailingAllocation(const FailingAllocation&) = delete;
+    FailingAllocation& operator=(const FailingAllocation&) = delete;
 
-    // True once the chosen allocation has been refused.
-    bool triggered() const;
+    // True once the allocation has failed.
+    bool failed() const;
 };
 
 } // namespace testsupport

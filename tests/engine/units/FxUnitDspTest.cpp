@@ -607,16 +607,29 @@ TEST(FxUnitDsp, TandrelGetsTheUpstreamValueAndFreezeResultsComeBack)
         dsp.process(l, r, params.data(), in, 4, made);
         EXPECT_EQ(dsp.tandrel->upstreamValue, 0.625);
     }
+    // The freeze bindings hand back what their object returns...
+    {
+        FxPassThroughStandIn<FxTypeId::freezeMachine, double> fm(44100.0);
+        ParamBlocks params(fxtable::paramCount(FxTypeId::woxFreezeMachine));
+        FxBlockCall call{l, r, params.data(), 0, c.inputs(), 4};
+        fm.nextResult = 0.5;
+        EXPECT_EQ(VelmarBinding::process(fm, call), 0.5);
+        fm.nextResult = 0.25;
+        EXPECT_EQ(WoxFreezeMachineBinding::process(fm, call), 0.25);
+        EXPECT_EQ(WoxFreezeMachineBinding::process(fm, call), 0.0);
+    }
+    // ...and the freeze machine itself reports nothing, on or off.
     for (int type : {FxTypeId::freezeMachine, FxTypeId::woxFreezeMachine})
     {
         FxUnitDsp dsp(type);
         dsp.create(44100.0, nullptr);
         ParamBlocks params(fxtable::paramCount(type));
-        FreezeMachineStandIn* fm =
-            type == FxTypeId::freezeMachine ? dsp.freezeMachine : dsp.woxFreezeMachine;
-        fm->nextResult = 0.5;
-        EXPECT_EQ(dsp.process(l, r, params.data(), c.inputs(), 4, made), 0.5);
-        EXPECT_EQ(dsp.process(l, r, params.data(), c.inputs(), 4, made), 0.0);
+        for (float on : {1.0f, 0.0f})
+        {
+            params.blocks.back().values[0] = on;
+            for (int b = 0; b < 8; ++b)
+                EXPECT_EQ(dsp.process(l, r, params.data(), c.inputs(), 64, made), 0.0) << type;
+        }
     }
 }
 
