@@ -17,11 +17,7 @@
 namespace
 {
 // The types whose real object changes the audio while on ("On" is their last parameter).
-bool hasRealEffect(int type)
-{
-    return type == FxTypeId::delay || type == FxTypeId::woxSpectralFreeze ||
-           type == FxTypeId::woxVelvetFreeze;
-}
+using unittest::hasRealEffect;
 
 std::unique_ptr<juce::XmlElement> unitElement(int type)
 {
