@@ -1,8 +1,8 @@
 #include "plugin/VexoAudioProcessor.h"
 
+#include "engine/io/BoundedReader.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
-#include "engine/io/BoundedReader.h"
 #include "plugin/params/ParamMapEntry.h"
 #include "plugin/params/ParameterText.h"
 
@@ -122,7 +122,8 @@ bool VexoAudioProcessor::writePreference(int index, bool on, const char* path)
 void VexoAudioProcessor::allocateWorkBuffer(int maximumBlockSize)
 {
     // A whole number of sub-blocks, so that pieces of a long host block split like the block.
-    const int subBlocks = (std::max(maximumBlockSize, subBlockSize) + subBlockSize - 1) / subBlockSize;
+    const int subBlocks =
+        (std::max(maximumBlockSize, subBlockSize) + subBlockSize - 1) / subBlockSize;
     workBuffer.setSize(2, subBlocks * subBlockSize, false, true, false);
 }
 
@@ -271,7 +272,8 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     const int outs = getTotalNumOutputChannels();
     const int hostChannels = buffer.getNumChannels();
     const bool mono = ins == 1 && outs == 1;
-    const bool silentInput = (ins == 0 && outs == 0) || hostChannels == 0 || buffer.hasBeenCleared();
+    const bool silentInput =
+        (ins == 0 && outs == 0) || hostChannels == 0 || buffer.hasBeenCleared();
     const int second = (ins == 1 || hostChannels < 2) ? 0 : 1;
 
     if (!useMidiThru)
@@ -344,7 +346,7 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
         pos.timeInSeconds = 0.0;
         pos.ppqPosition = 0.0;
         root->process(true, pos, left, right, nullptr, nullptr, nullptr, nullptr, triggerWords,
-                      &followHostStop, midi, offset, count, &report, 0);
+                      &followHostStop, midi, offset, count, &report, 0, blockContext);
     }
     else
     {
@@ -352,7 +354,7 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
         std::copy(right, right + count, dryRight);
         triggerWords.clear();
         root->process(false, pos, left, right, nullptr, nullptr, dryLeft, dryRight, triggerWords,
-                      &followHostStop, midi, offset, count, &report, 0);
+                      &followHostStop, midi, offset, count, &report, 0, blockContext);
 
         // Each sample is mixed with the current fade, then the fade steps.
         for (int i = 0; i < count; ++i)

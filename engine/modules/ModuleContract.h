@@ -4,6 +4,8 @@
 // and the two Dry/Wet laws. The modules are plain classes with no common base; they hold these
 // small pieces as members.
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 namespace modules
@@ -136,6 +138,41 @@ private:
 inline float flushDenormal(float x)
 {
     return (x + 1e-18f) - 1e-18f;
+}
+inline double flushDenormal(double x)
+{
+    return (x + 1e-18) - 1e-18;
+}
+
+// A sample on its way into recursive state (a line, a ring, a filter or section state): flushed,
+// and 0 when it is not finite, since NaN or infinity would otherwise circulate for ever.
+inline float stateSample(float x)
+{
+    x = flushDenormal(x);
+    return std::fabs(x) <= FLT_MAX ? x : 0.0f;
+}
+inline double stateSample(double x)
+{
+    x = flushDenormal(x);
+    return std::fabs(x) <= DBL_MAX ? x : 0.0;
+}
+
+// The two-segment law against the kept input, the mix read per sample (values[k * varies]);
+// left and right hold the processed block and receive the result. A mix that is constantly 1
+// leaves the processed block as it is.
+inline void mixTwoSegment(float* left, float* right, const float* dryLeft, const float* dryRight,
+                          const float* mValues, int32_t mVaries, int32_t count)
+{
+    if (mVaries == 0 && mValues[0] == 1.0f)
+        return;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const float m = paramAt(mValues, mVaries, k);
+        const float wet = twoSegmentWet(m);
+        const float dry = twoSegmentDry(m);
+        left[k] = wet * left[k] + dry * dryLeft[k];
+        right[k] = wet * right[k] + dry * dryRight[k];
+    }
 }
 
 } // namespace modules

@@ -484,7 +484,7 @@ TEST(FxUnitDsp, SwitchChoicePolarityAndLevelEdges)
 
     // Flanger polarity: -1 from exactly 0.5 on, +1 below and for NaN.
     {
-        FxUnitDsp dsp(FxTypeId::flangerChorus);
+        RecordingDsp dsp(FxTypeId::flangerChorus);
         dsp.create(44100.0, nullptr);
         ParamBlocks params(6);
         const std::pair<float, double> cases[] = {
@@ -531,7 +531,7 @@ TEST(FxUnitDsp, SwitchChoicePolarityAndLevelEdges)
     }
     // Distortion "Grid X Size": 64 at 0, 2 at 1.
     {
-        FxUnitDsp dsp(FxTypeId::distortion);
+        RecordingDsp dsp(FxTypeId::distortion);
         dsp.create(44100.0, nullptr);
         ParamBlocks params(15);
         for (const auto& cs : {std::pair<float, int>{0.0f, 64}, {1.0f, 2}, {0.5f, 33}})
@@ -590,6 +590,50 @@ TEST(FxUnitDsp, VolumeWritesTheProcessorHooksEvenWithoutAudio)
     set(2, 0.9f);
     dsp.process(l, r, params.data(), c.inputs(), 16, made);
     EXPECT_FALSE(c.follow);
+}
+
+// The per-block context reaches the Velmar engine right before it runs and the BROM VC engine,
+// which runs nothing; the WOX Freeze Machine gets none.
+TEST(FxUnitDsp, BlockContextReachesVelmarAndBromVc)
+{
+    Context c;
+    float l[64] = {}, r[64] = {};
+    Shape* made = nullptr;
+    int context = 0;
+    FxBlockInputs in = c.inputs();
+    in.blockContext = &context;
+    struct Case
+    {
+        int type;
+        bool receives;
+        int processCalls;
+    };
+    for (const Case& cs :
+         {Case{FxTypeId::freezeMachine, true, 1}, Case{FxTypeId::woxFreezeMachine, false, 1},
+          Case{FxTypeId::bromVc, true, 0}})
+    {
+        FxUnitDsp dsp(cs.type);
+        dsp.create(44100.0, nullptr);
+        ParamBlocks params(fxtable::paramCount(cs.type));
+        dsp.process(l, r, params.data(), in, 16, made);
+        const auto* object = cs.type == FxTypeId::freezeMachine      ? dsp.freezeMachine
+                             : cs.type == FxTypeId::woxFreezeMachine ? dsp.woxFreezeMachine
+                                                                     : nullptr;
+        const int contextCalls = object ? object->contextCalls : dsp.bromVc->contextCalls;
+        const void* held = object ? object->blockContext : dsp.bromVc->blockContext;
+        EXPECT_EQ(contextCalls, cs.receives ? 1 : 0) << cs.type;
+        EXPECT_EQ(held, cs.receives ? &context : nullptr) << cs.type;
+        EXPECT_EQ(object ? object->processCalls : dsp.bromVc->processCalls, cs.processCalls);
+        if (object != nullptr && cs.receives)
+        {
+            EXPECT_EQ(object->callsBeforeContext, 0); // before the engine runs
+        }
+        // The processor's context is null: a block without one overwrites the last.
+        in.blockContext = nullptr;
+        dsp.process(l, r, params.data(), in, 16, made);
+        EXPECT_EQ(object ? object->blockContext : dsp.bromVc->blockContext, nullptr);
+        in.blockContext = &context;
+    }
 }
 
 TEST(FxUnitDsp, TandrelGetsTheUpstreamValueAndFreezeResultsComeBack)

@@ -14,13 +14,13 @@ namespace unittest
 
 struct UnitRig
 {
-    UnitRig(int type, double rate, bool prepared = true)
+    UnitRig(int type, double rate, bool prepared = true, CurveTable* curves = nullptr)
         : element(juce::parseXML("<FX ID_SG=\"" + juce::String(type) + "\"/>")),
-          unit(element.get(), rate, 0, false, nullptr)
+          unit(element.get(), rate, 0, false, curves)
     {
-        unit.createParamRuntimes(engines, nullptr);
+        unit.createParamRuntimes(engines, curves);
         if (prepared)
-            unit.prepare(rate, 0, nullptr);
+            unit.prepare(rate, 0, curves);
         transport.resetToDefault();
         transport.isPlaying = true;
     }
