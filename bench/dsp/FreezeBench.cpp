@@ -1,5 +1,11 @@
 // The freeze effects per stereo instance at 48 kHz in 64-sample blocks, through the effect
 // interface. The "cpu" counter is the fraction of one core that an instance takes.
+//
+// BM_SpectralFreezeVsFftw sets the spectral freeze against its bound: per hop of 1024 samples
+// it must run a 4096-point forward and inverse transform per channel, and "fftw_us" is what
+// FFTW's best plans take for those four transforms, timed in the same loop. "freeze_us" is the
+// whole effect per hop (16 blocks) and "ratio" the one over the other.
+#include "bench/dsp/FftwReference.h"
 #include "dsp/framework/PluginPoolHostMini.h"
 #include "dsp/framework/piapi/PluginEvent.h"
 #include "dsp/framework/piapi/ProcInfo.h"
@@ -72,15 +78,11 @@ struct Runner
     }
 };
 
-template <typename Fx> void runFreeze(benchmark::State& state)
+// Resets the effect, feeds it a while, then freezes nbrHeld slots and lets the captures settle.
+template <typename Fx> void startFreeze(Fx& fx, Runner& r, int nbrHeld)
 {
-    setFtz();
-    const int nbrHeld = int(state.range(0));
-    mfx::PluginPoolHostMini host;
-    Fx fx(host);
     int latency = 0;
     fx.reset(rate, blk, latency);
-    Runner r;
     for (int b = 0; b < 400; ++b)
     {
         r.run(fx);
@@ -100,6 +102,15 @@ template <typename Fx> void runFreeze(benchmark::State& state)
     {
         r.run(fx);
     }
+}
+
+template <typename Fx> void runFreeze(benchmark::State& state)
+{
+    setFtz();
+    mfx::PluginPoolHostMini host;
+    Fx fx(host);
+    Runner r;
+    startFreeze(fx, r, int(state.range(0)));
     for (auto _ : state)
     {
         r.run(fx);
@@ -115,6 +126,42 @@ void BM_SpectralFreezeStereo48k(benchmark::State& state)
     runFreeze<mfx::pi::sfreeze::SpectralFreeze>(state);
 }
 BENCHMARK(BM_SpectralFreezeStereo48k)->Arg(0)->Arg(4);
+
+void BM_SpectralFreezeVsFftw(benchmark::State& state)
+{
+    setFtz();
+    mfx::PluginPoolHostMini host;
+    mfx::pi::sfreeze::SpectralFreeze fx(host);
+    Runner r;
+    startFreeze(fx, r, int(state.range(0)));
+    bench::FftwReal forward(4096, false);
+    bench::FftwReal inverse(4096, true);
+    constexpr int blocksPerHop = 1024 / blk;
+    double freeze = 0.0;
+    double bound = 0.0;
+    for (auto _ : state)
+    {
+        const double t0 = bench::nowNs();
+        for (int b = 0; b < blocksPerHop; ++b)
+        {
+            r.run(fx);
+        }
+        const double t1 = bench::nowNs();
+        benchmark::DoNotOptimize(r.o0.data());
+        freeze += t1 - t0;
+        for (int c = 0; c < 2; ++c)
+        {
+            bound += forward.run();
+            bound += inverse.run();
+        }
+        benchmark::DoNotOptimize(inverse.output());
+    }
+    const double it = double(state.iterations());
+    state.counters["freeze_us"] = freeze / it * 1e-3;
+    state.counters["fftw_us"] = bound / it * 1e-3;
+    state.counters["ratio"] = bound > 0.0 ? freeze / bound : 0.0;
+}
+BENCHMARK(BM_SpectralFreezeVsFftw)->Arg(0)->Arg(4);
 
 void BM_VelvetFreezeStereo48k(benchmark::State& state)
 {

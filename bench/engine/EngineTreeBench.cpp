@@ -8,8 +8,10 @@
 #include <cmath>
 #include <memory>
 
-// One 64-sample sub-block of the tree that the built-in content definition builds: the root's
-// engines of every unit parameter and the twelve units in chain order.
+// One sub-block of the tree that the built-in content definition builds: the root's engines of
+// every unit parameter and the twelve units in chain order. The argument is the sub-block's
+// length: 64 for hosts with large blocks, 1 for hosts that call with one sample at a time,
+// where the pass's fixed cost is all there is.
 static void BM_DefaultTreeSubBlock(benchmark::State& state)
 {
     CurveTable table;
@@ -27,20 +29,21 @@ static void BM_DefaultTreeSubBlock(benchmark::State& state)
     TriggerWords triggers;
     juce::MidiBuffer midi;
     bool followHostStop = false;
+    const int count = int(state.range(0));
     for (auto _ : state)
     {
-        std::copy(left, left + 64, dryLeft);
-        std::copy(right, right + 64, dryRight);
+        std::copy(left, left + count, dryLeft);
+        std::copy(right, right + count, dryRight);
         triggers.clear();
         float report = 0.0f;
         benchmark::DoNotOptimize(root->process(false, position, left, right, nullptr, nullptr,
                                                dryLeft, dryRight, triggers, &followHostStop, midi,
-                                               0, 64, &report, 0));
+                                               0, count, &report, 0));
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * 64);
+    state.SetItemsProcessed(state.iterations() * count);
     std::vector<ParamMapEntry*>* list = root->hostParameters;
     root.reset();
     delete list;
 }
-BENCHMARK(BM_DefaultTreeSubBlock);
+BENCHMARK(BM_DefaultTreeSubBlock)->Arg(64)->Arg(1);

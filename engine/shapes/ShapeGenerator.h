@@ -187,7 +187,7 @@ struct ChildLink
 
 // A curve-driven modulation source: its settings, its library of shapes laid out along the
 // Morph control, the morph pairs between neighbouring shapes and the current shape.
-class ShapeGenerator
+class alignas(64) ShapeGenerator
 {
 public:
     using ShapeList = std::vector<std::unique_ptr<Shape>>;
@@ -248,19 +248,21 @@ public:
     bool readLibraryXml(const juce::XmlElement* element);
     bool writeShapeXml(juce::XmlElement& parent, int index, const juce::String& tag) const;
 
-    ShapeGeneratorData data{};
+    // What getCurrentShape reads on every sub-block comes first, in the same cache line as the
+    // start of the settings.
     ShapeList library;
+    std::unique_ptr<Shape> currentShape;
+    float cachedMorphValue = 0.0f;
+    int cachedLibrarySize = 0;
+    bool shapeDirty = false;
+    bool renumbered = false;
+    ShapeGeneratorData data{};
     ShapeList morphFrom;
     ShapeList morphTo;
     std::vector<std::unique_ptr<ChildLink>> childLinks;
     std::vector<ShapeGenerator*> descendantLeaves;
     std::vector<ShapeGenerator*> parentChainLeaves;
-    std::unique_ptr<Shape> currentShape;
     std::unique_ptr<Shape> pendingShape;
-    float cachedMorphValue = 0.0f;
-    int cachedLibrarySize = 0;
-    bool shapeDirty = false;
-    bool renumbered = false;
 
 private:
     void copySettingsFrom(const ShapeGenerator& source);

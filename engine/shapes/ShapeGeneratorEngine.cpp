@@ -396,15 +396,6 @@ float ShapeGeneratorEngine::slotFollow(const ShapeGeneratorData& d, int m) const
     return e != nullptr ? e->follow : d.SGC_GUI_FOLLOW_OUT[m];
 }
 
-void ShapeGeneratorEngine::setSampleRate(double rate)
-{
-    if (rate != sampleRate && rate > 2000.0)
-    {
-        sampleRate = rate;
-        slewStep = static_cast<float>(50.0 / rate);
-    }
-}
-
 void ShapeGeneratorEngine::processKnob(int count)
 {
     out = in;
@@ -447,10 +438,23 @@ void ShapeGeneratorEngine::runKnobEngines(int count, bool selected)
 
 bool ShapeGeneratorEngine::knobsMoving() const
 {
+    // Only the shown generator uses its knobs, and every engine asks this on every sub-block:
+    // the 18 flags are looked at as three words first.
+    static_assert(sizeof(useKnob) == 18, "the knob flags are read as 8 + 8 + 2 bytes");
+    uint64_t first = 0;
+    uint64_t second = 0;
+    uint16_t last = 0;
+    std::memcpy(&first, useKnob, 8);
+    std::memcpy(&second, useKnob + 8, 8);
+    std::memcpy(&last, useKnob + 16, 2);
+    if ((first | second | last) == 0)
+        return false;
     for (int m = 0; m < kSlots; ++m)
     {
+        if (!useKnob[m])
+            continue;
         const ShapeGeneratorEngine* knob = knobEngines[m];
-        if (knob != nullptr && useKnob[m] && (knob->in != knob->follow || knob->varies == 1))
+        if (knob != nullptr && (knob->in != knob->follow || knob->varies == 1))
             return true;
     }
     return false;

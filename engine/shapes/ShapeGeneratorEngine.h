@@ -21,7 +21,7 @@ using EngineTransport = juce::AudioPlayHead::CurrentPositionInfo;
 // value block per sub-block. Engines without a generator are knob engines, each
 // holding one sub-control value. Links between engines are plain pointers; the
 // engine node owns every engine.
-class ShapeGeneratorEngine
+class alignas(64) ShapeGeneratorEngine
 {
 public:
     static constexpr int kSlots = 18;
@@ -75,26 +75,34 @@ public:
     void publishPositions(const std::vector<ShapeGenerator*>& generators, int rk, int lv, int sg);
     void restorePositions(const std::vector<ShapeGenerator*>& generators, int rk, int lv, int sg);
 
+    // What prepareChain reads of an engine that has nothing to do fills the first cache line
+    // (the engine is aligned to it), the rest of process's prologue the second: a sub-block
+    // visits every engine of the tree, and most of them only to find that nothing changed.
     ShapeGenerator* generator = nullptr;
     ShapeGeneratorEngine* parent = nullptr;
-    ShapeGeneratorEngine* slotEngines[kSlots] = {};
+    double sampleRate = 44100.0;
+    int varies = 0;
+    float in = 0.0f;
+    float out = 0.0f;
+    float follow = 0.0f;
+    bool useKnob[kSlots] = {};
+    bool processed = false;
+    bool active = true;
     // Non-null slotEngines in slot order; rebuilt after releaseBuffers.
     bool childListPresent = false;
+    int8_t childCount = 0;
+    float workIn = 0.0f;
+    float workOut = 0.0f;
+    float workFollow = 0.0f;
+    float slewStep = static_cast<float>(50.0 / 44100.0);
+    ShapeGeneratorEngine* slotEngines[kSlots] = {};
     ShapeGeneratorEngine* childList[kSlots] = {};
     int childSlots[kSlots] = {};
-    int childCount = 0;
     ShapeGeneratorEngine* knobEngines[kSlots] = {};
     ShapeGeneratorEngine* owner = nullptr;
     CurveTable* curveTable = nullptr;
     std::unique_ptr<std::minstd_rand> random;
     float block[kBlockValues] = {};
-    int varies = 0;
-    float in = 0.0f;
-    float out = 0.0f;
-    float follow = 0.0f;
-    float workIn = 0.0f;
-    float workOut = 0.0f;
-    float workFollow = 0.0f;
     float lastPhase = 1.0f;
     int pendingTriggers = 0;
     float lastValue = 0.5f;
@@ -112,7 +120,6 @@ public:
     int recStart = 0;
     std::unique_ptr<float[]> delayBuffer;
     FloatRing delayRing;
-    bool processed = false;
     float cachedSlideUp = -1.0f;
     float cachedSlideDown = -1.0f;
     float cachedInertia = -1.0f;
@@ -125,10 +132,6 @@ public:
     int lastSegment = -1;
     int lastGridCell = -1;
     int lastStep = -1;
-    double sampleRate = 44100.0;
-    float slewStep = static_cast<float>(50.0 / 44100.0);
-    bool active = true;
-    bool useKnob[kSlots] = {};
     float lastRetrigLevel = 2.0f;
 
 private:
@@ -139,7 +142,14 @@ private:
     void storePositions(ShapeGeneratorData& d) const;
     ShapeGeneratorEngine* slotEngine(int m) const;
     float slotFollow(const ShapeGeneratorData& d, int m) const;
-    void setSampleRate(double rate);
+    void setSampleRate(double rate)
+    {
+        if (rate != sampleRate && rate > 2000.0)
+        {
+            sampleRate = rate;
+            slewStep = static_cast<float>(50.0 / rate);
+        }
+    }
 
     void processKnob(int count);
     void runKnobEngines(int count, bool selected);

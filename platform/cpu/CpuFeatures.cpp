@@ -39,6 +39,21 @@ bool query(unsigned int leaf, unsigned int subLeaf, CpuFeatures::Regs& r)
 #endif
 }
 
+// Extended control register 0; only valid when CPUID reports OSXSAVE.
+unsigned long long readXcr0()
+{
+#if defined(MFX_CPU_PROBE_GCC)
+    unsigned int lo = 0;
+    unsigned int hi = 0;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    return (static_cast<unsigned long long>(hi) << 32) | lo;
+#elif defined(MFX_CPU_PROBE_MSVC)
+    return _xgetbv(0);
+#else
+    return 0;
+#endif
+}
+
 } // namespace
 
 bool CpuFeatures::isProbeAvailable()
@@ -51,7 +66,7 @@ bool CpuFeatures::isProbeAvailable()
 }
 
 void CpuFeatures::decode(CpuFeatures& f, unsigned int maxLeaf, const Regs& leaf1, const Regs& leaf7,
-                         unsigned int maxExtLeaf, const Regs& ext1)
+                         unsigned int maxExtLeaf, const Regs& ext1, unsigned long long xcr0)
 {
     f = CpuFeatures{};
     if (maxLeaf >= 1)
@@ -69,6 +84,8 @@ void CpuFeatures::decode(CpuFeatures& f, unsigned int maxLeaf, const Regs& leaf1
         f.popcnt = bit(leaf1.ecx, 23);
         f.avx = bit(leaf1.ecx, 28);
         f.f16c = bit(leaf1.ecx, 29);
+        f.osxsave = bit(leaf1.ecx, 27);
+        f.osAvxState = f.osxsave && (xcr0 & 6u) == 6u;
     }
     if (maxLeaf >= 7)
     {
@@ -111,7 +128,19 @@ void CpuFeatures::detect(CpuFeatures& f)
         maxExt = 0;
     if (maxExt >= 0x80000001u)
         query(0x80000001u, 0, ext1);
-    decode(f, maxLeaf, leaf1, leaf7, maxExt, ext1);
+    const bool osxsave = maxLeaf >= 1 && bit(leaf1.ecx, 27);
+    decode(f, maxLeaf, leaf1, leaf7, maxExt, ext1, osxsave ? readXcr0() : 0);
+}
+
+const CpuFeatures& CpuFeatures::current()
+{
+    static const CpuFeatures features = []
+    {
+        CpuFeatures f;
+        detect(f);
+        return f;
+    }();
+    return features;
 }
 
 } // namespace mfx::cpu

@@ -28,6 +28,13 @@ struct CpuFeatures
     bool popcnt = false;           // 1, ECX 23
     bool bmi1 = false;             // 7, EBX 3
     bool bmi2 = false;             // 7, EBX 8
+    bool osxsave = false;          // 1, ECX 27: the system enables XGETBV
+    // The system saves the SSE and AVX register state on a task switch (XCR0 bits 1 and 2), so
+    // 256-bit code may run. Read only when osxsave is set.
+    bool osAvxState = false;
+
+    // AVX instructions are both present and enabled by the system.
+    bool canRunAvx() const { return avx && osAvxState; }
 
     // Fills every flag; flags of leaves the processor does not report stay false.
     static void detect(CpuFeatures& f);
@@ -42,9 +49,13 @@ struct CpuFeatures
     };
 
     // Decodes already-read leaves. maxLeaf and maxExtLeaf are the values leaves 0 and
-    // 0x80000000 report in EAX.
+    // 0x80000000 report in EAX; xcr0 is what XGETBV(0) returned (only looked at when leaf 1
+    // reports OSXSAVE).
     static void decode(CpuFeatures& f, unsigned int maxLeaf, const Regs& leaf1, const Regs& leaf7,
-                       unsigned int maxExtLeaf, const Regs& ext1);
+                       unsigned int maxExtLeaf, const Regs& ext1, unsigned long long xcr0 = 0);
+
+    // The flags of this processor, detected once per process.
+    static const CpuFeatures& current();
 
     // True when this build can read CPUID at all.
     static bool isProbeAvailable();

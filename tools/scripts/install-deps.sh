@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config ccache python3
           juce-modules-source libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth clang-14 libclang-rt-14-dev)
+          xvfb xauth clang-14 libclang-rt-14-dev libfftw3-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,11 +8,20 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/cpu/CpuFeatures.h"
+
 #if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
+#include <immintrin.h>
 #define MFX_SFREEZE_SSE2 1
 #else
 #define MFX_SFREEZE_SSE2 0
+#endif
+// The AVX bin loops are compiled for AVX function by function and run only where the processor
+// and the system support it; the rest of the program stays runnable on any x86-64 processor.
+#if MFX_SFREEZE_SSE2 && (defined(__GNUC__) || defined(__clang__) || defined(_MSC_VER))
+#define MFX_SFREEZE_AVX 1
+#else
+#define MFX_SFREEZE_AVX 0
 #endif
 
 namespace mfx
@@ -48,16 +57,35 @@ inline float roundEven(float x)
 #endif
 }
 
+using SlotTerm = FreezeSlotTerm;
+
 #if MFX_SFREEZE_SSE2
-inline __m128 parSin4(__m128 u)
+namespace sse2Bins
 {
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const __m128 au = _mm_and_ps(u, absMask);
-    const __m128 y = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(8.0f), u),
-                                _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(16.0f), u), au));
-    const __m128 ay = _mm_and_ps(y, absMask);
-    return _mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(0.224008f), _mm_sub_ps(_mm_mul_ps(y, ay), y)));
-}
+#define MFX_SFREEZE_LANES 4
+#include "dsp/freeze/sfreeze/SpectralFreezeBins.inc"
+#undef MFX_SFREEZE_LANES
+} // namespace sse2Bins
+#endif
+
+#if MFX_SFREEZE_AVX
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#elif defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC target("avx")
+#endif
+namespace avxBins
+{
+#define MFX_SFREEZE_LANES 8
+#include "dsp/freeze/sfreeze/SpectralFreezeBins.inc"
+#undef MFX_SFREEZE_LANES
+} // namespace avxBins
+#if defined(__clang__)
+#pragma clang attribute pop
+#elif defined(__GNUC__)
+#pragma GCC pop_options
+#endif
 #endif
 
 inline float polyAngle(float x, float y)
@@ -88,6 +116,17 @@ inline float polyAngle(float x, float y)
 SpectralFreezeCore::SpectralFreezeCore()
 {
     dsp::mix::MixTable::setup(dsp::mix::MixTable::instance());
+    setWideBins(true);
+}
+
+void SpectralFreezeCore::setWideBins(bool on)
+{
+#if MFX_SFREEZE_AVX
+    avx = on && cpu::CpuFeatures::current().canRunAvx();
+#else
+    (void)on;
+    avx = false;
+#endif
 }
 
 float computeXfadeGain(float x)
@@ -344,14 +383,21 @@ void SpectralFreezeCore::processChannel(SpectralFreezeChannel& chn, int chnIndex
             }
         }
 
+        // The window goes on as the frame leaves the input ring and as it enters the output
+        // ring, the same products in one sweep each.
+        const float* const win = window.data();
         if (frameReady)
         {
             const int first = std::min(frameLen, in.size - in.frameStart);
-            std::memcpy(frame.data(), &in.samples[in.frameStart], sizeof(float) * first);
-            if (first < frameLen)
+            const float* const ring = in.samples.data();
+            float* const f = frame.data();
+            for (int i = 0; i < first; ++i)
             {
-                std::memcpy(frame.data() + first, in.samples.data(),
-                            sizeof(float) * (frameLen - first));
+                f[i] = win[i] * ring[in.frameStart + i];
+            }
+            for (int i = first; i < frameLen; ++i)
+            {
+                f[i] = win[i] * ring[i - first];
             }
             analyseFrame(chn);
         }
@@ -360,16 +406,16 @@ void SpectralFreezeCore::processChannel(SpectralFreezeChannel& chn, int chnIndex
         {
             synthesiseFrozen(chn, chnIndex, levelComp);
             fft.inverse(spectrum.data(), frame.data());
-            applyWindow(frame.data());
             float* const ring = out.samples.data();
+            const float* const f = frame.data();
             const int first = std::min(frameLen, out.size - out.readPos);
             for (int i = 0; i < first; ++i)
             {
-                ring[out.readPos + i] += frame[i];
+                ring[out.readPos + i] += win[i] * f[i];
             }
             for (int i = first; i < frameLen; ++i)
             {
-                ring[i - first] += frame[i];
+                ring[i - first] += win[i] * f[i];
             }
             if (chn.dry.target != 0.0f)
             {
@@ -395,7 +441,6 @@ void SpectralFreezeCore::applyWindow(float* buf) const
 
 void SpectralFreezeCore::analyseFrame(SpectralFreezeChannel& chn)
 {
-    applyWindow(frame.data());
     fft.forward(spectrum.data(), frame.data());
     for (FreezeSlot& slot : chn.slots)
     {
@@ -540,45 +585,49 @@ void SpectralFreezeCore::analyseSlot(FreezeSlot& slot)
 void SpectralFreezeCore::addSlotSpectrum(FreezeSlot& slot, float g)
 {
     ++slot.frameCount;
-    const float fn = float(slot.frameCount);
     if (!(g >= 1e-6f))
     {
         return;
     }
-    g *= outputScale;
+    const SlotTerm term{slot.data.data(), slot.data.data() + nbrBins, float(slot.frameCount),
+                        g * outputScale};
+    addSlotTerms(&term, 1, nullptr);
+}
+
+void SpectralFreezeCore::addSlotTerms(const SlotTerm* terms, int nbrTerms, float* sum)
+{
     float* const cs = spectrum.data();
     float* const sn = spectrum.data() + nbrBins;
-    const float* const dm = slot.data.data();
-    const float* const df = slot.data.data() + nbrBins;
     int k = 1;
 #if MFX_SFREEZE_SSE2
-    const __m128 vfn = _mm_set1_ps(fn);
-    const __m128 vg = _mm_set1_ps(g);
-    const __m128 quarter = _mm_set1_ps(0.25f);
-    const __m128 threeQ = _mm_set1_ps(0.75f);
-    __m128 half = _mm_setr_ps(0.5f, 1.0f, 1.5f, 2.0f);
-    const __m128 halfStep = _mm_set1_ps(2.0f);
-    for (; k < vecEnd; k += 4)
+#if MFX_SFREEZE_AVX
+    if (avx)
     {
-        __m128 theta = _mm_add_ps(_mm_mul_ps(vfn, _mm_loadu_ps(df + k)), half);
-        theta = _mm_sub_ps(theta, _mm_cvtepi32_ps(_mm_cvtps_epi32(theta)));
-        const __m128 up = _mm_cmpgt_ps(theta, quarter);
-        const __m128 phi = _mm_or_ps(_mm_and_ps(up, _mm_sub_ps(theta, threeQ)),
-                                     _mm_andnot_ps(up, _mm_add_ps(theta, quarter)));
-        const __m128 mg = _mm_mul_ps(_mm_loadu_ps(dm + k), vg);
-        _mm_storeu_ps(cs + k, _mm_add_ps(_mm_loadu_ps(cs + k), _mm_mul_ps(mg, parSin4(phi))));
-        _mm_storeu_ps(sn + k, _mm_add_ps(_mm_loadu_ps(sn + k), _mm_mul_ps(mg, parSin4(theta))));
-        half = _mm_add_ps(half, halfStep);
+        avxBins::addSlotBins(cs, sn, terms, nbrTerms, vecEnd, sum);
     }
+    else
+#endif
+    {
+        sse2Bins::addSlotBins(cs, sn, terms, nbrTerms, vecEnd, sum);
+    }
+    k = vecEnd;
 #endif
     for (; k < nUsed; ++k)
     {
-        float theta = fn * df[k] + 0.5f * float(k);
-        theta = theta - roundEven(theta);
-        const float phi = (theta < 0.25f) ? theta + 0.25f : theta - 0.75f;
-        const float mg = dm[k] * g;
-        cs[k] = cs[k] + mg * parSin(phi);
-        sn[k] = sn[k] + mg * parSin(theta);
+        for (int t = 0; t < nbrTerms; ++t)
+        {
+            const SlotTerm& st = terms[t];
+            float theta = st.frames * st.freq[k] + 0.5f * float(k);
+            theta = theta - roundEven(theta);
+            const float phi = (theta < 0.25f) ? theta + 0.25f : theta - 0.75f;
+            const float mg = st.mag[k] * st.gain;
+            cs[k] = cs[k] + mg * parSin(phi);
+            sn[k] = sn[k] + mg * parSin(theta);
+        }
+        if (sum != nullptr)
+        {
+            *sum += cs[k];
+        }
     }
 }
 
@@ -622,6 +671,11 @@ void SpectralFreezeCore::computePeakWidths()
 
 void SpectralFreezeCore::crystalise()
 {
+    crystalise(nullptr);
+}
+
+void SpectralFreezeCore::crystalise(float* sum)
+{
     computePeakWidths();
     const float a = crystalAmount;
     const float t = (a * 0.625f + 0.375f) * a * float(2 * crystalRadius + 1);
@@ -637,30 +691,46 @@ void SpectralFreezeCore::crystalise()
             cs[k] *= g;
             sn[k] *= g;
         }
+        if (sum != nullptr)
+        {
+            *sum += cs[k];
+        }
     }
 }
 
 void SpectralFreezeCore::synthesiseFrozen(SpectralFreezeChannel& chn, int chnIndex, float levelComp)
 {
     std::fill(spectrum.begin(), spectrum.end(), 0.0f);
+    // The frozen slots go in one sweep over the bins, each bin summing them in slot order.
+    SlotTerm terms[nbrSlots];
+    int nbrTerms = 0;
     for (FreezeSlot& slot : chn.slots)
     {
         if (slot.state == FreezeSlot::State_FROZEN)
         {
-            addSlotSpectrum(slot, slot.gain);
+            ++slot.frameCount;
+            if (slot.gain >= 1e-6f)
+            {
+                terms[nbrTerms++] = SlotTerm{slot.data.data(), slot.data.data() + nbrBins,
+                                             float(slot.frameCount), slot.gain * outputScale};
+            }
         }
     }
-    if (crystalAmount >= 0.001f)
+    // The sum of the cosine coefficients is formed in bin order as the last step that changes
+    // them produces them, so that its chain of additions overlaps their arithmetic. Bins from
+    // nUsed on hold +0, which leaves the sum as it is.
+    const bool crystal = crystalAmount >= 0.001f;
+    float sum = 0.0f;
+    if (nbrTerms > 0)
     {
-        crystalise();
+        addSlotTerms(terms, nbrTerms, crystal ? nullptr : &sum);
+    }
+    if (crystal)
+    {
+        crystalise(&sum);
     }
     float* const cs = spectrum.data();
     float* const sn = spectrum.data() + nbrBins;
-    float sum = 0.0f;
-    for (int k = 1; k < nbrBins; ++k)
-    {
-        sum += cs[k];
-    }
     if (inputPeak != 0.0f && sum == 0.0f)
     {
         return;

@@ -62,6 +62,16 @@ struct FreezeSlot
     float gain = 1.0f;
 };
 
+// One frozen slot's share of a resynthesis: its magnitudes and frequencies, its frame count as
+// a float and its gain with the output scale.
+struct FreezeSlotTerm
+{
+    const float* mag;
+    const float* freq;
+    float frames;
+    float gain;
+};
+
 struct SpectralFreezeChannel
 {
     FrameInputRing input;
@@ -125,10 +135,19 @@ public:
     void computePeakWidths();
     void crystalise();
     void synthesiseFrozen(SpectralFreezeChannel& chn, int chnIndex, float levelComp);
+    // The bin loops run eight bins at a time where the processor allows it (the default), else
+    // four at a time; both give the same bits.
+    void setWideBins(bool on);
+    bool hasWideBins() const { return avx; }
     float* getSpectrum() { return spectrum.data(); }
     const int32_t* getPeakWidths() const { return peakWidth.data(); }
 
 private:
+    using SlotTerm = FreezeSlotTerm;
+
+    void addSlotTerms(const SlotTerm* terms, int nbrTerms, float* sum);
+    void crystalise(float* sum);
+    // The frame analysis of a frame already windowed.
     void analyseFrame(SpectralFreezeChannel& chn);
     void processChannel(SpectralFreezeChannel& chn, int chnIndex, float* dst, const float* src,
                         int n, float levelComp);
@@ -159,6 +178,8 @@ private:
     int32_t crystalRadius = 1;
     // One hop of sanitised input, shared by the channels in turn.
     BufAlign cleanInput;
+    // The bin loops run eight bins at a time where the processor allows it.
+    bool avx = false;
 };
 
 // f(x) = 1 - max(0, 1 - (x^4 + x))^4: the dry gain along the ramp.

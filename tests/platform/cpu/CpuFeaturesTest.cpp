@@ -53,3 +53,29 @@ TEST(CpuFeatures, DetectMatchesTheBuild)
     EXPECT_TRUE(f.sse2);
 #endif
 }
+
+TEST(CpuFeatures, AvxRunsOnlyWhenTheSystemSavesItsState)
+{
+    struct Case
+    {
+        bool avx;
+        bool osxsave;
+        unsigned long long xcr0;
+        bool usable;
+    };
+    const Case cases[] = {
+        {true, true, 0x7, true},   // x87, SSE and AVX state saved
+        {true, true, 0x3, false},  // the system leaves the upper halves alone
+        {true, true, 0x5, false},  // SSE state not saved
+        {true, false, 0x7, false}, // XGETBV not enabled: its value means nothing
+        {false, true, 0x7, false}, // no AVX at all
+    };
+    for (const Case& c : cases)
+    {
+        CpuFeatures::Regs l1;
+        l1.ecx = (c.avx ? 1u << 28 : 0u) | (c.osxsave ? 1u << 27 : 0u);
+        CpuFeatures f;
+        CpuFeatures::decode(f, 1, l1, CpuFeatures::Regs{}, 0, CpuFeatures::Regs{}, c.xcr0);
+        EXPECT_EQ(c.usable, f.canRunAvx()) << c.avx << c.osxsave << " xcr0 " << c.xcr0;
+    }
+}

@@ -164,10 +164,11 @@ private:
     std::vector<float> tab;
 };
 
-template <int L> void checkBitExact()
+template <int L>
+void checkBitExact(mfx::dsp::fft::SimdLevel level = mfx::dsp::fft::bestSimdLevel())
 {
     constexpr int n = 1 << L;
-    mfx::dsp::fft::RealFft<L> fft;
+    mfx::dsp::fft::RealFft<L> fft(level);
     PlainFft plain(L);
     std::vector<float> x(n);
     uint32_t r = 99u;
@@ -179,10 +180,13 @@ template <int L> void checkBitExact()
     std::vector<float> a(n), b(n), ia(n), ib(n);
     fft.forward(a.data(), x.data());
     plain.forward(b.data(), x.data());
-    EXPECT_EQ(0, std::memcmp(a.data(), b.data(), sizeof(float) * n)) << "forward " << n;
+    const int lv = int(fft.getSimdLevel());
+    EXPECT_EQ(0, std::memcmp(a.data(), b.data(), sizeof(float) * n))
+        << "forward " << n << " simd " << lv;
     fft.inverse(x.data(), ia.data());
     plain.inverse(x.data(), ib.data());
-    EXPECT_EQ(0, std::memcmp(ia.data(), ib.data(), sizeof(float) * n)) << "inverse " << n;
+    EXPECT_EQ(0, std::memcmp(ia.data(), ib.data(), sizeof(float) * n))
+        << "inverse " << n << " simd " << lv;
 }
 
 TEST(RealFftPasses, BitExactAgainstThePlainPasses)
@@ -190,6 +194,23 @@ TEST(RealFftPasses, BitExactAgainstThePlainPasses)
     checkBitExact<12>();
     checkBitExact<13>();
     checkBitExact<14>();
+}
+
+// Every instruction set the processor runs, and the longest members, whose passes above 12 take
+// their twiddle pairs from stored oscillator runs and work span by span.
+TEST(RealFftPasses, EveryInstructionSetAndLengthIsBitExact)
+{
+    using mfx::dsp::fft::SimdLevel;
+    for (SimdLevel level : {SimdLevel::scalar, SimdLevel::sse2, SimdLevel::avx})
+    {
+        if (int(level) > int(mfx::dsp::fft::bestSimdLevel()))
+            continue;
+        checkBitExact<12>(level);
+        checkBitExact<13>(level);
+        checkBitExact<14>(level);
+        checkBitExact<15>(level);
+        checkBitExact<16>(level);
+    }
 }
 
 } // namespace
