@@ -24,7 +24,7 @@ public:
         // A non-finite input would stay in the ring for good.
         x = modules::stateSample(x);
         double* const r = ring.data();
-        const double v = r[(index - delay - 1) & ringMask] * g + x;
+        const double v = modules::stateSample(r[(index - delay - 1) & ringMask] * g + x);
         r[index] = v;
         const double y = modules::flushDenormal(r[(index - delay) & ringMask] - v * g);
         index = (index + 1) & ringMask;

@@ -81,9 +81,10 @@ ShapeSegment tileSegment(const Shape& source, bool summary, const ShapeSegment& 
 void makeStrengthShape(Shape& out, const Shape& source, float s)
 {
     out.segments.clear();
+    // The bend goes with the ends: a control point on the chord (cy = cx) is a straight segment.
     for (const ShapeSegment& g : source.segments)
-        out.segments.emplace_back(g.x0, (1.0f - s) * g.x0 + s * g.y0, g.cx, g.cy, g.x1,
-                                  (1.0f - s) * g.x1 + s * g.y1);
+        out.segments.emplace_back(g.x0, (1.0f - s) * g.x0 + s * g.y0, g.cx,
+                                  g.cx + s * (g.cy - g.cx), g.x1, (1.0f - s) * g.x1 + s * g.y1);
     out.LI = source.LI;
     out.ST = source.ST;
     out.SP = source.SP;
@@ -157,6 +158,7 @@ void buildTransferCurve(Shape& out, const Shape& source, float s)
         {
             g.y0 = (1.0f - s) * g.x0 + s * g.y0;
             g.y1 = (1.0f - s) * g.x1 + s * g.y1;
+            g.cy = g.cx + s * (g.cy - g.cx);
         }
 }
 
@@ -313,17 +315,19 @@ void DistortionModule::processChunk(float* left, float* right, Shape& source, fl
     else
     {
         Shape& T = *slots[(currentSlot + 1) % 2];
+        // Each blend is written as a + c (b - a), which is exact when both ends agree, so that a
+        // crossfade between equal curves changes nothing whatever the sub-block length.
         const float c = crossfade;
-        const float g = (1.0f - c) * S.SP + c * T.SP;
-        const float w = clampNan((((1.0f - c) * S.ST + c * T.ST) * s + 1.0f) * 0.5f, 0.0f, 1.0f);
+        const float g = S.SP + c * (T.SP - S.SP);
+        const float w = clampNan(((S.ST + c * (T.ST - S.ST)) * s + 1.0f) * 0.5f, 0.0f, 1.0f);
         for (int32_t k = 0; k < count; ++k)
         {
             const float a = foldedWaveform(g * left[k], w, S);
             const float b = foldedWaveform(g * right[k], w, S);
             const float a2 = foldedWaveform(g * left[k], w, T);
             const float b2 = foldedWaveform(g * right[k], w, T);
-            left[k] = (1.0f - crossfade) * a + crossfade * a2;
-            right[k] = (1.0f - crossfade) * b + crossfade * b2;
+            left[k] = a + crossfade * (a2 - a);
+            right[k] = b + crossfade * (b2 - b);
             crossfade = std::min(1.0f, crossfade + crossfadeStep);
         }
         if (crossfade == 1.0f)

@@ -102,8 +102,9 @@ private:
 
 // The curve-building steps of the module, each into storage that the caller keeps.
 
-// out = source with every y moved towards the diagonal: y = (1 - s) x + s y (s = 1 gives the
-// source, s = 0 the straight line); LI, ST, SP and the spare words copied.
+// out = source with every y moved towards the diagonal, y = (1 - s) x + s y, and every bend
+// towards the chord in the same measure (s = 1 gives the source, s = 0 the straight line y = x);
+// LI, ST, SP and the spare words copied.
 void makeStrengthShape(Shape& out, const Shape& source, float s);
 // out = the transfer function F(SP u) for u from -1 to 1 drawn into the unit square (x = (u +
 // 1) / 2, y = (F + 1) / 2), as tiles of the source mirrored and flipped in turn; the warp is not

@@ -46,7 +46,7 @@ float PhaserModule::runChain(int channel, float input, float a)
     for (float& s : sections[channel])
     {
         y = s - a * x;
-        s = limitState(flushDenormal(a * y + x));
+        s = limitState(modules::stateSample(a * y + x));
         x = y;
     }
     feedbackState[channel] = y;

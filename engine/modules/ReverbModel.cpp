@@ -1,5 +1,7 @@
 #include "engine/modules/ReverbModel.h"
 
+#include "engine/modules/ModuleContract.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -17,10 +19,12 @@ inline float flushByExponent(float x)
     return (bits & 0x7F800000u) == 0 ? 0.0f : x;
 }
 
-// What is written into a buffer; a value that is not finite would circulate for ever.
-inline float finiteOrZero(float x)
+// What is written into a buffer: silence below the floor, and a value that is not finite would
+// circulate for ever.
+inline float stored(float x)
 {
-    return std::fabs(x) <= FLT_MAX ? x : 0.0f;
+    const float a = std::fabs(x);
+    return a >= modules::silenceFloor && a <= FLT_MAX ? x : 0.0f;
 }
 } // namespace
 
@@ -124,14 +128,14 @@ void ReverbModel::processMono(float* buffer, int32_t count)
     {
         const float x = buffer[k];
         // A sample that is not finite enters as silence.
-        const float input = finiteOrZero(x * gain);
+        const float input = stored(x * gain);
         float sum = 0.0f;
         for (int32_t i = 0; i < combCount; ++i)
         {
             Comb& c = cs[i];
             const float out = flushByExponent(c.buffer[c.index]);
             c.filterStore = flushByExponent(out * c.damp2 + c.filterStore * c.damp1);
-            c.buffer[c.index] = finiteOrZero(input + c.filterStore * c.feedback);
+            c.buffer[c.index] = stored(input + c.filterStore * c.feedback);
             if (++c.index >= c.length)
                 c.index = 0;
             sum += out;
@@ -141,7 +145,7 @@ void ReverbModel::processMono(float* buffer, int32_t count)
         {
             AllPass& p = as[i];
             const float b = flushByExponent(p.buffer[p.index]);
-            p.buffer[p.index] = finiteOrZero(a + b * allPassFeedback);
+            p.buffer[p.index] = stored(a + b * allPassFeedback);
             if (++p.index >= p.length)
                 p.index = 0;
             a = b - a;

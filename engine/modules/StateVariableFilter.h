@@ -49,9 +49,13 @@ struct StateVariableFilter
         diff = x - ic2eq;
         band = a1 * ic1eq + a2 * diff;
         low = ic2eq + a2 * ic1eq + a3 * diff;
-        // A non-finite input would hold both integrators at NaN for good.
-        ic1eq = stateSample(2.0 * band - ic1eq);
-        ic2eq = stateSample(2.0 * low - ic2eq);
+        ic1eq = flushDenormal(2.0 * band - ic1eq);
+        ic2eq = flushDenormal(2.0 * low - ic2eq);
+        // A non-finite input would hold both integrators at NaN for good; a tail that has died
+        // away ends in exact zeros.
+        if (!(std::fabs(ic1eq) <= DBL_MAX && std::fabs(ic2eq) <= DBL_MAX) ||
+            belowSilence(ic1eq, ic2eq))
+            ic1eq = ic2eq = 0.0;
         return m0 * x + m1 * band + m2 * low;
     }
 

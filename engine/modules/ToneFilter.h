@@ -81,6 +81,8 @@ public:
         s.low = flushDenormal(g * s.band + s.low);
         s.high = s.notch - s.low;
         s.band = flushDenormal(g * s.high + s.band - drive * s.band * s.band * s.band);
+        if (belowSilence(s.low, s.band))
+            s.low = s.band = 0.0f;
         return flushDenormal(s.low * weightLow + s.high * weightHigh + input * weightFlat);
     }
 
