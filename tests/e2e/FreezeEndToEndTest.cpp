@@ -133,11 +133,12 @@ TEST(FreezeEndToEndMeasure, PitchOfTheDemoVoiceIsItsFundamental)
     EXPECT_EQ(hostkit::estimatePitch(silence, 0, silence.getNumSamples(), kRate), 0.0);
 }
 
-// Without the freeze the same input leaves nothing after the voice: what the tests above hear
-// while the input is silent comes from the freeze, not from the chain's reverb or delay.
-TEST(FreezeEndToEndControl, BuiltInDefinitionFallsSilentAfterTheVoice)
+// Without the freeze, and with the Ambrelo's mix at 0 as in the definitions above, the same input
+// leaves nothing after the voice: what the tests above hear while the input is silent comes from
+// the freeze, not from the chain's reverb or delay.
+TEST(FreezeEndToEndControl, ChainWithoutReverbMixFallsSilentAfterTheVoice)
 {
-    const auto out = render({});
+    const auto out = render("ReverbMixOff.xml");
     ASSERT_EQ(out.getNumSamples(), at(kCycleSeconds));
     const double voice = rms(out, 0.5, 1.9);
     EXPECT_GT(voice, 0.05);
