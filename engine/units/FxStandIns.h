@@ -7,8 +7,8 @@
 #include <utility>
 
 // Pass-through stand-ins for the DSP objects that the unit's types will own once they are built:
-// the built-in modules still to come, the freeze machine and the BROM VC engine. Each one takes the
-// same construction, re-rate, reset and process calls as the object it stands for, leaves the audio
+// the built-in modules still to come. Each one takes the same construction, re-rate, reset and
+// process calls as the object it stands for, leaves the audio
 // as it is, allocates nothing after construction, and keeps a record of its recent process calls
 // so that the argument lists that the unit hands on can be checked. Tests also put the template
 // in the place of every type's object (BasicFxUnitDsp) to read the argument lists.
@@ -235,18 +235,4 @@ FX_STAND_IN(FluxModuleStandIn, 11, void)        // FluxModule
 FX_STAND_IN(NoiseBleachModuleStandIn, 12, void) // NoiseBleachModule
 FX_STAND_IN(YrxSlotRecorderStandIn, 13, void)   // YrxSlotRecorder
 FX_STAND_IN(TandrelModuleStandIn, 15, void)     // TandrelModule
-FX_STAND_IN(FreezeMachineStandIn, 16, double)   // FreezeMachine (16 and 91)
 #undef FX_STAND_IN
-
-// BromVcEngine: it also owns the scratch rows of 64 floats into which its blends by a curve
-// (crossfadeByCurve) write.
-class BromVcEngineStandIn : public FxPassThroughStandIn<18, void>
-{
-public:
-    static constexpr int scratchRowCount = 40;
-    using FxPassThroughStandIn<18, void>::FxPassThroughStandIn;
-    float* scratchRow(int row) { return scratchRows[row]; }
-
-private:
-    float scratchRows[scratchRowCount][64] = {};
-};

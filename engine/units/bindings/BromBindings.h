@@ -2,20 +2,10 @@
 
 #include "engine/modules/BromFxModule.h"
 #include "engine/units/FxBinding.h"
-#include "engine/units/FxStandIns.h"
 
-// Types 17, "BROM FX", and 18, "BROM VC": created, re-rated and deleted, but never run; their
-// units pass the audio through. The BROM VC engine receives the per-block context all the same.
+// Type 17, "BROM FX": created, re-rated and deleted, but never run; its units pass the audio
+// through.
 struct BromFxBinding : FxBinding
 {
     template <class T> static double process(T&, FxBlockCall&) { return 0.0; }
-};
-
-struct BromVcBinding : FxBinding
-{
-    template <class T> static double process(T& bromVc, FxBlockCall& b)
-    {
-        bromVc.setBlockContext(b.in.blockContext);
-        return 0.0;
-    }
 };

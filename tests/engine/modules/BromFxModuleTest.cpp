@@ -1,6 +1,6 @@
 #include "engine/modules/BromFxModule.h"
 
-#include "engine/units/FxStandIns.h"
+#include "dsp/freeze/bromvc/BromVcEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ TEST(BromFxModule, RateBelow2000IsTakenAs44100)
 // The blend of two value blocks by a third, into the BROM VC engine's scratch rows.
 TEST(BromFxModule, CrossfadeByCurve)
 {
-    BromVcEngineStandIn engine(44100.0);
+    BromVcEngine engine(44100.0);
     const int count = 40;
     float a[64], b[64], curve[64];
     for (int k = 0; k < 64; ++k)

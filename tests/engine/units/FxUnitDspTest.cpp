@@ -593,7 +593,8 @@ TEST(FxUnitDsp, VolumeWritesTheProcessorHooksEvenWithoutAudio)
 }
 
 // The per-block context reaches the Velmar engine right before it runs and the BROM VC engine,
-// which runs nothing; the WOX Freeze Machine gets none.
+// which runs nothing; the WOX Freeze Machine gets none. A block without a context (as the
+// processor delivers it) overwrites the last one.
 TEST(FxUnitDsp, BlockContextReachesVelmarAndBromVc)
 {
     Context c;
@@ -601,7 +602,6 @@ TEST(FxUnitDsp, BlockContextReachesVelmarAndBromVc)
     Shape* made = nullptr;
     int context = 0;
     FxBlockInputs in = c.inputs();
-    in.blockContext = &context;
     struct Case
     {
         int type;
@@ -612,27 +612,44 @@ TEST(FxUnitDsp, BlockContextReachesVelmarAndBromVc)
          {Case{FxTypeId::freezeMachine, true, 1}, Case{FxTypeId::woxFreezeMachine, false, 1},
           Case{FxTypeId::bromVc, true, 0}})
     {
+        SCOPED_TRACE(cs.type);
+        ParamBlocks params(fxtable::paramCount(cs.type));
+        // The recording objects show the order: the context comes before the engine runs.
+        RecordingDsp recording(cs.type);
+        recording.create(44100.0, nullptr);
+        in.blockContext = &context;
+        recording.process(l, r, params.data(), in, 16, made);
+        auto check = [&cs](const auto& object)
+        {
+            EXPECT_EQ(object.contextCalls, cs.receives ? 1 : 0);
+            EXPECT_EQ(object.processCalls, cs.processCalls);
+            if (cs.receives && cs.processCalls > 0)
+            {
+                EXPECT_EQ(object.callsBeforeContext, 0);
+            }
+        };
+        if (cs.type == FxTypeId::bromVc)
+            check(*recording.bromVc);
+        else if (cs.type == FxTypeId::freezeMachine)
+            check(*recording.freezeMachine);
+        else
+            check(*recording.woxFreezeMachine);
+
+        // The engines themselves hold it.
         FxUnitDsp dsp(cs.type);
         dsp.create(44100.0, nullptr);
-        ParamBlocks params(fxtable::paramCount(cs.type));
-        dsp.process(l, r, params.data(), in, 16, made);
-        const auto* object = cs.type == FxTypeId::freezeMachine      ? dsp.freezeMachine
-                             : cs.type == FxTypeId::woxFreezeMachine ? dsp.woxFreezeMachine
-                                                                     : nullptr;
-        const int contextCalls = object ? object->contextCalls : dsp.bromVc->contextCalls;
-        const void* held = object ? object->blockContext : dsp.bromVc->blockContext;
-        EXPECT_EQ(contextCalls, cs.receives ? 1 : 0) << cs.type;
-        EXPECT_EQ(held, cs.receives ? &context : nullptr) << cs.type;
-        EXPECT_EQ(object ? object->processCalls : dsp.bromVc->processCalls, cs.processCalls);
-        if (object != nullptr && cs.receives)
+        auto held = [&dsp, &cs]
         {
-            EXPECT_EQ(object->callsBeforeContext, 0); // before the engine runs
-        }
-        // The processor's context is null: a block without one overwrites the last.
+            return cs.type == FxTypeId::bromVc          ? dsp.bromVc->getBlockContext()
+                   : cs.type == FxTypeId::freezeMachine ? dsp.freezeMachine->getBlockContext()
+                                                        : dsp.woxFreezeMachine->getBlockContext();
+        };
+        EXPECT_EQ(held(), nullptr);
+        dsp.process(l, r, params.data(), in, 16, made);
+        EXPECT_EQ(held(), cs.receives ? &context : nullptr);
         in.blockContext = nullptr;
         dsp.process(l, r, params.data(), in, 16, made);
-        EXPECT_EQ(object ? object->blockContext : dsp.bromVc->blockContext, nullptr);
-        in.blockContext = &context;
+        EXPECT_EQ(held(), nullptr);
     }
 }
 
@@ -650,16 +667,29 @@ TEST(FxUnitDsp, TandrelGetsTheUpstreamValueAndFreezeResultsComeBack)
         dsp.process(l, r, params.data(), in, 4, made);
         EXPECT_EQ(dsp.tandrel->upstreamValue, 0.625);
     }
+    // The freeze bindings hand back what their object returns...
+    {
+        FxPassThroughStandIn<FxTypeId::freezeMachine, double> fm(44100.0);
+        ParamBlocks params(fxtable::paramCount(FxTypeId::woxFreezeMachine));
+        FxBlockCall call{l, r, params.data(), 0, c.inputs(), 4};
+        fm.nextResult = 0.5;
+        EXPECT_EQ(VelmarBinding::process(fm, call), 0.5);
+        fm.nextResult = 0.25;
+        EXPECT_EQ(WoxFreezeMachineBinding::process(fm, call), 0.25);
+        EXPECT_EQ(WoxFreezeMachineBinding::process(fm, call), 0.0);
+    }
+    // ...and the freeze machine itself reports nothing, on or off.
     for (int type : {FxTypeId::freezeMachine, FxTypeId::woxFreezeMachine})
     {
         FxUnitDsp dsp(type);
         dsp.create(44100.0, nullptr);
         ParamBlocks params(fxtable::paramCount(type));
-        FreezeMachineStandIn* fm =
-            type == FxTypeId::freezeMachine ? dsp.freezeMachine : dsp.woxFreezeMachine;
-        fm->nextResult = 0.5;
-        EXPECT_EQ(dsp.process(l, r, params.data(), c.inputs(), 4, made), 0.5);
-        EXPECT_EQ(dsp.process(l, r, params.data(), c.inputs(), 4, made), 0.0);
+        for (float on : {1.0f, 0.0f})
+        {
+            params.blocks.back().values[0] = on;
+            for (int b = 0; b < 8; ++b)
+                EXPECT_EQ(dsp.process(l, r, params.data(), c.inputs(), 64, made), 0.0) << type;
+        }
     }
 }
 

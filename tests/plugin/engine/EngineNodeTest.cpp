@@ -106,18 +106,19 @@ TEST_F(TreeFixture, IdlePassRunsOnlyVolumeSubtreesAndActivePassRunsAll)
     EXPECT_EQ(c->unit->dsp.filter->processCalls, 1);
 }
 
-TEST_F(TreeFixture, LastNonZeroChildResultIsFedBackToEveryChild)
+// The freeze machines are the only types with a block result, and they report none: nothing is
+// fed back to the children.
+TEST_F(TreeFixture, FreezeMachineChildrenFeedNothingBack)
 {
     EngineNode* first = addChild(16);
     EngineNode* second = addChild(91);
     EngineNode* third = addChild(1);
     root->rebuild(false);
-    first->unit->dsp.freezeMachine->nextResult = 0.25;
-    second->unit->dsp.woxFreezeMachine->nextResult = 0.5;
     float l[64] = {}, r[64] = {};
-    EXPECT_EQ(pass(false, l, r), 0.5);
+    for (int b = 0; b < 4; ++b)
+        EXPECT_EQ(pass(false, l, r), 0.0);
     for (EngineNode* n : {first, second, third})
-        EXPECT_EQ(n->unit->upstreamValue, 0.5);
+        EXPECT_EQ(n->unit->upstreamValue, 0.0);
 }
 
 TEST_F(TreeFixture, BarLengthFollowsTempoAndSignatureAndIgnoresUnusableTempos)
