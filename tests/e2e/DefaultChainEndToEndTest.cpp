@@ -1,9 +1,9 @@
 // The chain's own effects through the real VST3. The README's demo (the built-in chain, its
-// freeze switched by a tempo-synced LFO: on from 2 s to 7 s, the voice singing until 3 s): its
-// phaser stands at Dry/Wet 0 and passes the voice, and its Ambrelo, at REVERB MIX 0.2, adds a
-// tail that outlasts the freeze. Then a chain in which every built-in module processes the voice,
-// at two rates and three host block sizes. JUCE is initialised by the environment of
-// PluginHostTest.cpp.
+// freeze switched on at 2 s and off at 7 s by the FREEZE host parameter, FREEZE GAIN at 0.7, the
+// voice singing until 3 s): its phaser stands at Dry/Wet 0 and passes the voice, and its
+// Ambrelo, at REVERB MIX 0.2, adds a tail that outlasts the freeze. Then a chain in which every
+// built-in module processes the voice, at two rates and three host block sizes. JUCE is initialised
+// by the environment of PluginHostTest.cpp.
 
 #include "tools/hostkit/HostKit.h"
 
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -23,15 +24,20 @@ double decibels(double ratio)
 }
 
 // seconds of the demo voice, then silence up to total seconds, through the VST3 in a fresh
-// application-data root whose update folder holds the definition (a path, or a file of
-// tests/e2e/content).
-juce::AudioBuffer<float> render(const juce::File& definition, double rate, int block,
-                                double seconds, double total)
+// application-data root whose update folder holds the definition of tests/e2e/content (none:
+// the built-in one), with the host automating its parameters.
+juce::AudioBuffer<float> render(const char* definition, double rate, int block, double seconds,
+                                double total,
+                                const std::vector<hostkit::ParameterChange>& automation = {})
 {
     const hostkit::AppDataRoot root({}, true);
     juce::String error;
-    EXPECT_NE(hostkit::installContentUpdate(root.folder(), definition, error), juce::File())
-        << error;
+    if (definition != nullptr)
+    {
+        const auto source = juce::File(CORVANE_E2E_CONTENT_DIR).getChildFile(definition);
+        EXPECT_NE(hostkit::installContentUpdate(root.folder(), source, error), juce::File())
+            << error;
+    }
     auto input = hostkit::makeDemoVoice(rate, seconds, 2);
     input.setSize(2, int(total * rate), true, true);
     juce::AudioBuffer<float> output;
@@ -43,20 +49,18 @@ juce::AudioBuffer<float> render(const juce::File& definition, double rate, int b
     settings.sampleRate = rate;
     settings.blockSize = block;
     settings.bpm = kBpm;
+    settings.automation = automation;
     EXPECT_TRUE(hostkit::render(*plugin, input, output, settings, error)) << error;
     return output;
 }
 
-juce::File testContent(const char* name)
-{
-    return juce::File(CORVANE_E2E_CONTENT_DIR).getChildFile(name);
-}
-
-juce::File demoContent()
-{
-    return juce::File(CORVANE_E2E_CONTENT_DIR)
-        .getChildFile("../../../resources/content/DemoFreeze.xml");
-}
+// The README demo's automation, and the same with REVERB MIX at 0 from the start.
+const std::vector<hostkit::ParameterChange> demo = {
+    {"FREEZE GAIN", 0.7f, 0.0}, {"FREEZE", 1.0f, 2.0}, {"FREEZE", 0.0f, 7.0}};
+const std::vector<hostkit::ParameterChange> demoWithoutReverb = {{"REVERB MIX", 0.0f, 0.0},
+                                                                 {"FREEZE GAIN", 0.7f, 0.0},
+                                                                 {"FREEZE", 1.0f, 2.0},
+                                                                 {"FREEZE", 0.0f, 7.0}};
 
 double rms(const juce::AudioBuffer<float>& b, double rate, double from, double to)
 {
@@ -83,12 +87,12 @@ double largestDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuf
 TEST(DefaultChainEndToEnd, DemoPhaserAtDryWetZeroPassesTheVoice)
 {
     const double rate = 44100.0;
-    const auto demo = render(demoContent(), rate, 512, 3.0, 9.0);
-    const auto off = render(testContent("DemoPhaserOff.xml"), rate, 512, 3.0, 9.0);
-    ASSERT_EQ(demo.getNumSamples(), int(9.0 * rate));
-    EXPECT_EQ(hostkit::measure(demo).nonFinite, 0);
-    EXPECT_GT(rms(demo, rate, 0.5, 1.9), 0.05);
-    EXPECT_LT(largestDifference(demo, off), 1e-6);
+    const auto on = render(nullptr, rate, 512, 3.0, 9.0, demo);
+    const auto off = render("PhaserOff.xml", rate, 512, 3.0, 9.0, demo);
+    ASSERT_EQ(on.getNumSamples(), int(9.0 * rate));
+    EXPECT_EQ(hostkit::measure(on).nonFinite, 0);
+    EXPECT_GT(rms(on, rate, 0.5, 1.9), 0.05);
+    EXPECT_LT(largestDifference(on, off), 1e-6);
 }
 
 // The Ambrelo rings on after the freeze lets go at 7 s and dies away; with REVERB MIX at 0 the
@@ -96,18 +100,18 @@ TEST(DefaultChainEndToEnd, DemoPhaserAtDryWetZeroPassesTheVoice)
 TEST(DefaultChainEndToEnd, DemoAmbreloLeavesATailAfterTheFreeze)
 {
     const double rate = 44100.0;
-    const auto demo = render(demoContent(), rate, 512, 3.0, 9.0);
-    const auto dry = render(testContent("DemoReverbMixOff.xml"), rate, 512, 3.0, 9.0);
+    const auto wetDemo = render(nullptr, rate, 512, 3.0, 9.0, demo);
+    const auto dry = render(nullptr, rate, 512, 3.0, 9.0, demoWithoutReverb);
     const double voice = rms(dry, rate, 0.5, 1.9);
     ASSERT_GT(voice, 0.05);
     // The reverb adds to the live voice, at less than twice its level.
-    const double wet = rms(demo, rate, 0.5, 1.9);
+    const double wet = rms(wetDemo, rate, 0.5, 1.9);
     EXPECT_GT(wet, voice * 1.02);
     EXPECT_LT(wet, voice * 2.0);
 
     EXPECT_LT(decibels(rms(dry, rate, 7.5, 9.0) / voice), -60.0);
-    const double early = rms(demo, rate, 7.5, 8.25);
-    const double late = rms(demo, rate, 8.25, 9.0);
+    const double early = rms(wetDemo, rate, 7.5, 8.25);
+    const double late = rms(wetDemo, rate, 8.25, 9.0);
     EXPECT_GT(decibels(early / voice), -40.0) << "no tail";
     EXPECT_LT(late, early) << "the tail does not die away";
 }
@@ -120,7 +124,7 @@ TEST(DefaultChainEndToEnd, ChainOfTheBuiltInModulesAtEveryBlockSize)
     for (double rate : {44100.0, 96000.0})
     {
         SCOPED_TRACE(rate);
-        const auto reference = render(testContent("ChainModules.xml"), rate, 150, 1.0, 1.5);
+        const auto reference = render("ChainModules.xml", rate, 150, 1.0, 1.5);
         ASSERT_EQ(reference.getNumSamples(), int(1.5 * rate));
         EXPECT_EQ(hostkit::measure(reference).nonFinite, 0);
         const auto input = hostkit::makeDemoVoice(rate, 1.0, 2);
@@ -132,7 +136,7 @@ TEST(DefaultChainEndToEnd, ChainOfTheBuiltInModulesAtEveryBlockSize)
         EXPECT_GT(rms(reference, rate, 1.1, 1.5), 1e-4) << "no reverb tail";
         for (int block : {1, 4096})
         {
-            const auto out = render(testContent("ChainModules.xml"), rate, block, 1.0, 1.5);
+            const auto out = render("ChainModules.xml", rate, block, 1.0, 1.5);
             EXPECT_EQ(hostkit::measure(out).nonFinite, 0) << block;
             EXPECT_LT(largestDifference(out, reference), 1e-5) << block;
         }
