@@ -18,17 +18,8 @@
 
 namespace
 {
-// The types whose real object changes the audio while on ("On" is their last parameter). The
-// distortion is not among them: without a linked "WS 1" generator it passes the audio.
-bool hasRealEffect(int type)
-{
-    using namespace FxTypeId;
-    for (int t : {delay, flangerChorus, phaser, reverb, bitSamplerate, ambrelo, woxSpectralFreeze,
-                  woxVelvetFreeze})
-        if (type == t)
-            return true;
-    return false;
-}
+// The types whose real object changes the audio while on ("On" is their last parameter).
+using unittest::hasRealEffect;
 
 std::unique_ptr<juce::XmlElement> unitElement(int type)
 {
