@@ -75,3 +75,6 @@ add_dependencies(corvane_windows_image_libs corvane_libpng_build corvane_libjpeg
 # No runtime DLL beside the plug-in; JUCE's larger translation units exceed COFF's section count.
 add_link_options(-static)
 add_compile_options(-Wa,-mbig-obj)
+# M_PI and the other <cmath> constants, which the C library on Linux always declares and
+# Windows' only on request.
+add_compile_definitions(_USE_MATH_DEFINES)

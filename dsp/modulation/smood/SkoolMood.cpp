@@ -11,9 +11,6 @@ namespace mfx::pi::smood
 namespace
 {
 
-// M_PI is not standard C++: MinGW's <cmath> leaves it out in strict mode.
-constexpr double pi = 3.14159265358979323846;
-
 // The stage capacitors: 15 nF, 220 nF, 470 pF and 4.7 nF.
 constexpr float stageCaps[SkoolMood::nbrStages] = {1.5e-8f, 2.2e-7f, 4.7e-10f, 4.7e-9f};
 constexpr float cRef = 0.000001f;    // the 1 uF of the networks
@@ -59,7 +56,7 @@ int SkoolMood::resetDsp(int maxBlockLen)
     invSampleFreq = float(1.0 / sampleFreq);
     lampCoef = invSampleFreq / (invSampleFreq + lampTime);
     k = float(2.0 * sampleFreq);
-    aPoleMax = float(1.0 - 2.0 * pi * 2.0 / sampleFreq);
+    aPoleMax = float(1.0 - 2.0 * M_PI * 2.0 / sampleFreq);
     for (Channel& c : chn_)
     {
         c.lfo.setSampleFreq(sampleFreq);
