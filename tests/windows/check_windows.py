@@ -35,11 +35,14 @@ ARTEFACTS = os.path.join("plugin", "Corvane_artefacts", "Release")
 PRODUCT = "QELM Corvane"
 
 # The freeze cases, as the Linux end-to-end tests switch them: the host automates the FREEZE
-# parameter, on at 2 s while the voice still sings, off at 6 s. The spectral freeze is the first
-# unit of the built-in definition; the velvet freeze takes its place through a content definition
-# in the update folder. The velvet freeze replays randomly placed grains, whose level over a
-# second wanders by about 0.5 dB.
-FREEZE_AUTOMATION = ["--param", "FREEZE=1@2.0", "--param", "FREEZE=0@6.0"]
+# parameter, on at 2 s while the voice still sings, off at 6 s, with REVERB MIX at 0 from the
+# start, so that what sounds while the input is silent is the freeze's alone (the chain's reverb
+# would add a tail of its own). The spectral freeze is the first unit of the built-in
+# definition; the velvet freeze takes its place through a content definition in the update
+# folder. The velvet freeze replays randomly placed grains, whose level over a second wanders by
+# about 0.5 dB.
+FREEZE_AUTOMATION = ["--param", "REVERB MIX=0@0", "--param", "FREEZE=1@2.0",
+                     "--param", "FREEZE=0@6.0"]
 FREEZES = [("spectral", None, 1.0), ("velvet", "VelvetFreeze.xml", 1.5)]
 PROCESS_CASES = [(rate, block) for rate in (44100, 96000) for block in (1, 64, 4096)]
 # Both builds run the same code on the same processor; only the C libraries differ.
