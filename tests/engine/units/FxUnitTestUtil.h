@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/shapes/ShapeGeneratorEngine.h"
+#include "engine/units/FxTypeIds.h"
 #include "engine/units/FxUnit.h"
 
 #include <algorithm>
@@ -12,15 +13,45 @@
 namespace unittest
 {
 
+// The adapter types whose effect is built; the others pass the audio through.
+inline bool adapterHasEffect(int type)
+{
+    using namespace FxTypeId;
+    switch (type)
+    {
+    case woxFrequencyShifter:
+    case woxHarmonicTremolo:
+    case woxPhaser:
+    case woxPhaser2:
+    case woxPitchShifter:
+    case woxSkoolMood:
+    case woxTremolo:
+    case woxSpectralFreeze:
+    case woxVelvetFreeze:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The types whose object changes the audio. The distortion is not among them: without a linked
+// "WS 1" generator it passes the audio.
+inline bool hasRealEffect(int type)
+{
+    using namespace FxTypeId;
+    return type == delay || type == flangerChorus || type == phaser || type == reverb ||
+           type == bitSamplerate || type == ambrelo || adapterHasEffect(type);
+}
+
 struct UnitRig
 {
-    UnitRig(int type, double rate, bool prepared = true)
+    UnitRig(int type, double rate, bool prepared = true, CurveTable* curves = nullptr)
         : element(juce::parseXML("<FX ID_SG=\"" + juce::String(type) + "\"/>")),
-          unit(element.get(), rate, 0, false, nullptr)
+          unit(element.get(), rate, 0, false, curves)
     {
-        unit.createParamRuntimes(engines, nullptr);
+        unit.createParamRuntimes(engines, curves);
         if (prepared)
-            unit.prepare(rate, 0, nullptr);
+            unit.prepare(rate, 0, curves);
         transport.resetToDefault();
         transport.isPlaying = true;
     }
