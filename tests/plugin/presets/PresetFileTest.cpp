@@ -198,6 +198,25 @@ TEST_F(PresetFiles, EntryNamesChooseNothing)
     EXPECT_FALSE(juce::File("/x.xml").exists());
 }
 
+// A preset file starts from the defaults: an exposed generator it leaves out goes back to its
+// default position, unless the lock mode protects it.
+TEST_F(PresetFiles, GeneratorsAPresetLeavesOutGoBackToTheirDefaults)
+{
+    juce::MemoryBlock blob;
+    auto xml = juce::parseXML("<PRESET><Preset_Data SHO='1'><PR2 PA='70000'/></Preset_Data></PRESET>");
+    juce::AudioProcessor::copyXmlToBinary(*xml, blob);
+    const juce::File file = put("One.txt", line(zipBase64({{"One.xml", blob}}), "One"));
+
+    setPosition("REVERB MIX", 0.9f);
+    setPosition("DELAY MIX", 0.9f);
+    root.lockModeCopy = 2;
+    listed("DELAY MIX").data.SG_VPG[VEXO_VPG_LOCK] = 2;
+    ASSERT_EQ(processor.loadPresetFile(file), preset_files::loaded);
+    EXPECT_FLOAT_EQ(position("FREEZE MIX"), 0.7f);
+    EXPECT_FLOAT_EQ(position("REVERB MIX"), 0.2f); // its default
+    EXPECT_FLOAT_EQ(position("DELAY MIX"), 0.9f);  // protected
+}
+
 TEST_F(PresetFiles, FailedSaveWritesNothingAndPostsNoReply)
 {
     const juce::File kept = put("Kept.txt", "the preset as it was");

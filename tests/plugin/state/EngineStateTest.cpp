@@ -231,6 +231,17 @@ TEST_F(EngineState, CaptureGrowsItsRoomAndThenAllocatesNothing)
         EXPECT_EQ(allocations.count(), 0u);
         EXPECT_EQ(testsupport::liveAllocationCount(), live);
     }
+    // A shape that outgrows its room: refused again, without allocating.
+    for (int k = 0; k < 300; ++k)
+        g.library.front()->appendSegment({0.0f, 0.0f, 0.5f, 0.5f, 1.0f, 1.0f});
+    {
+        testsupport::AllocCounter allocations;
+        EXPECT_FALSE(snapshot.capture(root, 0, false));
+        EXPECT_EQ(allocations.count(), 0u);
+    }
+    snapshot.grow();
+    ASSERT_TRUE(snapshot.capture(root, 0, false));
+
     juce::XmlElement written("PRESET");
     snapshot.writeTo(written);
     EXPECT_TRUE(sameState(written, *state()));
