@@ -95,7 +95,8 @@ VexoAudioProcessor::VexoAudioProcessor()
 
         // Every new instance starts from INIT; a host state restored later overrides it, and
         // only such a state decides what a new editor shows.
-        const juce::File init = folders.presetsFolder().getChildFile(juce::translate(initPresetFile));
+        const juce::File init =
+            folders.presetsFolder().getChildFile(juce::translate(initPresetFile));
         if (init.existsAsFile())
             loadPresetFile(init);
         root->restoredState = 0;
@@ -668,9 +669,8 @@ int VexoAudioProcessor::loadPresetFile(const juce::File& path, const juce::Strin
 {
     if (root == nullptr)
         return preset_files::badPath;
-    const juce::String header = headerPrefix.isNotEmpty()
-                                    ? headerPrefix + preset_files::headerSuffix
-                                    : presetHeader();
+    const juce::String header =
+        headerPrefix.isNotEmpty() ? headerPrefix + preset_files::headerSuffix : presetHeader();
     juce::File extracted;
     int code = preset_files::importPresetFile(path, header, extracted);
     preset_files::ScopedRemoval removal(extracted);
@@ -715,10 +715,9 @@ bool VexoAudioProcessor::savePresetFile(const juce::File& path, bool tagFlag,
     snapshot.writeTo(state);
     juce::MemoryBlock blob;
     copyXmlToBinary(state, blob);
-    return preset_files::exportPresetFile(
-        blob, path.withFileExtension(preset_files::extension),
-        snapshot.instanceName() + preset_files::headerSuffix, preset_files::buildPresetTag(tagFlag),
-        folderPrefix);
+    return preset_files::exportPresetFile(blob, path.withFileExtension(preset_files::extension),
+                                          snapshot.instanceName() + preset_files::headerSuffix,
+                                          preset_files::buildPresetTag(tagFlag), folderPrefix);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -93,7 +93,8 @@ public:
     // the archive, Base64 and the file are made here; the file is written beside the target and
     // moved over it. folderPrefix: text put before the name in the line, and the file's folder
     // is made when missing. False when nothing was written; a save posts no reply.
-    bool savePresetFile(const juce::File& path, bool tagFlag, const juce::String& folderPrefix = {});
+    bool savePresetFile(const juce::File& path, bool tagFlag,
+                        const juce::String& folderPrefix = {});
     // The state as the host chunk (true) or a preset file (false) holds it, copied out of the
     // engine through the hand-over; waits for it.
     void captureState(StateSnapshot& snapshot, bool forHost);

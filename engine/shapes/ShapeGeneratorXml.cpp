@@ -434,7 +434,7 @@ bool ShapeGenerator::readLibraryXml(const juce::XmlElement* element)
 bool ShapeGenerator::readLibraryShapes(const juce::XmlElement& element, ShapeList& out)
 {
     const int count = element.hasAttribute("shape_size") ? element.getIntAttribute("shape_size")
-                                                          : element.getIntAttribute("HS", 0);
+                                                         : element.getIntAttribute("HS", 0);
     bool complete = true;
     const auto shapes =
         BoundedReader::indexedChildren(element, "SH", element.getNumChildElements());

@@ -57,8 +57,7 @@ juce::String buildPresetTag(bool flag)
 juce::String nameOfLine(const juce::String& line)
 {
     const int end = line.lastIndexOf(endMarker);
-    const juce::String rest =
-        end < 0 ? line : line.substring(end + int(std::strlen(endMarker)));
+    const juce::String rest = end < 0 ? line : line.substring(end + int(std::strlen(endMarker)));
     const int bracket = rest.lastIndexOfChar('(');
     return bracket < 0 ? rest : rest.substring(0, bracket);
 }
@@ -77,8 +76,8 @@ juce::File uniqueWorkName(const juce::File& folder, const juce::String& purpose,
     random.setSeedRandomly();
     for (;;)
     {
-        const juce::String name = ".corvane-" + purpose + "-" +
-                                  juce::String::toHexString(random.nextInt64()) + suffix;
+        const juce::String name =
+            ".corvane-" + purpose + "-" + juce::String::toHexString(random.nextInt64()) + suffix;
         const juce::File candidate = folder.getChildFile(name);
         if (!candidate.exists())
             return candidate;
@@ -182,8 +181,8 @@ int importPresetFile(const juce::File& path, const juce::String& expectedHeader,
 
     juce::MemoryBlock blob;
     if (BoundedReader::readSingleZipEntry(zip, BoundedReader::maxSingleBlobArchiveBytes(),
-                                          BoundedReader::maxBlobBytes(), blob) !=
-        BoundedReader::Refusal::none)
+                                          BoundedReader::maxBlobBytes(),
+                                          blob) != BoundedReader::Refusal::none)
         return notExtracted;
 
     // Whatever the entry is called, its data goes to a name of ours.

@@ -58,8 +58,8 @@ bool protectedListed(int lockMode, const ShapeGeneratorData& listed, int index,
     if (lockMode >= 0 && lockMode < numClassLockModes)
         return engine_state::protectedByClass(lockMode, listed.SG_VPG[VEXO_VPG_LOCK]);
     if (lockMode == engine_state::userLockMode)
-        return (!needsMaster || listed.SG_IS_MASTER) && index >= 0 &&
-               index < numUserLockFlags && userLocks[index];
+        return (!needsMaster || listed.SG_IS_MASTER) && index >= 0 && index < numUserLockFlags &&
+               userLocks[index];
     return false;
 }
 } // namespace
@@ -275,7 +275,8 @@ void StagedState::apply(EngineNode& root, bool applyLocks,
         const int twin = root.indexOfListedGenerator(t.ID_RK, t.ID_LV, t.ID_FX, t.ID_SG);
         if (twin < 0)
             continue;
-        const ShapeGeneratorData& listed = (*root.listedGenerators)[static_cast<size_t>(twin)]->data;
+        const ShapeGeneratorData& listed =
+            (*root.listedGenerators)[static_cast<size_t>(twin)]->data;
         if (applyLocks && protectedListed(lockMode, listed, twin, userLocks, true))
             continue;
         target->takePresetRead(*child.read);
@@ -291,7 +292,8 @@ void EngineNode::resetExposedPositions(const bool userLocks[numUserLockFlags])
         return;
     for (const ParamMapEntry* e : *hostParameters)
     {
-        if (e == nullptr || (e->isChoice ? e->choiceParameter == nullptr : e->floatParameter == nullptr))
+        if (e == nullptr ||
+            (e->isChoice ? e->choiceParameter == nullptr : e->floatParameter == nullptr))
             continue;
         const int index = e->targetIndex;
         ShapeGenerator* listed = listedGeneratorAt(index);
@@ -307,7 +309,8 @@ void EngineNode::resetExposedPositions(const bool userLocks[numUserLockFlags])
     }
 }
 
-void EngineNode::writeStateXml(juce::XmlElement& preset, int editorHeight, bool withPresetName) const
+void EngineNode::writeStateXml(juce::XmlElement& preset, int editorHeight,
+                               bool withPresetName) const
 {
     StateSnapshot snapshot;
     while (!snapshot.capture(*this, editorHeight, withPresetName))

@@ -70,11 +70,11 @@ private:
         bool hasShape = false;
         ShapeGeneratorData data{};
         int shapeCount = 0;
-        std::vector<Shape> shapes;     // room: shapes.size() shapes
-        std::vector<uint8_t> present;  // a library slot that holds no shape writes none
+        std::vector<Shape> shapes;    // room: shapes.size() shapes
+        std::vector<uint8_t> present; // a library slot that holds no shape writes none
         int neededShapes = 0;
         size_t neededSegments = 0;
-        size_t roomSegments = 0;       // every shape of `shapes` has this much room
+        size_t roomSegments = 0; // every shape of `shapes` has this much room
     };
 
     std::vector<Entry> entries;

@@ -69,7 +69,8 @@ TEST(FactoryPresets, FirstStartInstallsThemAndLoadsInitAndALaterStartInstallsNot
 
     // INIT is what a start loads: here it holds "F- Pure Dry" (FREEZE MIX 1). A deleted factory
     // preset does not come back.
-    ASSERT_TRUE(presets.getChildFile("F- Pure Dry.txt").copyFileTo(presets.getChildFile("INIT.txt")));
+    ASSERT_TRUE(
+        presets.getChildFile("F- Pure Dry.txt").copyFileTo(presets.getChildFile("INIT.txt")));
     ASSERT_TRUE(presets.getChildFile("M- Bare Dry.txt").deleteFile());
     {
         VexoAudioProcessor second;

@@ -66,8 +66,8 @@ struct Tree
         root = std::make_unique<EngineNode>(0, 0, -1, &table, &engines, nullptr);
         root->prepare(44100.0, 0);
         const juce::String builtIn = builtin_content::text();
-        auto xml = BoundedReader::parseBase64XmlBlob(builtIn.toRawUTF8(),
-                                                     builtIn.getNumBytesAsUTF8());
+        auto xml =
+            BoundedReader::parseBase64XmlBlob(builtIn.toRawUTF8(), builtIn.getNumBytesAsUTF8());
         if (!root->loadDefinitionElement(xml.get(), &engines))
             stop("the built-in definition does not load");
         root->rebuild(false);
@@ -207,8 +207,9 @@ void writeSeeds(const juce::File& dir)
         for (ShapeGenerator* g : *root.listedGenerators)
             if (g != nullptr && !g->data.excluded && g->data.SG_VPG[VEXO_VPG_PRESET] >= 0)
             {
-                const float v = variant == 0 ? g->data.SG_GUI_POS_DEFAULT
-                                             : float((g->data.SG_VPG[VEXO_VPG_PRESET] + variant) % 5) * 0.25f;
+                const float v =
+                    variant == 0 ? g->data.SG_GUI_POS_DEFAULT
+                                 : float((g->data.SG_VPG[VEXO_VPG_PRESET] + variant) % 5) * 0.25f;
                 const ShapeGeneratorData& d = g->data;
                 if (ShapeGenerator* live =
                         root.findGeneratorOrUnitParameter(d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG))

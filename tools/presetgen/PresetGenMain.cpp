@@ -146,8 +146,8 @@ struct Tree
         root = std::make_unique<EngineNode>(0, 0, -1, &table, &engines, nullptr);
         root->prepare(44100.0, 0);
         const juce::String builtIn = builtin_content::text();
-        auto xml = BoundedReader::parseBase64XmlBlob(builtIn.toRawUTF8(),
-                                                     builtIn.getNumBytesAsUTF8());
+        auto xml =
+            BoundedReader::parseBase64XmlBlob(builtIn.toRawUTF8(), builtIn.getNumBytesAsUTF8());
         if (!root->loadDefinitionElement(xml.get(), &engines))
             fail("the built-in content definition does not load");
         root->rebuild(false);
@@ -176,7 +176,8 @@ void setPosition(EngineNode& root, ShapeGenerator& listed, float v)
 {
     listed.data.SG_GUI_POS_CURRENT_IN = v;
     const ShapeGeneratorData& d = listed.data;
-    if (ShapeGenerator* live = root.findGeneratorOrUnitParameter(d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG))
+    if (ShapeGenerator* live =
+            root.findGeneratorOrUnitParameter(d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG))
     {
         live->data.SG_GUI_POS_CURRENT_IN = v;
         live->data.SG_GUI_POS_CURRENT_OUT = v;
@@ -202,7 +203,8 @@ juce::String makeLine(Tree& tree, const Description& d,
             fail("line " + juce::String(d.line) + ": \"" + key + "\" outside 0..1");
         // A stepped control takes one of its steps only.
         const int steps = hostparams::getParamKindDisplay(it->second->data.SG_UNIT);
-        if (steps > 1 && std::abs(value * float(steps - 1) - std::round(value * float(steps - 1))) > 1e-6f)
+        if (steps > 1 &&
+            std::abs(value * float(steps - 1) - std::round(value * float(steps - 1))) > 1e-6f)
             fail("line " + juce::String(d.line) + ": \"" + key + "\" has " + juce::String(steps) +
                  " steps");
         setPosition(*tree.root, *it->second, value);
@@ -214,8 +216,8 @@ juce::String makeLine(Tree& tree, const Description& d,
     juce::MemoryBlock blob;
     juce::AudioProcessor::copyXmlToBinary(preset, blob);
 
-    const juce::String header = juce::String::fromUTF8(tree.root->instanceName) +
-                                preset_files::headerSuffix;
+    const juce::String header =
+        juce::String::fromUTF8(tree.root->instanceName) + preset_files::headerSuffix;
     // A fixed time for the archive entry: the same description always gives the same bytes.
     const juce::Time entryTime(2024, 0, 1, 12, 0, 0, 0, true);
     juce::String line;
@@ -265,7 +267,8 @@ int main(int argc, char** argv)
             fail("line " + juce::String(d.line) + ": \"" + d.name +
                  "\" holds the same state as another preset");
         if (!isPlainAscii(line) || preset_files::nameOfLine(line) != d.name)
-            fail("line " + juce::String(d.line) + ": \"" + d.name + "\" does not make a plain line");
+            fail("line " + juce::String(d.line) + ": \"" + d.name +
+                 "\" does not make a plain line");
         source << "    \"" << line << "\",\n";
     }
     source << "};\n} // namespace\n\n"

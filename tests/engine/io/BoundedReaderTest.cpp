@@ -311,11 +311,11 @@ TEST(BoundedReaderBase64, StrictFormOnlyWithinItsBound)
         {"QQ", 3, Refusal::notBase64, ""},
         {"Q===", 3, Refusal::notBase64, ""},
         {"=QQQ", 3, Refusal::notBase64, ""},
-        {"QQ=A", 3, Refusal::notBase64, ""},        // padding, then more
-        {"QQ==QUJD", 6, Refusal::notBase64, ""},    // padding inside the text
+        {"QQ=A", 3, Refusal::notBase64, ""},     // padding, then more
+        {"QQ==QUJD", 6, Refusal::notBase64, ""}, // padding inside the text
         {"QU JD", 3, Refusal::notBase64, ""},
         {"QUJD\n", 3, Refusal::notBase64, ""},
-        {"QUJ-", 3, Refusal::notBase64, ""},        // the URL alphabet is another one
+        {"QUJ-", 3, Refusal::notBase64, ""}, // the URL alphabet is another one
         {"QUJ_", 3, Refusal::notBase64, ""},
     };
     for (const auto& c : cases)
@@ -338,8 +338,8 @@ juce::MemoryBlock makeZip(const std::vector<ZipEntry>& entries)
 {
     juce::ZipFile::Builder builder;
     for (const auto& e : entries)
-        builder.addEntry(new juce::MemoryInputStream(e.data.data(), e.data.size(), true), 9,
-                         e.name, juce::Time(2024, 0, 1, 0, 0, 0));
+        builder.addEntry(new juce::MemoryInputStream(e.data.data(), e.data.size(), true), 9, e.name,
+                         juce::Time(2024, 0, 1, 0, 0, 0));
     juce::MemoryOutputStream out;
     builder.writeToStream(out, nullptr);
     return out.getMemoryBlock();
@@ -374,10 +374,10 @@ TEST(BoundedReaderZip, OneUsableEntryWithinItsBound)
     } cases[] = {
         {"one entry", one, 1000, Refusal::none, 1},
         {"any name: it chooses nothing", makeZip({{"../../x.xml", blob}}), 1000, Refusal::none, 1},
-        {"two entries", makeZip({{"a.xml", blob}, {"b.xml", blob}}), 1000,
-         Refusal::wrongEntryCount, 2},
-        {"no archive", juce::MemoryBlock(blob.data(), blob.size()), 1000,
-         Refusal::wrongEntryCount, 0},
+        {"two entries", makeZip({{"a.xml", blob}, {"b.xml", blob}}), 1000, Refusal::wrongEntryCount,
+         2},
+        {"no archive", juce::MemoryBlock(blob.data(), blob.size()), 1000, Refusal::wrongEntryCount,
+         0},
         {"a folder entry", makeZip({{"folder/", ""}}), 1000, Refusal::badEntry, 1},
         {"larger than the bound", one, 100, Refusal::tooLarge, 1},
         {"inflates past the bound", makeZip({{"z.xml", zeros}}), 1000, Refusal::tooLarge, 1},

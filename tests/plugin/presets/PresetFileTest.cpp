@@ -126,9 +126,10 @@ TEST_F(PresetFiles, CraftedFilesGiveTheirResultCodesAndChangeNothing)
          preset_files::wrongHeader},
         {"no header at all", text(":" + good + ":ENDCrafted(A00)"), preset_files::wrongHeader},
         {"9 characters", text("123456789"), preset_files::tooShort},
-        {"9 characters of two bytes each", text(juce::String::fromUTF8("\xC3\xA9\xC3\xA9\xC3\xA9"
-                                                                       "\xC3\xA9\xC3\xA9\xC3\xA9"
-                                                                       "\xC3\xA9\xC3\xA9\xC3\xA9")),
+        {"9 characters of two bytes each",
+         text(juce::String::fromUTF8("\xC3\xA9\xC3\xA9\xC3\xA9"
+                                     "\xC3\xA9\xC3\xA9\xC3\xA9"
+                                     "\xC3\xA9\xC3\xA9\xC3\xA9")),
          preset_files::tooShort},
         {"a name with a colon", text(line(good, "Cra:fted")), preset_files::noEnd},
         {"no end marker", text(juce::String(kHeader) + ":" + good), preset_files::noEnd},
@@ -158,7 +159,7 @@ TEST_F(PresetFiles, CraftedFilesGiveTheirResultCodesAndChangeNothing)
     EXPECT_EQ(processor.loadPresetFile(folder), preset_files::badPath);
     EXPECT_EQ(processor.loadPresetFile(folder.getChildFile("missing.txt")), preset_files::tooShort);
     EXPECT_EQ(takeReplies(), (std::vector<int32_t>{preset_files::badPath, preset_files::badPath,
-                                                  preset_files::tooShort}));
+                                                   preset_files::tooShort}));
 }
 
 // Whatever the one entry is called, its data goes to a name of ours and is applied: nothing is
@@ -203,7 +204,8 @@ TEST_F(PresetFiles, EntryNamesChooseNothing)
 TEST_F(PresetFiles, GeneratorsAPresetLeavesOutGoBackToTheirDefaults)
 {
     juce::MemoryBlock blob;
-    auto xml = juce::parseXML("<PRESET><Preset_Data SHO='1'><PR2 PA='70000'/></Preset_Data></PRESET>");
+    auto xml =
+        juce::parseXML("<PRESET><Preset_Data SHO='1'><PR2 PA='70000'/></Preset_Data></PRESET>");
     juce::AudioProcessor::copyXmlToBinary(*xml, blob);
     const juce::File file = put("One.txt", line(zipBase64({{"One.xml", blob}}), "One"));
 
@@ -228,7 +230,8 @@ TEST_F(PresetFiles, FailedSaveWritesNothingAndPostsNoReply)
     EXPECT_EQ(contents(folder), (std::set<juce::String>{"Kept.txt", "Taken.txt"}));
     // With a folder text, the missing folder is made.
     EXPECT_TRUE(processor.savePresetFile(folder.getChildFile("Made/Here.txt"), false, "Made/"));
-    EXPECT_TRUE(folder.getChildFile("Made/Here.txt").loadFileAsString().endsWith(":ENDMade/Here(A00)"));
+    EXPECT_TRUE(
+        folder.getChildFile("Made/Here.txt").loadFileAsString().endsWith(":ENDMade/Here(A00)"));
 }
 
 // A transfer generator whose trivial-shape kind was cached for one shape takes the shape a

@@ -12,8 +12,8 @@ namespace
 {
 using statetest::sameState;
 
-const char* const kPresetBearing[] = {"FREEZE",      "FREEZE GAIN", "FREEZE MIX",  "INPUT LEVEL",
-                                      "REVERB MIX",  "DELAY MIX",   "OUTPUT LEVEL"};
+const char* const kPresetBearing[] = {"FREEZE",     "FREEZE GAIN", "FREEZE MIX",  "INPUT LEVEL",
+                                      "REVERB MIX", "DELAY MIX",   "OUTPUT LEVEL"};
 
 class EngineState : public statetest::StateFixture
 {
@@ -160,8 +160,8 @@ TEST_F(EngineState, LockModesKeepProtectedGeneratorsAsTheyAre)
         const char* name;
         int lockClass;
         bool kept;
-    } mode2[] = {{"FREEZE", 2, true},      {"FREEZE MIX", 4, true},  {"FREEZE GAIN", 5, true},
-                 {"INPUT LEVEL", 6, true}, {"REVERB MIX", 0, false}, {"DELAY MIX", 3, false},
+    } mode2[] = {{"FREEZE", 2, true},       {"FREEZE MIX", 4, true},  {"FREEZE GAIN", 5, true},
+                 {"INPUT LEVEL", 6, true},  {"REVERB MIX", 0, false}, {"DELAY MIX", 3, false},
                  {"OUTPUT LEVEL", 7, false}};
     root.lockModeCopy = 2;
     for (const auto& c : mode2)
@@ -172,7 +172,8 @@ TEST_F(EngineState, LockModesKeepProtectedGeneratorsAsTheyAre)
     root.resetExposedPositions(flags); // as a preset file load starts
     applyPresetBody(*preset, true);
     for (const auto& c : mode2)
-        EXPECT_EQ(position(c.name), c.kept ? 0.0f : (juce::String(c.name) == "FREEZE" ? 1.0f : 0.9f))
+        EXPECT_EQ(position(c.name),
+                  c.kept ? 0.0f : (juce::String(c.name) == "FREEZE" ? 1.0f : 0.9f))
             << c.name << " class " << c.lockClass;
 
     // Mode 3: the user's flag of the list index decides; the class plays no part.
