@@ -290,7 +290,7 @@ TEST(BoundedReaderBase64, StrictFormOnlyWithinItsBound)
         EXPECT_EQ(BoundedReader::decodeBase64(text.toRawUTF8(), size_t(text.length()), n, out),
                   Refusal::none)
             << n;
-        EXPECT_EQ(out, data) << n;
+        EXPECT_EQ(decoded(out), decoded(data)) << n;
         EXPECT_EQ(BoundedReader::base64Size(n), size_t(text.length())) << n;
     }
 

@@ -25,7 +25,8 @@ juce::String zipBase64(const std::vector<Entry>& entries)
 {
     juce::ZipFile::Builder builder;
     for (const auto& e : entries)
-        builder.addEntry(new juce::MemoryInputStream(e.data, true), 9, e.name, juce::Time());
+        builder.addEntry(new juce::MemoryInputStream(e.data, true), 9, e.name,
+                         juce::Time(2024, 0, 1, 0, 0, 0)); // zip times start in 1980
     juce::MemoryOutputStream zip;
     builder.writeToStream(zip, nullptr);
     return juce::Base64::toBase64(zip.getData(), zip.getDataSize());
