@@ -223,13 +223,10 @@ FX_STAND_IN(FlangerChorusModuleStandIn, 3, void) // FlangerChorusModule
 FX_STAND_IN(PhaserModuleStandIn, 4, void)        // PhaserModule
 FX_STAND_IN(ReverbModuleStandIn, 5, void)        // ReverbModule
 FX_STAND_IN(VolumeModuleStandIn, 6, void)        // VolumeModule
-FX_STAND_IN(RingAmpModModuleStandIn, 7, void)    // RingAmpModModule
 FX_STAND_IN(BitSamplerateModuleStandIn, 8, void) // BitSamplerateModule
 FX_STAND_IN(LiveControlModuleStandIn, 9, void)   // LiveControlModule
 FX_STAND_IN(AmbreloModuleStandIn, 10, void)      // AmbreloModule
-FX_STAND_IN(FluxModuleStandIn, 11, void)         // FluxModule
 FX_STAND_IN(NoiseBleachModuleStandIn, 12, void)  // NoiseBleachModule
 FX_STAND_IN(YrxSlotRecorderStandIn, 13, void)    // YrxSlotRecorder
-FX_STAND_IN(TandrelModuleStandIn, 15, void)      // TandrelModule
 FX_STAND_IN(BromFxModuleStandIn, 17, void)       // BromFxModule
 #undef FX_STAND_IN
