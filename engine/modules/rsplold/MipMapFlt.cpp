@@ -90,28 +90,30 @@ void MipMapFlt::buildLevel(int32_t level)
         c[i] = float(filter[size_t(i)]);
 
     // A looped sample fills the whole storage, margins included, and wraps every read that
-    // would leave the previous level's data; an open one fills its data and 20 values on either
-    // side, whose reads fall in the previous level's margins.
-    const int32_t first = loop ? -lenPre : -filterHalfLen / 2;
-    const int32_t end = loop ? len + lenPost : len + filterHalfLen / 2;
-    auto wrap = [prevLen](int32_t i) { return ((i % prevLen) + prevLen) % prevLen; };
+    // would leave the previous level's data (read here from a wrapped copy of it); an open one
+    // fills its data and 20 values on either side, whose reads fall in the previous level's
+    // margins.
+    if (loop)
+    {
+        const int32_t lo = -2 * lenPre - filterHalfLen;
+        const int32_t hi = 2 * (len + lenPost - 1) + filterHalfLen;
+        std::vector<float> wrapped(size_t(hi - lo + 1));
+        for (int32_t k = lo; k <= hi; ++k)
+            wrapped[size_t(k - lo)] = x[((k % prevLen) + prevLen) % prevLen];
+        filterLevel(wrapped.data() - lo, y, c, -lenPre, len + lenPost);
+    }
+    else
+        filterLevel(x, y, c, -filterHalfLen / 2, len + filterHalfLen / 2);
+}
+
+void MipMapFlt::filterLevel(const float* x, float* y, const float* c, int32_t first, int32_t end)
+{
     for (int32_t j = first; j < end; ++j)
     {
         const int32_t m = 2 * j;
-        const bool wraps = loop && (m - filterHalfLen < 0 || m + filterHalfLen >= prevLen);
-        float sum;
-        if (wraps)
-        {
-            sum = c[0] * x[wrap(m)];
-            for (int32_t i = 1; i <= filterHalfLen; ++i)
-                sum += c[i] * (x[wrap(m - i)] + x[wrap(m + i)]);
-        }
-        else
-        {
-            sum = c[0] * x[m];
-            for (int32_t i = 1; i <= filterHalfLen; ++i)
-                sum += c[i] * (x[m - i] + x[m + i]);
-        }
+        float sum = c[0] * x[m];
+        for (int32_t i = 1; i <= filterHalfLen; ++i)
+            sum += c[i] * (x[m - i] + x[m + i]);
         y[j] = sum;
     }
 }

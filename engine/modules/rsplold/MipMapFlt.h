@@ -56,6 +56,8 @@ private:
 
     void finishSample();
     void buildLevel(int32_t level);
+    // y[j] for j in [first, end) from the 81 taps around x[2j].
+    static void filterLevel(const float* x, float* y, const float* c, int32_t first, int32_t end);
 
     std::vector<Level> levels;
     std::vector<float> filter;
