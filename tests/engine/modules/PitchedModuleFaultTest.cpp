@@ -33,12 +33,15 @@ const std::vector<Row>& rows()
     auto mode = [](int m) { return float(m) / 6.0f; };
     static const std::vector<Row> table = {
         {"Ring/Amp RING", ringAmpMod, {{5, mode(1)}, {3, 1.0f}, {6, 0.8f}}, true},
-        {"Ring/Amp FLUX-12", ringAmpMod, {{5, mode(4)}, {9, 0.7f}, {6, 0.8f}}, false},
+        {"Ring/Amp FLUX-12", ringAmpMod, {{0, 0.5f}, {5, mode(4)}, {9, 0.7f}, {6, 0.8f}}, false},
         {"Ring/Amp OSC", ringAmpMod, {{5, mode(5)}, {2, 21.0f / 38.0f}, {4, 0.9f}}, false},
         {"Tandrel RING-12", tandrel, {{0, mode(2)}, {2, 0.5f}, {4, 1.0f}}, true},
-        {"Tandrel FLUX", tandrel, {{0, mode(3)}, {3, 0.4f}, {6, 7.0f / 13.0f}, {8, 0.5f}}, false},
+        {"Tandrel FLUX",
+         tandrel,
+         {{0, mode(3)}, {1, 0.5f}, {3, 0.4f}, {6, 7.0f / 13.0f}, {8, 0.5f}},
+         false},
         {"Tandrel OSC-12", tandrel, {{0, mode(6)}, {3, 0.3f}, {12, 0.1f}}, false},
-        {"Flux", flux, {{5, 7.0f / 13.0f}, {7, 0.6f}, {3, 0.2f}, {9, 0.7f}}, false},
+        {"Flux", flux, {{0, 0.5f}, {5, 7.0f / 13.0f}, {7, 0.6f}, {3, 0.2f}, {9, 0.7f}}, false},
     };
     return table;
 }
@@ -101,8 +104,9 @@ bool allFinite(const std::vector<float>& v, size_t from = 0)
 } // namespace
 
 // A burst of NaN and infinity in the voice: the output is finite from the first sample after
-// the burst on (no grain loops it, no state keeps it), and a ring modulator given silence then
-// gives exact silence.
+// the burst on (the grains that blend it in hold zeros in its place, no state keeps it), a ring
+// modulator's processed part is finite even during the burst, and given silence it then gives
+// exact silence.
 TEST(PitchedModuleFaults, NonFiniteBurstLeavesNoTrace)
 {
     for (const Row& row : rows())
@@ -122,11 +126,18 @@ TEST(PitchedModuleFaults, NonFiniteBurstLeavesNoTrace)
             // The burst's own sub-blocks carry it through the dry part of the mix.
             EXPECT_TRUE(allFinite(l, 4032)) << row.name;
             EXPECT_TRUE(allFinite(r, 4032)) << row.name;
-            if (row.silentForSilence)
-            {
-                EXPECT_TRUE(std::all_of(l.begin() + 8192 + 64, l.end(),
-                                        [](float x) { return x == 0.0f; }));
-            }
+            if (!row.silentForSilence)
+                continue;
+            EXPECT_TRUE(std::all_of(l.begin() + 8192 + 64, l.end(),
+                                    [](float x) { return x == 0.0f; }));
+            Module wet(row, rate);
+            wet.set(row.type == FxTypeId::ringAmpMod ? 6 : 15, 1.0f); // "Dry/Wet" 1
+            l = voice(8192, 0.0f);
+            l[300] = std::numeric_limits<float>::quiet_NaN();
+            l[301] = std::numeric_limits<float>::infinity();
+            r = l;
+            wet.runAll(l, r, 64);
+            EXPECT_TRUE(allFinite(l, 200)); // past the on/off fade-in
         }
 }
 
