@@ -29,9 +29,8 @@ void FluxModule::process(float* left, float* right, const int32_t* triggers,
                          const float* noteValues, int32_t noteVaries, const float* pitchValues,
                          int32_t pitchVaries, const float* noiseValues, int32_t noiseVaries,
                          const float* lrValues, int32_t lrVaries, const float* fluxValues,
-                         const float* volumeValues, int32_t, int32_t trigs, int32_t,
-                         int32_t scale, const float* dryWetValues, int32_t dryWetVaries, bool on,
-                         int32_t n)
+                         const float* volumeValues, int32_t, int32_t trigs, int32_t, int32_t scale,
+                         const float* dryWetValues, int32_t dryWetVaries, bool on, int32_t n)
 {
     using namespace modules;
     if (n < 1 || n > maxModuleBlock)

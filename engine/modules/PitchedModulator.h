@@ -39,14 +39,14 @@ struct PitchedBlock
     int32_t slot = 0;
     int32_t scale = 0;
     bool sync = false;
-    float fluxAmount = 0.0f;   // grain blend amount without a trigger
-    int32_t triggerMask = 0;   // flags that cut a grain
+    float fluxAmount = 0.0f; // grain blend amount without a trigger
+    int32_t triggerMask = 0; // flags that cut a grain
     const float* volume = nullptr;
     int32_t volumeVaries = 0;
     bool silentAtVolumeZero = false; // volume exactly 0 skips the modes' processing
     const float* noise = nullptr;    // null: no noise blend
     int32_t noiseVaries = 0;
-    double frequencyFactor = 0.0;    // 0: none
+    double frequencyFactor = 0.0; // 0: none
     const float* dryWet = nullptr;
     int32_t dryWetVaries = 0;
     bool on = true;
@@ -88,10 +88,10 @@ private:
         out
     };
 
-    void runFlux(float* left, float* right, const PitchedBlock& b, const int32_t* flags,
-                 double f, float e, float d);
-    void runBank(float* left, float* right, const PitchedBlock& b, int32_t mode, double f,
+    void runFlux(float* left, float* right, const PitchedBlock& b, const int32_t* flags, double f,
                  float e, float d);
+    void runBank(float* left, float* right, const PitchedBlock& b, int32_t mode, double f, float e,
+                 float d);
 
     double rate;
     float invRate;

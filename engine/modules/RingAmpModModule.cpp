@@ -8,10 +8,10 @@ void RingAmpModModule::process(float* left, float* right, const int32_t* trigger
                                const float* noteValues, int32_t noteVaries,
                                const float* pitchValues, int32_t pitchVaries,
                                const float* syncValues, int32_t, const float* lrValues,
-                               int32_t lrVaries, const float* fluxValues,
-                               const float* volumeValues, int32_t volumeVaries, int32_t mode,
-                               int32_t osc, int32_t scale, const float* dryWetValues,
-                               int32_t dryWetVaries, bool on, int32_t count)
+                               int32_t lrVaries, const float* fluxValues, const float* volumeValues,
+                               int32_t volumeVaries, int32_t mode, int32_t osc, int32_t scale,
+                               const float* dryWetValues, int32_t dryWetVaries, bool on,
+                               int32_t count)
 {
     if (count < 1)
         return;

@@ -161,9 +161,9 @@ void SlotOscillatorBank::mixSlot(int32_t slot, int32_t n)
     slotGain[slot] = g;
 }
 
-void SlotOscillatorBank::run(const PitchTables& pt, int32_t slotChoice, double step,
-                             float spread, float factorL, float factorR, bool sync,
-                             const float* inL, const float* inR, int32_t n)
+void SlotOscillatorBank::run(const PitchTables& pt, int32_t slotChoice, double step, float spread,
+                             float factorL, float factorR, bool sync, const float* inL,
+                             const float* inR, int32_t n)
 {
     const int32_t slot = std::min(std::max(slotChoice, 0), nbrSlots - 1);
     const bool pitchChanged = step != prevStep || slot != prevSlot || spread != prevLR;

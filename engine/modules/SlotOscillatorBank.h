@@ -89,7 +89,7 @@ private:
     std::unique_ptr<rsplold::InterpPack> interp[2][nbrSlots];
     std::unique_ptr<rsplold::MipMapFlt> mip[2][nbrSlots];
     std::unique_ptr<rsplold::ResamplerFlt> res[2][nbrSlots];
-    std::vector<float> slotBufs; // [2][39][64]
+    std::vector<float> slotBufs;       // [2][39][64]
     std::vector<SyncState> syncStates; // [39][2]
     float slotGain[nbrSlots] = {};
     bool slotActive[nbrSlots] = {};

@@ -7,9 +7,8 @@ TandrelModule::TandrelModule(double rate, int32_t, CurveTable*) : core(rate) {}
 int32_t TandrelModule::triggerMask(int32_t trigs)
 {
     // 1 to 12: the grid ticks 0x4 to 0x2000; 13: an LFO's segment change.
-    static const int32_t masks[trigsChoiceCount] = {0,     4,     8,     16,     32,
-                                                    64,    128,   256,   512,    1024,
-                                                    2048,  4096,  8192,  1};
+    static const int32_t masks[trigsChoiceCount] = {0,   4,   8,    16,   32,   64,   128,
+                                                    256, 512, 1024, 2048, 4096, 8192, 1};
     return masks[trigs < 0 ? 0 : (trigs > trigsChoiceCount - 1 ? trigsChoiceCount - 1 : trigs)];
 }
 
@@ -19,8 +18,8 @@ void TandrelModule::process(float* left, float* right, const int32_t* triggers, 
                             int32_t volumeVaries, int32_t trigs, int32_t scale, float flux, float,
                             bool, const float* pitchValues, int32_t pitchVaries,
                             const float* lrValues, int32_t lrVaries, const float*, int32_t,
-                            const float*, int32_t, const float* dryWetValues,
-                            int32_t dryWetVaries, bool on, int32_t count)
+                            const float*, int32_t, const float* dryWetValues, int32_t dryWetVaries,
+                            bool on, int32_t count)
 {
     if (count < 1)
         return;

@@ -10,12 +10,12 @@ namespace modules
 {
 
 const int8_t wavetableKinds[wavetableCount] = {
-    0,  1,  2,  4,  5,  6,                      // "Sin 1" to "Tri 3"
-    42, 43, 44, 45, 46, 47, 48, 49, 50,         // "FM 1" to "FM 9"
-    30, 31, 32, 39, 40, 41,                     // "Log 1" to "Ell 3"
-    7,  8,  9,  10, 11, 12, 13,                 // "Saw 1" to "Saw 7"
-    18, 19, 20, 14, 15, 16, 17,                 // "Squ 1" to "Squ 7"
-    21, 22, 23, 27,                             // "Pul 1" to "Pul 4"
+    0,  1,  2,  4,  5,  6,              // "Sin 1" to "Tri 3"
+    42, 43, 44, 45, 46, 47, 48, 49, 50, // "FM 1" to "FM 9"
+    30, 31, 32, 39, 40, 41,             // "Log 1" to "Ell 3"
+    7,  8,  9,  10, 11, 12, 13,         // "Saw 1" to "Saw 7"
+    18, 19, 20, 14, 15, 16, 17,         // "Squ 1" to "Squ 7"
+    21, 22, 23, 27,                     // "Pul 1" to "Pul 4"
 };
 
 namespace
@@ -50,14 +50,22 @@ int32_t pulseLow(int32_t kind)
 {
     switch (kind)
     {
-    case 18: return 512;
-    case 19: return 256;
-    case 20: return 128;
-    case 21: return 64;
-    case 22: return 32;
-    case 23: return 16;
-    case 27: return 4;
-    default: return -1;
+    case 18:
+        return 512;
+    case 19:
+        return 256;
+    case 20:
+        return 128;
+    case 21:
+        return 64;
+    case 22:
+        return 32;
+    case 23:
+        return 16;
+    case 27:
+        return 4;
+    default:
+        return -1;
     }
 }
 
@@ -278,19 +286,29 @@ void buildWavetables(float* v, int32_t kind, CurveTable& curves)
     {
     case sine:
     case sinePower:
-    case sineRoot: buildSine(v); break;
+    case sineRoot:
+        buildSine(v);
+        break;
     case triangle:
     case trianglePower:
-    case triangleRoot: buildTriangle(v); break;
+    case triangleRoot:
+        buildTriangle(v);
+        break;
     case saw:
     case sawSquare:
-    case sawRoot: buildSaw(v); break;
+    case sawRoot:
+        buildSaw(v);
+        break;
     case quarterCircle:
     case quarterCirclePower:
-    case quarterCircleAbsRoot: buildQuarterCircle(v); break;
+    case quarterCircleAbsRoot:
+        buildQuarterCircle(v);
+        break;
     case dome:
     case domePower:
-    case domeSquare: buildDome(v); break;
+    case domeSquare:
+        buildDome(v);
+        break;
     default:
         if (kind >= firstDrawn && kind <= lastDrawn)
             buildDrawn(v, kind, curves);
@@ -309,14 +327,23 @@ void buildWavetables(float* v, int32_t kind, CurveTable& curves)
     case sinePower:
     case trianglePower:
     case quarterCirclePower:
-    case domePower: applyShaping(v, shapePower); break;
+    case domePower:
+        applyShaping(v, shapePower);
+        break;
     case sineRoot:
     case triangleRoot:
-    case sawRoot: applyShaping(v, shapeRoot); break;
+    case sawRoot:
+        applyShaping(v, shapeRoot);
+        break;
     case sawSquare:
-    case domeSquare: applyShaping(v, shapeSquare); break;
-    case quarterCircleAbsRoot: applyShaping(v, shapeAbsRoot); break;
-    default: break;
+    case domeSquare:
+        applyShaping(v, shapeSquare);
+        break;
+    case quarterCircleAbsRoot:
+        applyShaping(v, shapeAbsRoot);
+        break;
+    default:
+        break;
     }
 }
 

@@ -38,8 +38,7 @@ juce::AudioBuffer<float> render(const char* definition, double rate, int block, 
 }
 
 // The frequency of a clean tone from its rising zero crossings between two times.
-double zeroCrossingFrequency(const juce::AudioBuffer<float>& b, double rate, double from,
-                             double to)
+double zeroCrossingFrequency(const juce::AudioBuffer<float>& b, double rate, double from, double to)
 {
     const float* x = b.getReadPointer(0);
     double first = -1.0, last = -1.0;
@@ -57,8 +56,8 @@ double zeroCrossingFrequency(const juce::AudioBuffer<float>& b, double rate, dou
 
 // The pitch of a stretch: the lag of the largest normalised autocorrelation between half and
 // twice the expected period.
-double autocorrelationPitch(const juce::AudioBuffer<float>& b, double rate, double from,
-                            double to, double expected)
+double autocorrelationPitch(const juce::AudioBuffer<float>& b, double rate, double from, double to,
+                            double expected)
 {
     const float* x = b.getReadPointer(0) + int(from * rate);
     const int n = int((to - from) * rate);

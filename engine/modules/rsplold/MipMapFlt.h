@@ -40,10 +40,7 @@ public:
     int32_t getLenPre() const { return lenPre; }
     int32_t getLenPost() const { return lenPost; }
     // Samples of level L: the level-0 length halved L times, rounded up.
-    int32_t getLevelLen(int32_t level) const
-    {
-        return (sampleLen + (1 << level) - 1) >> level;
-    }
+    int32_t getLevelLen(int32_t level) const { return (sampleLen + (1 << level) - 1) >> level; }
     // Data of a level; valid from -lenPre to getLevelLen + lenPost - 1.
     const float* getLevelData(int32_t level) const { return levels[size_t(level)].data; }
 

@@ -10,14 +10,12 @@ namespace rsplold
 namespace
 {
 // One sample of a voice: wrap a looped position once, read, advance.
-template <int Scale>
-inline float readOne(ResamplerVoice& v, const InterpFlt<Scale>& table)
+template <int Scale> inline float readOne(ResamplerVoice& v, const InterpFlt<Scale>& table)
 {
     if (v.flag2 != 0 && (v.pos >> 32) >= v.tableLen)
         v.pos -= int64_t(v.tableLen) << 32;
     const int32_t ipos = int32_t(v.pos >> 32);
-    const float out =
-        table.interpolate(v.table + ipos - InterpFlt<Scale>::before, uint32_t(v.pos));
+    const float out = table.interpolate(v.table + ipos - InterpFlt<Scale>::before, uint32_t(v.pos));
     v.pos += v.step;
     return out;
 }

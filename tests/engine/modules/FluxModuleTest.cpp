@@ -39,8 +39,8 @@ struct Rig
         Const note(p.note), noise(p.noise), lr(p.lr), flux(p.flux), volume(p.volume),
             dryWet(p.dryWet);
         m->process(l, r, flags, note.values, 0, pitch.values, pitchVaries, noise.values, 0,
-                   lr.values, 0, flux.values, volume.values, 0, p.trigs, 5, p.scale,
-                   dryWet.values, 0, p.on, n);
+                   lr.values, 0, flux.values, volume.values, 0, p.trigs, 5, p.scale, dryWet.values,
+                   0, p.on, n);
         std::fill(std::begin(flags), std::end(flags), 0);
     }
     void run(std::vector<float>& l, std::vector<float>& r)

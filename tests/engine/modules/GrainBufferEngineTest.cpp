@@ -27,8 +27,8 @@ void feed(GrainBufferEngine& e, int32_t n, double hz, float level, int64_t& t)
     {
         const int32_t m = std::min(64, n - done);
         for (int32_t k = 0; k < m; ++k, ++t)
-            l[k] = r[k] = hz == 0.0 ? level
-                                    : level * float(std::sin(2.0 * M_PI * hz * double(t) / rate));
+            l[k] = r[k] =
+                hz == 0.0 ? level : level * float(std::sin(2.0 * M_PI * hz * double(t) / rate));
         e.writeInput(l, r, m);
     }
 }

@@ -128,8 +128,8 @@ TEST(PitchedModuleFaults, NonFiniteBurstLeavesNoTrace)
             EXPECT_TRUE(allFinite(r, 4032)) << row.name;
             if (!row.silentForSilence)
                 continue;
-            EXPECT_TRUE(std::all_of(l.begin() + 8192 + 64, l.end(),
-                                    [](float x) { return x == 0.0f; }));
+            EXPECT_TRUE(
+                std::all_of(l.begin() + 8192 + 64, l.end(), [](float x) { return x == 0.0f; }));
             Module wet(row, rate);
             wet.set(row.type == FxTypeId::ringAmpMod ? 6 : 15, 1.0f); // "Dry/Wet" 1
             l = voice(8192, 0.0f);

@@ -39,8 +39,8 @@ struct Rig
     }
     void block(float* l, float* r, int n)
     {
-        Const note(p.note), pitch(p.pitch), sync(p.sync), lr(p.lr), flux(p.flux),
-            volume(p.volume), dryWet(p.dryWet);
+        Const note(p.note), pitch(p.pitch), sync(p.sync), lr(p.lr), flux(p.flux), volume(p.volume),
+            dryWet(p.dryWet);
         m->process(l, r, flags, note.values, 0, pitch.values, 0, sync.values, 0, lr.values, 0,
                    flux.values, volume.values, 0, p.mode, p.osc, p.scale, dryWet.values, 0, p.on,
                    n);
@@ -190,9 +190,9 @@ TEST(RingAmpModModule, FluxWaitsForTheGridTick)
         }
         EXPECT_TRUE(rig.m->getCore().getGrains().isValid(1));
         EXPECT_EQ(rig.m->getCore().getGrains().getLen(1), int32_t(std::floor(rate / 220.0)));
-        EXPECT_LT(std::fabs(cents(risingFrequency(l, tickBlock * 64 + size_t(rate * 0.05), rate),
-                                  440.0)),
-                  5.0);
+        EXPECT_LT(
+            std::fabs(cents(risingFrequency(l, tickBlock * 64 + size_t(rate * 0.05), rate), 440.0)),
+            5.0);
     }
 }
 

@@ -48,10 +48,9 @@ struct Rig
         Const tune(p.tune), fine(p.fine);
         tune.values[n - 1] = 1.0f - p.tune;
         m->setUpstreamValue(upstream);
-        m->process(l, r, flags, p.mode, p.root, p.oscType, noise.values, 0, p.sync,
-                   volume.values, 0, p.trigs, p.scale, p.flux, p.futur, p.autoSwitch,
-                   pitch.values, 0, lr.values, 0, tune.values, 1, fine.values, 0, dryWet.values,
-                   0, p.on, n);
+        m->process(l, r, flags, p.mode, p.root, p.oscType, noise.values, 0, p.sync, volume.values,
+                   0, p.trigs, p.scale, p.flux, p.futur, p.autoSwitch, pitch.values, 0, lr.values,
+                   0, tune.values, 1, fine.values, 0, dryWet.values, 0, p.on, n);
         std::fill(std::begin(flags), std::end(flags), 0);
     }
     void run(std::vector<float>& l, std::vector<float>& r)
