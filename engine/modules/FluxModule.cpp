@@ -12,8 +12,7 @@ const int32_t noTriggers[67] = {};
 }
 
 FluxModule::FluxModule(double r, CurveTable*)
-    : rate(r), invRate(float(1.0 / r)),
-      grains(std::make_unique<GrainBufferEngine>(GrainBufferEngine::Variant::normalised))
+    : rate(r), grains(std::make_unique<GrainBufferEngine>(GrainBufferEngine::Variant::normalised))
 {
     grains->reset(rate, 1.0 / rate);
 }
@@ -21,7 +20,6 @@ FluxModule::FluxModule(double r, CurveTable*)
 void FluxModule::setSampleRate(double r)
 {
     rate = r;
-    invRate = float(1.0 / r);
     grains->reset(rate, 1.0 / rate);
 }
 

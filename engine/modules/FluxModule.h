@@ -41,7 +41,6 @@ public:
 
 private:
     double rate;
-    float invRate;
     modules::PitchTables pitch;
     double held = -10000000.0;
     int32_t mode = -1;

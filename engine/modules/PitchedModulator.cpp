@@ -16,7 +16,7 @@ inline float finiteOrZero(float x)
 } // namespace
 
 PitchedModulator::PitchedModulator(double r)
-    : rate(r), invRate(float(1.0 / r)), bank(r),
+    : rate(r), bank(r),
       grains(std::make_unique<GrainBufferEngine>(GrainBufferEngine::Variant::aligned))
 {
     grains->reset(rate, 1.0 / rate);
@@ -25,7 +25,6 @@ PitchedModulator::PitchedModulator(double r)
 void PitchedModulator::setSampleRate(double r)
 {
     rate = r;
-    invRate = float(1.0 / r);
     bank.setSampleRate(r);
     grains->reset(rate, 1.0 / rate);
 }

@@ -94,7 +94,6 @@ private:
                  float d);
 
     double rate;
-    float invRate;
     PitchTables pitch;
     SlotOscillatorBank bank;
     std::unique_ptr<GrainBufferEngine> grains;
