@@ -18,12 +18,7 @@
 namespace
 {
 // The types whose real object changes the audio while on.
-bool hasRealEffect(int type)
-{
-    return type == FxTypeId::delay || type == FxTypeId::woxSpectralFreeze ||
-           type == FxTypeId::woxVelvetFreeze || type == FxTypeId::ringAmpMod ||
-           type == FxTypeId::flux || type == FxTypeId::tandrel;
-}
+using unittest::hasRealEffect;
 
 // The index of a type's "On": its last parameter, but the ring/amp module's eighth.
 int onParameter(int type, int paramCount)

@@ -5,6 +5,7 @@
 #include "engine/units/FxTypeTable.h"
 #include "engine/units/FxUnitDspImpl.h"
 #include "engine/units/adapters/FxPluginAdapter.h"
+#include "tests/engine/units/FxUnitTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -848,7 +849,7 @@ TEST(FxUnitDsp, RealAdaptersAreBuiltPerTypeAndOnlyTheSpectralFreezeHasBands)
         FxPluginAdapter* a = dsp.objectAs<FxPluginAdapter>();
         ASSERT_NE(a, nullptr) << type;
         EXPECT_EQ(a->getTraits().nbrSlots, fxAdapterTraits(type).nbrSlots) << type;
-        EXPECT_EQ(a->hasEffect(), type == woxSpectralFreeze || type == woxVelvetFreeze) << type;
+        EXPECT_EQ(a->hasEffect(), unittest::adapterHasEffect(type)) << type;
         // A re-rate resets only the effect; the adapter keeps its own rate and fade.
         dsp.setSampleRate(48000.0, 3);
         EXPECT_EQ(a->getSampleRate(), 44100.0) << type;
