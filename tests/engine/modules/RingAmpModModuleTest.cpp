@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -255,4 +256,23 @@ TEST(RingAmpModModule, OffAfterOffPassesTheInput)
     EXPECT_EQ(rig.m->getCore().getFadeValue(), 0.0f);
     for (size_t i = 64 * 6; i < l.size(); ++i)
         ASSERT_EQ(l[i], in[i]) << i;
+}
+
+// A non-finite input sample modulates as silence: with the processed signal alone, the output
+// stays finite even at the samples that are not.
+TEST(RingAmpModModule, NonFiniteInputRingsAsSilence)
+{
+    for (int mode : {modules::modeRing, modules::modeRingDown})
+    {
+        Rig rig(44100.0);
+        rig.p.mode = mode;
+        std::vector<float> l = sine(64 * 10, 300.0, 44100.0), r = l;
+        l[300] = std::numeric_limits<float>::quiet_NaN();
+        l[301] = std::numeric_limits<float>::infinity();
+        r[302] = -std::numeric_limits<float>::infinity();
+        rig.run(l, r);
+        for (size_t i = 200; i < l.size(); ++i) // past the on/off fade-in
+            ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << i;
+        EXPECT_EQ(l[300], 0.0f);
+    }
 }
