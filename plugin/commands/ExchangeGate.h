@@ -32,6 +32,11 @@
 //   and the editor's teardown clears.
 // Taking and releasing the gate are an acquire and a release, so whatever one holder did is
 // visible to the next, whichever thread it runs on.
+//
+// Work that must leave the audio thread altogether (building a recorded shape, making a large
+// buffer, writing a file) takes the other road, to the processor's background worker
+// (engine/worker/BackgroundWorker.h). Its audio side is part of what this gate guards: whoever
+// holds the gate posts there, cancels there and takes its results.
 class ExchangeGate
 {
 public:
