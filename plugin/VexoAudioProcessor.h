@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/shapes/CurveTable.h"
+#include "engine/worker/BackgroundWorker.h"
 #include "plugin/appdata/AppFolders.h"
 #include "plugin/appdata/Preferences.h"
 #include "plugin/commands/CommandExchange.h"
@@ -24,7 +25,9 @@ struct ParamMapEntry;
 // createEditor, the state calls and destruction run on the message thread. The two sides meet
 // only through the command exchange and its gate (plugin/commands/ExchangeGate.h): message-thread
 // work that touches the tree or the batches holds the gate, and a block that finds it held leaves
-// the host's buffer as it came.
+// the host's buffer as it came. Work that must not run in a block goes to the background worker
+// (engine/worker/BackgroundWorker.h), whose thread the processor starts with itself and stops
+// once the tree is gone; its results come home at the start of each block.
 class VexoAudioProcessor : public juce::AudioProcessor,
                            public POST_COMMAND,
                            private CommandExchange::Host
@@ -83,8 +86,9 @@ public:
     bool resyncPending = false;
     uint32_t lastTickMs = 0;
     // Evaluation writes a cache inside the table, so this one serves the audio thread only;
-    // every editor gets a copy of its own.
+    // every editor gets a copy of its own, and so does the worker.
     CurveTable curveTable;
+    BackgroundWorker backgroundWorker{curveTable};
     double inputMeterMs = 0.0;
     double outputMeterMs = 0.0;
     double reportMs = 0.0;

@@ -276,6 +276,10 @@ float easeMorphFraction(float t);
 // A shape re-expressed with the segment count of b, from its own breakpoints (a has fewer
 // segments than b).
 std::unique_ptr<Shape> buildMorphTable(const Shape& a, const Shape& b);
+// The morph pair between neighbouring library shapes a and b: both with the larger segment
+// count.
+void makeMorphPair(const Shape& a, const Shape& b, std::unique_ptr<Shape>& from,
+                   std::unique_ptr<Shape>& to);
 
 // XML helpers shared with the shape files.
 double readScaledDoubleAttribute(bool shortTags, const juce::XmlElement* element,
