@@ -8,8 +8,8 @@
 // What a replacement does when a folder stands where the file goes.
 enum class FolderAtTarget
 {
-    refuse,          // fail, leaving the folder
-    replaceIfEmpty,  // an empty folder gives way to the file; one with content stays
+    refuse,         // fail, leaving the folder
+    replaceIfEmpty, // an empty folder gives way to the file; one with content stays
 };
 
 // Replaces the whole content of `target` so that a failed write leaves the previous file: the

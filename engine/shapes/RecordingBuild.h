@@ -30,7 +30,7 @@ struct RecordingBuild
     int recLast = 0;          // last cell written
     double phaseStep = 0.0;   // cycles per sample of the recording LFO
     int librarySize = 0;
-    int index = 0;            // k, the shape replaced
+    int index = 0; // k, the shape replaced
     int morphMode = 0;
     const void* generator = nullptr; // whose library it is; compared, never read
     bool hasReference[kReferences] = {};

@@ -142,10 +142,6 @@ void ShapeGeneratorEngine::bind(ShapeGenerator* gen, CurveTable* table)
     curveTable = table;
     if (gen == nullptr)
         return;
-    // Made with the engine, not when the audio thread first needs them.
-    if (recBuffer == nullptr)
-        recBuffer = std::make_unique<float[]>(static_cast<size_t>(kRecCells));
-    makeRecordingBuild();
     noise = juce::Random();
     const ShapeGeneratorData& d = gen->data;
     in = workIn = block[0] = d.SG_GUI_POS_CURRENT_IN;

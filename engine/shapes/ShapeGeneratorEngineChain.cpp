@@ -135,6 +135,10 @@ void ShapeGeneratorEngine::connectChain(const std::vector<ShapeGenerator*>& gene
                 useKnob[m] = false;
         }
     }
+    // An engine with something to record gets its cells and build record with its links, not
+    // when the audio thread first needs them.
+    if (slotEngine(SGC_REC) != nullptr)
+        makeRecordingBuild();
     // The child list follows the slot links made here.
     releaseBuffers();
 }

@@ -182,8 +182,7 @@ void ShapeGeneratorEngine::applyCombination(int procMode, const EngineTransport&
         }
         // A product with a constant 0 is constant.
         if (ownVaries && !o.varies && o.constant == 0.0f &&
-            (procMode == kMultiply || procMode == kMultiplyCentred ||
-             procMode == kMultiplyFromTop))
+            (procMode == kMultiply || procMode == kMultiplyCentred || procMode == kMultiplyFromTop))
         {
             block[0] = procMode == kMultiply ? 0.0f : (procMode == kMultiplyCentred ? 0.5f : 1.0f);
             varies = 0;
@@ -259,8 +258,7 @@ void ShapeGeneratorEngine::applyCombination(int procMode, const EngineTransport&
                 block[i] = (1.0f - r) * v + r * oi;
             }
             else
-                block[i] =
-                    clamp01(clamp01(2.0f * mi) * oi + clamp01(2.0f * (1.0f - mi)) * v);
+                block[i] = clamp01(clamp01(2.0f * mi) * oi + clamp01(2.0f * (1.0f - mi)) * v);
         }
         if (ownVaries && count >= 1)
             block[count] = block[count - 1];
@@ -438,8 +436,7 @@ void ShapeGeneratorEngine::runBeatRandom(const EngineTransport& transport, Shape
         // Samples since the beat; a tempo that gives no beat length gives none.
         const double bpm = transport.bpm;
         const double sinceBeat = std::isfinite(bpm) && bpm > 0.0
-                                     ? (position - std::floor(position)) * (60.0 / bpm) *
-                                           sampleRate
+                                     ? (position - std::floor(position)) * (60.0 / bpm) * sampleRate
                                      : 0.0;
         d.randomCountdown = toIntSaturated(sinceBeat);
         d.randomState = beat;
@@ -487,10 +484,10 @@ void ShapeGeneratorEngine::runBeatRandom(const EngineTransport& transport, Shape
                     break;
             }
         }
-        d.randomValue = std::clamp(
-            std::cos(d.randomCounter / d.randomSegmentLength * kHalfTurn) * d.randomAmplitude +
-                d.randomOffset,
-            -1.0f, 1.0f);
+        d.randomValue = std::clamp(std::cos(d.randomCounter / d.randomSegmentLength * kHalfTurn) *
+                                           d.randomAmplitude +
+                                       d.randomOffset,
+                                   -1.0f, 1.0f);
         d.randomCounter += 1.0f;
         last = clamp01(d.randomValue * 0.5f + 0.5f);
         block[j] = last;

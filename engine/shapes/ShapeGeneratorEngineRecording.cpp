@@ -92,8 +92,12 @@ bool sameReference(const RecordingBuild& b, int r, const ShapeGenerator& g, int 
 
 void ShapeGeneratorEngine::makeRecordingBuild()
 {
+    if (generator == nullptr)
+        return;
+    if (recBuffer == nullptr)
+        recBuffer = std::make_unique<float[]>(static_cast<size_t>(kCells));
     // A record on the road comes back to this engine: it keeps one only.
-    if (recording != nullptr || recordingAway || generator == nullptr)
+    if (recording != nullptr || recordingAway)
         return;
     recording = std::make_unique<RecordingBuild>();
     size_t most = 0;
@@ -272,9 +276,9 @@ void ShapeGeneratorEngine::postRecordedShape()
     }
     const int k = quantizeChoiceIndex(d.SGC_GUI_FOLLOW_OUT[SGC_MORPH], size);
     const bool tables = d.SG_SHAPE_MORPH_MODE >= 1;
-    const Shape* refs[RecordingBuild::kReferences] = {
-        tables ? libraryShape(g, k - 1) : nullptr, libraryShape(g, k),
-        tables ? libraryShape(g, k + 1) : nullptr};
+    const Shape* refs[RecordingBuild::kReferences] = {tables ? libraryShape(g, k - 1) : nullptr,
+                                                      libraryShape(g, k),
+                                                      tables ? libraryShape(g, k + 1) : nullptr};
 
     size_t needed = 0;
     for (const Shape* r : refs)
