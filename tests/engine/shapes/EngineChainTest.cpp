@@ -136,8 +136,12 @@ TEST(EngineChain, CyclicLinksAreBroken)
     linkParent(f, d);
     node.rebuild();
 
-    EXPECT_NE(node.engine(0).parent, nullptr);
-    EXPECT_EQ(node.engine(0).parent->parent, nullptr);
+    // a and b name each other as parent and each has one engine: the link made last stands,
+    // the one back is not made.
+    const ShapeGeneratorEngine* parentOfA = node.engine(0).parent;
+    const ShapeGeneratorEngine* parentOfB = node.engine(1).parent;
+    EXPECT_TRUE((parentOfA == &node.engine(1) && parentOfB == nullptr) ||
+                (parentOfB == &node.engine(0) && parentOfA == nullptr));
     EXPECT_EQ(node.engine(2).slotEngines[SGC_RATE], nullptr);
     ASSERT_NE(node.engine(3).slotEngines[SGC_MORPH], nullptr);
     EXPECT_EQ(node.engine(3).slotEngines[SGC_MORPH]->slotEngines[SGC_OTHER], nullptr);
