@@ -165,13 +165,17 @@ TEST(ShapeRepair, PassesOnSmallShapes)
          {{0.0f, 0.0f, kAny, 0, 0.0005f, 0.0005f},
           {0.0005f, 0.0005f, kAny, 0, 0.5008f, 0.0f},
           {0.5008f, 0.0f, kAny, 0, 1.0f, 1.0f}}},
-        {"mergeFlatRuns joins flat nodes at one level and keeps other levels apart",
-         {{0.0f, 0.5f, 0.5f, 0.5f, 0.3f, 0.5f},
-          {0.3f, 0.5f, 0.5f, 0.5f, 0.6f, 0.5f},
-          {0.6f, 0.5f, 0.5f, 0.5f, 0.8f, 0.5f},
+        {"mergeFlatRuns joins flat nodes at one level, not other levels or slopes",
+         {{0.0f, 0.5f, 0.5f, 0.5f, 0.2f, 0.5f},
+          {0.2f, 0.5f, 0.5f, 0.5f, 0.4f, 0.5f},
+          {0.4f, 0.5f, 0.5f, 0.5f, 0.6f, 0.7f},
+          {0.6f, 0.7f, 0.5f, 0.5f, 0.8f, 0.6f},
           {0.8f, 0.7f, 0.5f, 0.5f, 1.0f, 0.7f}},
          [](EditableShape& s) { s.mergeFlatRuns(); },
-         {{0.0f, 0.5f, kAny, 0, 0.8f, 0.5f}, {0.8f, 0.7f, kAny, 0, 1.0f, 0.7f}}},
+         {{0.0f, 0.5f, kAny, 0, 0.4f, 0.5f},
+          {0.4f, 0.5f, kAny, 0, 0.6f, 0.7f},
+          {0.6f, 0.7f, kAny, 0, 0.8f, 0.6f},
+          {0.8f, 0.7f, kAny, 0, 1.0f, 0.7f}}},
         {"simplify pastes the reference over a flat stretch at 0",
          {{0.0f, 0.6f, 0.5f, 0.5f, 0.25f, 0.6f},
           {0.25f, 0.0f, 0.5f, 0.5f, 0.5f, 0.0f},
@@ -229,12 +233,22 @@ TEST(ShapeRepair, ReduceByAngleLeavesTwoNodesOfAStraightLine)
                  {lastStart, 0.25f + 0.5f * lastStart, kAny, 0, 1.0f, 0.75f}},
                 "512 collinear nodes");
 
-    // A peak starts a run of its own.
+    // A peak starts a run of its own, also one too shallow for the angle to tell.
     EditableShape tent = sampled(64, [](float x) { return 1.0f - std::fabs(2.0f * x - 1.0f); });
     tent.reduceByAngle(0.02f);
     ASSERT_EQ(tent.getNumNodes(), 3) << describe(tent);
     EXPECT_NEAR(tent.node(1).x0, 0.5f, 1e-6);
     EXPECT_NEAR(tent.node(1).y0, 1.0f, 1e-6);
+    EditableShape shallow =
+        sampled(4, [](float x) { return 0.5f + 0.001f * (0.5f - std::fabs(x - 0.5f)); });
+    shallow.reduceByAngle(0.02f);
+    ASSERT_EQ(shallow.getNumNodes(), 3) << describe(shallow);
+    EXPECT_NEAR(shallow.node(1).x0, 0.5f, 1e-6);
+
+    // A flat stretch that goes on at one level is one run.
+    EditableShape flat = sampled(8, [](float) { return 0.3f; });
+    flat.reduceByAngle(0.02f);
+    EXPECT_EQ(flat.getNumNodes(), 2) << describe(flat);
 }
 
 // On random shapes, with points, jumps, flats and values outside the unit square, every pass
