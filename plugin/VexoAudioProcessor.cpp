@@ -1,16 +1,23 @@
 #include "plugin/VexoAudioProcessor.h"
 
+#include "engine/io/BoundedReader.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
-#include "engine/io/BoundedReader.h"
+#include "plugin/params/HostParameters.h"
 #include "plugin/params/ParamMapEntry.h"
 #include "plugin/params/ParameterText.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace
 {
 constexpr int nbrSpareEngines = 18;
+// Without a block for this long, audio counts as stopped (as the editor counts it).
+constexpr uint32_t audioStopMs = 1000;
+// How often the processor completes handed-over work while any is out.
+constexpr int workTimerMs = 20;
 
 VexoAudioProcessor::Position makeDefaultPosition()
 {
@@ -67,6 +74,15 @@ VexoAudioProcessor::VexoAudioProcessor()
 
         root->createHostParameters();
         hostParameters = root->hostParameters;
+        // The host's parameter order is the list's order.
+        if (hostParameters != nullptr)
+            for (ParamMapEntry* e : *hostParameters)
+            {
+                if (e->isChoice && e->choiceParameter != nullptr)
+                    addParameter(e->choiceParameter);
+                else if (!e->isChoice && e->floatParameter != nullptr)
+                    addParameter(e->floatParameter);
+            }
     }
 
     allocateWorkBuffer(1024);
@@ -76,6 +92,8 @@ VexoAudioProcessor::VexoAudioProcessor()
 VexoAudioProcessor::~VexoAudioProcessor()
 {
     beingDestroyed = true;
+    // Work still out is dropped with the mailbox, uncompleted.
+    workTimer.stopTimer();
 
     if (hostParameters != nullptr)
     {
@@ -108,19 +126,104 @@ const juce::String VexoAudioProcessor::getName() const
 bool VexoAudioProcessor::readPreference(int index)
 {
     const bool value = preferences.read(index);
-    openGLFast = preferences.openGLFast();
-    useMidiInNote = preferences.useMidiInNote();
-    useMidiThru = preferences.useMidiThru();
+    openGLFast.store(preferences.openGLFast(), std::memory_order_relaxed);
+    useMidiInNote.store(preferences.useMidiInNote(), std::memory_order_relaxed);
+    useMidiThru.store(preferences.useMidiThru(), std::memory_order_relaxed);
     return value;
 }
 
 bool VexoAudioProcessor::writePreference(int index, bool on, const char* path)
 {
     const bool written = preferences.write(index, on, path);
-    openGLFast = preferences.openGLFast();
-    useMidiInNote = preferences.useMidiInNote();
-    useMidiThru = preferences.useMidiThru();
+    openGLFast.store(preferences.openGLFast(), std::memory_order_relaxed);
+    useMidiInNote.store(preferences.useMidiInNote(), std::memory_order_relaxed);
+    useMidiThru.store(preferences.useMidiThru(), std::memory_order_relaxed);
     return written;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handing work to the engine (plugin/commands/ExchangeGate.h)
+
+bool VexoAudioProcessor::audioRuns() const
+{
+    // A slow block counts as running for as long as it takes.
+    return audioActive.load() &&
+           (blockRunning.load() ||
+            uint32_t(juce::Time::getMillisecondCounter() - lastBlockEndMs.load()) <= audioStopMs);
+}
+
+void VexoAudioProcessor::handToEngine(std::unique_ptr<EngineWork> work)
+{
+    EngineWorkMailbox& mailbox = exchange.gate().mailbox();
+    for (;;)
+    {
+        mailbox.reclaim();
+        if (mailbox.post(work))
+            break;
+        // Full: the audio thread takes everything at its next block, or, when it has stopped,
+        // this thread does.
+        if (!audioRuns())
+            applyEngineWorkHere();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (audioRuns())
+        workTimer.startTimer(workTimerMs);
+    else
+        applyEngineWorkHere();
+}
+
+void VexoAudioProcessor::applyEngineWorkHere()
+{
+    {
+        MessageScope scope(exchange.gate());
+        if (exchange.gate().applyPostedWork() > 0 && exchange.editorIsOpen())
+            exchange.exchangeCommands(false);
+    }
+    exchange.gate().mailbox().reclaim();
+}
+
+void VexoAudioProcessor::serviceEngineWork()
+{
+    EngineWorkMailbox& mailbox = exchange.gate().mailbox();
+    mailbox.reclaim();
+    if (mailbox.outstanding() > 0 && !audioRuns())
+        applyEngineWorkHere();
+    if (mailbox.outstanding() == 0)
+        workTimer.stopTimer();
+}
+
+void VexoAudioProcessor::pushParametersToHost()
+{
+    if (root != nullptr && hostParameters != nullptr)
+        handToEngine(std::make_unique<HostParameterPush>(*root));
+}
+
+namespace
+{
+// What a new editor starts from: the view settings and the view snapshots of the display list
+// as it stands (its own replies; the exchange of the block, or of the hand-over when no audio
+// runs, sends them).
+class EditorOpening : public EngineWork
+{
+public:
+    explicit EditorOpening(VexoAudioProcessor& p) : processor(p) {}
+    void apply() noexcept override
+    {
+        if (processor.root == nullptr)
+            return;
+        processor.root->lockModeCopy = processor.lockMode;
+        processor.root->postViewSettings(true, false);
+    }
+
+private:
+    VexoAudioProcessor& processor;
+};
+} // namespace
+
+void VexoAudioProcessor::announceEditor()
+{
+    handToEngine(std::make_unique<EditorOpening>(*this));
 }
 
 void VexoAudioProcessor::allocateWorkBuffer(int maximumBlockSize)
@@ -155,6 +258,13 @@ void VexoAudioProcessor::prepareToPlay(double newSampleRate, int maximumBlockSiz
 
     setLatencySamples(0);
     resyncPending = true;
+    audioActive = true;
+}
+
+void VexoAudioProcessor::releaseResources()
+{
+    // The host calls no block until it prepares again: work is applied here meanwhile.
+    audioActive = false;
 }
 
 bool VexoAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -206,6 +316,16 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     const uint32_t now = juce::Time::getMillisecondCounter();
     const bool restart = uint32_t(now - lastBlockMs.load()) > 1000u;
     lastBlockMs = now;
+    struct Running
+    {
+        VexoAudioProcessor& p;
+        explicit Running(VexoAudioProcessor& q) : p(q) { p.blockRunning = true; }
+        ~Running()
+        {
+            p.lastBlockEndMs = juce::Time::getMillisecondCounter();
+            p.blockRunning = false;
+        }
+    } running(*this);
 
     if (isSuspended())
     {
@@ -213,13 +333,16 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
         return;
     }
 
-    // Message-thread work on the tree holds the gate; this block then passes untouched.
+    // The message thread holds the gate only while it takes audio to be stopped (see
+    // ExchangeGate.h): the block passes untouched and leaves the tree as it is, so the next one
+    // goes on without a resync.
     AudioScope scope(exchange.gate());
     if (!scope.entered())
     {
-        resyncPending = true;
+        untouchedBlocks.fetch_add(1, std::memory_order_relaxed);
         return;
     }
+    exchange.gate().applyPostedWork();
 
     if (!exchange.editorIsOpen())
         exchange.clearCommandBatches();
@@ -261,9 +384,10 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
         position.isPlaying = true;
 
     const uint32_t tickNow = juce::Time::getApproximateMillisecondCounter();
-    if (uint32_t(tickNow - lastTickMs) >= (openGLFast ? 14u : 28u))
+    const bool fast = openGLFast.load(std::memory_order_relaxed);
+    if (uint32_t(tickNow - lastTickMs) >= (fast ? 14u : 28u))
     {
-        if (!openGLFast)
+        if (!fast)
             postId(ReplyId::tick);
         lastTickMs = tickNow;
         if (!selectionPending)
@@ -280,7 +404,7 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     const bool silentInput = (ins == 0 && outs == 0) || hostChannels == 0 || buffer.hasBeenCleared();
     const int second = (ins == 1 || hostChannels < 2) ? 0 : 1;
 
-    if (!useMidiThru)
+    if (!useMidiThru.load(std::memory_order_relaxed))
         midi.clear();
     if (!followHostStop)
         clockSamples = position.timeInSamples;

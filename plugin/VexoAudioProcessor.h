@@ -23,9 +23,11 @@ struct ParamMapEntry;
 //
 // Threads: the host's audio thread runs processBlock and everything below it; construction,
 // createEditor, the state calls and destruction run on the message thread. The two sides meet
-// only through the command exchange and its gate (plugin/commands/ExchangeGate.h): message-thread
-// work that touches the tree or the batches holds the gate, and a block that finds it held leaves
-// the host's buffer as it came. Work that must not run in a block goes to the background worker
+// only through the command exchange and its gate (plugin/commands/ExchangeGate.h): the message
+// thread prepares its work on the tree and hands it over (handToEngine); the audio thread applies
+// it at the start of its next block, or, while no audio runs, the message thread applies it
+// itself under the gate.
+// Work that must leave the audio thread altogether goes to the background worker
 // (engine/worker/BackgroundWorker.h), whose thread the processor starts with itself and stops
 // once the tree is gone; its results come home at the start of each block.
 class VexoAudioProcessor : public juce::AudioProcessor,
@@ -40,7 +42,7 @@ public:
 
     const juce::String getName() const override;
     void prepareToPlay(double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
+    void releaseResources() override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return 0.0; }
@@ -65,6 +67,22 @@ public:
     bool readPreference(int index);
     bool writePreference(int index, bool on, const char* path = nullptr);
 
+    // Message thread. Hands prepared work to the engine side: while audio runs, the audio thread
+    // applies it at the start of its next block; otherwise it is applied here and now, and the
+    // replies it posted go out in one exchange.
+    void handToEngine(std::unique_ptr<EngineWork> work);
+    // Message thread: completes the works the engine has applied, in order, and applies the ones
+    // still waiting once audio has stopped. The processor's own timer runs it while work is out.
+    void serviceEngineWork();
+    // Whether blocks are coming: prepared, not released, and a block runs now or ended within the
+    // last second.
+    bool audioRuns() const;
+    // Message thread: the engine's values to the host parameters (after a state or preset
+    // load), through the hand-over.
+    void pushParametersToHost();
+    // Message thread, from createEditor: the replies that a new editor starts from.
+    void announceEditor();
+
     CommandRing& toEditor() { return exchange.toEditor(); }
     CommandRing& fromEditor() { return exchange.fromEditor(); }
     CommandExchange& commandExchange() { return exchange; }
@@ -78,6 +96,13 @@ public:
     // Millisecond counter at the start of the last processBlock; the editor treats audio as
     // running while at most 1000 ms have passed since.
     std::atomic<uint32_t> lastBlockMs{0};
+    // Millisecond counter at the end of the last processBlock, and whether one runs now.
+    std::atomic<uint32_t> lastBlockEndMs{0};
+    std::atomic<bool> blockRunning{false};
+    // Between prepareToPlay and releaseResources, when the host may call processBlock.
+    std::atomic<bool> audioActive{false};
+    // Blocks that found the gate held and left the host's buffer as it came.
+    std::atomic<int64_t> untouchedBlocks{0};
     std::unique_ptr<EngineNode> root;
     // Spare generator engines that the tree draws on.
     std::vector<ShapeGeneratorEngine*> generatorEngines;
@@ -99,9 +124,10 @@ public:
     float fade = 0.0f;
     float fadeOutStep = 0.01f;
     float fadeInStep = 0.01f;
-    bool openGLFast = true;
-    bool useMidiInNote = false;
-    bool useMidiThru = false;
+    // Cached preferences; written on the thread that reads or writes the preference files.
+    std::atomic<bool> openGLFast{true};
+    std::atomic<bool> useMidiInNote{false};
+    std::atomic<bool> useMidiThru{false};
     TriggerWords triggerWords{};
     Position previousPosition;
     bool selectionPending = false;
@@ -135,9 +161,24 @@ private:
     void gatherReplies(CommandBatch& out) override;
     void handleGuiCommands(CommandBatch& inbound) override;
 
+    // Message thread, audio not running: applies every posted work, then one exchange.
+    void applyEngineWorkHere();
+
+    // Completes handed-over work on the message thread while any is out.
+    class WorkTimer : public juce::Timer
+    {
+    public:
+        explicit WorkTimer(VexoAudioProcessor& p) : processor(p) {}
+        void timerCallback() override { processor.serviceEngineWork(); }
+
+    private:
+        VexoAudioProcessor& processor;
+    };
+
     AppFolders folders;
     Preferences preferences{folders};
     CommandExchange exchange{*this};
+    WorkTimer workTimer{*this};
 
     // Engines of generatorEngines that this processor created and must delete; the tree may
     // write other engines into generatorEngines.

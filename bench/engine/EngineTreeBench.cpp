@@ -2,6 +2,7 @@
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "plugin/engine/EngineNode.h"
 #include "plugin/engine/TriggerWords.h"
+#include "plugin/params/HostParameters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +45,6 @@ static void BM_DefaultTreeSubBlock(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
     std::vector<ParamMapEntry*>* list = root->hostParameters;
     root.reset();
-    delete list;
+    deleteUnregisteredHostParameters(list);
 }
 BENCHMARK(BM_DefaultTreeSubBlock)->Arg(64)->Arg(1);

@@ -4,8 +4,9 @@
 // "p50_us", "p99_us" and "max_us" per block, "budget_us" the block's duration, "p99_x" and
 // "max_x" the same two over the budget, and "rt" the whole run's time over the audio's.
 //
-// Arguments: sample rate, host block size, content (0 the built-in definition, 1 the demo
-// definition, whose LFO freezes the first unit's spectral freeze at 2 s; measured while frozen).
+// Arguments: sample rate, host block size, freeze (0 the built-in definition as it starts, 1 the
+// demo's freeze: the host automates FREEZE on at 2 s, with FREEZE GAIN at 70 %, and the blocks
+// are measured while it holds).
 // CORVANE_BENCH_PLUGIN points the benchmark at another VST3 bundle, so that two builds can be
 // measured by the same code. One iteration renders a second of audio; read the medians of
 // --benchmark_repetitions.
@@ -42,11 +43,22 @@ struct Run
     double totalUs = 0.0;
 };
 
+// The demo's automation: FREEZE on from this time, FREEZE GAIN at 70 % throughout.
+constexpr double kFreezeAt = 2.0;
+
 // Feeds the demo voice from `start` seconds of input in blocks of `block`; blocks from
-// `measureFrom` seconds on are timed.
+// `measureFrom` seconds on are timed. With `frozen` the host automates the freeze as the demo
+// does.
 bool render(juce::AudioPluginInstance& plugin, double rate, int block, double warmSeconds,
-            double measureSeconds, Run& run, juce::String& error)
+            double measureSeconds, bool frozen, Run& run, juce::String& error)
 {
+    juce::AudioProcessorParameter* freeze = hostkit::findParameter(plugin, "FREEZE");
+    juce::AudioProcessorParameter* gain = hostkit::findParameter(plugin, "FREEZE GAIN");
+    if (frozen && (freeze == nullptr || gain == nullptr))
+    {
+        error = "no FREEZE or FREEZE GAIN parameter";
+        return false;
+    }
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add(juce::AudioChannelSet::stereo());
     layout.outputBuses.add(juce::AudioChannelSet::stereo());
@@ -68,8 +80,15 @@ bool render(juce::AudioPluginInstance& plugin, double rate, int block, double wa
     juce::MidiBuffer midi;
     run.costs.clear();
     run.costs.reserve(size_t(measureSeconds * rate / block) + 1);
+    if (frozen)
+    {
+        freeze->setValue(0.0f);
+        gain->setValue(0.7f);
+    }
     for (int start = 0; start + block <= total; start += block)
     {
+        if (frozen && start >= int(kFreezeAt * rate) && start < int(kFreezeAt * rate) + block)
+            freeze->setValue(1.0f);
         for (int c = 0; c < 2; ++c)
             buffer.copyFrom(c, 0, voice, c, start, block);
         midi.clear();
@@ -103,12 +122,6 @@ void BM_PluginBlockCost(benchmark::State& state)
 
     const hostkit::AppDataRoot root({}, true);
     juce::String error;
-    if (frozen && hostkit::installContentUpdate(root.folder(), juce::File(CORVANE_DEMO_CONTENT),
-                                                error) == juce::File())
-    {
-        state.SkipWithError(error.toRawUTF8());
-        return;
-    }
     auto plugin = hostkit::loadPlugin(pluginFile(), rate, block, error);
     if (plugin == nullptr)
     {
@@ -117,14 +130,14 @@ void BM_PluginBlockCost(benchmark::State& state)
     }
 
     // The demo freeze holds from 2 s; the built-in definition settles in a quarter second.
-    const double warm = frozen ? 2.5 : 0.25;
+    const double warm = frozen ? kFreezeAt + 0.5 : 0.25;
     Run run;
     std::vector<double> all;
     double totalUs = 0.0;
     double audioUs = 0.0;
     for (auto _ : state)
     {
-        if (!render(*plugin, rate, block, warm, 1.0, run, error))
+        if (!render(*plugin, rate, block, warm, 1.0, frozen, run, error))
         {
             state.SkipWithError(error.toRawUTF8());
             return;
@@ -148,10 +161,10 @@ void BM_PluginBlockCost(benchmark::State& state)
 
 void blockArgs(benchmark::internal::Benchmark* b)
 {
-    for (int content : {0, 1})
+    for (int frozen : {0, 1})
         for (int rate : {44100, 96000, 192000})
             for (int block : {64, 1})
-                b->Args({rate, block, content});
+                b->Args({rate, block, frozen});
 }
 BENCHMARK(BM_PluginBlockCost)->Apply(blockArgs)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -71,16 +71,12 @@ ShapeGeneratorEngine::~ShapeGeneratorEngine()
     std::fill(std::begin(slotEngines), std::end(slotEngines), nullptr);
     std::fill(std::begin(knobEngines), std::end(knobEngines), nullptr);
     recBuffer.reset();
+    // What still travels is freed on the worker; what is home goes with the engine, which is
+    // destroyed with its tree, never by the audio thread.
     if (worker != nullptr)
     {
-        // Jobs on the road are freed on the worker; so is what the worker made for this
-        // engine, when the road has room for it.
-        worker->cancel(this);
-        if (worker->dispose(delayBuffer.get(), [](void* p) { delete[] static_cast<float*>(p); }))
-            delayBuffer.release();
-        if (worker->dispose(recording.get(),
-                            [](void* p) { delete static_cast<RecordingBuild*>(p); }))
-            recording.release();
+        worker->abandon(recordingTicket);
+        worker->abandon(echoTicket);
     }
     delayBuffer.reset();
     recording.reset();

@@ -15,7 +15,6 @@ class Shape;
 class ShapeGenerator;
 struct RecordingBuild;
 struct ShapeGeneratorData;
-struct WorkerJob;
 
 using EngineTransport = juce::AudioPlayHead::CurrentPositionInfo;
 
@@ -26,8 +25,8 @@ using EngineTransport = juce::AudioPlayHead::CurrentPositionInfo;
 //
 // What the audio thread may not do itself (build a recorded shape, make the echo
 // buffer) goes to the processor's background worker, when the engine has one
-// (engine/worker/BackgroundWorker.h); an engine is destroyed by whoever holds the
-// worker's audio side, and cancels its jobs then.
+// (engine/worker/BackgroundWorker.h); the engine collects the results in a later
+// sub-block, and abandons what still travels when it is destroyed.
 class alignas(64) ShapeGeneratorEngine
 {
 public:
@@ -143,15 +142,16 @@ public:
     int lastStep = -1;
     float lastRetrigLevel = 2.0f;
 
-    // Background work. The recording's build record is made with a bound engine and is
-    // here while it is home; the engine never touches it while it travels.
+    // Background work. The recording's build record is made with the engine's REC link and
+    // is here while it is home; while it travels (recordingTicket) the engine never touches
+    // it. Tickets are the worker's; -1 for none.
     BackgroundWorker* worker = nullptr;
     std::unique_ptr<RecordingBuild> recording;
-    bool recordingAway = false;    // the record travels: it comes back to this engine
+    int32_t recordingTicket = -1;
     bool recordingReady = false;   // a build came back and waits to be applied
     bool buildWanted = false;      // a recording ended and its build has not left yet
     bool buildCellsCopied = false; // that recording's cells are in the build record
-    bool echoRequested = false;    // the echo buffer is on its way
+    int32_t echoTicket = -1;       // the echo buffer on its way
     // Each engine draws from generators of its own: instances on other threads share nothing.
     juce::Random noise;      // combination mode 17
     juce::Random beatRandom; // combination mode 27, restarted from a beat
@@ -212,16 +212,15 @@ private:
     void postRecordedShape();
     void applyRecordedShape(const std::vector<ShapeGenerator*>& generators);
     void makeRecordingBuild();
-    bool sendRecording(WorkerJob& job);
-    static void deliverRecording(WorkerJob& job);
+    bool sendRecording(int kind, int64_t argument);
+    void collectRecording();
 
     // Combination of the block with a second signal (ShapeGeneratorEngineCombination.cpp).
     void applyCombination(int procMode, const EngineTransport& transport, const float* left,
                           const float* right, int count);
     void runBeatRandom(const EngineTransport& transport, ShapeGeneratorData& d, int count);
     void runEcho(int count);
-    void requestEchoBuffer();
-    static void deliverEchoBuffer(WorkerJob& job);
+    void fetchEchoBuffer();
 };
 
 // First generator of the list with this address, or null.

@@ -326,7 +326,7 @@ void ShapeGeneratorEngine::applyCombination(int procMode, const EngineTransport&
 void ShapeGeneratorEngine::runEcho(int count)
 {
     if (delayBuffer == nullptr)
-        requestEchoBuffer();
+        fetchEchoBuffer();
     const bool wasVarying = varies == 1;
     varies = 1;
     const Operand m = operandOf(slotEngine(SGC_MIXER), 0.5f);
@@ -370,26 +370,24 @@ void ShapeGeneratorEngine::runEcho(int count)
         varies = 0;
 }
 
-void ShapeGeneratorEngine::requestEchoBuffer()
+void ShapeGeneratorEngine::fetchEchoBuffer()
 {
-    if (echoRequested || worker == nullptr)
+    if (worker == nullptr)
         return;
+    if (echoTicket == BackgroundWorker::kNoTicket)
+    {
+        WorkerJob job;
+        job.work = makeEchoBuffer;
+        job.release = releaseEchoBuffer;
+        echoTicket = worker->post(job);
+        return;
+    }
     WorkerJob job;
-    job.work = makeEchoBuffer;
-    job.deliver = deliverEchoBuffer;
-    job.release = releaseEchoBuffer;
-    job.client = this;
-    echoRequested = worker->post(job);
-}
-
-void ShapeGeneratorEngine::deliverEchoBuffer(WorkerJob& job)
-{
-    auto& self = *static_cast<ShapeGeneratorEngine*>(job.client);
-    self.echoRequested = false;
-    if (self.delayBuffer != nullptr)
-        return; // one arrived already; this one goes back to be freed
-    self.delayBuffer.reset(static_cast<float*>(job.payload));
-    job.payload = nullptr;
+    if (worker->collect(echoTicket, job))
+    {
+        echoTicket = BackgroundWorker::kNoTicket;
+        delayBuffer.reset(static_cast<float*>(job.payload));
+    }
 }
 
 void ShapeGeneratorEngine::runBeatRandom(const EngineTransport& transport, ShapeGeneratorData& d,

@@ -150,6 +150,7 @@ void ShapeGeneratorEngine::runLfo(const EngineTransport& transport,
 
     // A recorded shape that came back is applied before the current shape is read: the apply
     // may replace the current shape object itself.
+    collectRecording();
     if (recordingReady)
         applyRecordedShape(generators);
 

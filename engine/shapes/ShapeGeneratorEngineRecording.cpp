@@ -97,7 +97,7 @@ void ShapeGeneratorEngine::makeRecordingBuild()
     if (recBuffer == nullptr)
         recBuffer = std::make_unique<float[]>(static_cast<size_t>(kCells));
     // A record on the road comes back to this engine: it keeps one only.
-    if (recording != nullptr || recordingAway)
+    if (recording != nullptr || recordingTicket != BackgroundWorker::kNoTicket)
         return;
     recording = std::make_unique<RecordingBuild>();
     size_t most = 0;
@@ -286,15 +286,7 @@ void ShapeGeneratorEngine::postRecordedShape()
             needed = std::max(needed, r->segments.size());
     if (needed > b.referenceCapacity())
     {
-        WorkerJob job;
-        job.work = runGrow;
-        job.deliver = deliverRecording;
-        job.release = releaseBuild;
-        job.client = this;
-        job.kind = kGrow;
-        job.payload = recording.get();
-        job.args[0] = static_cast<int64_t>(needed);
-        sendRecording(job);
+        sendRecording(kGrow, static_cast<int64_t>(needed));
         return;
     }
 
@@ -311,31 +303,25 @@ void ShapeGeneratorEngine::postRecordedShape()
     b.generator = &g;
     b.currentCapacity = g.currentShape != nullptr ? g.currentShape->segments.capacity() : 0;
 
-    WorkerJob job;
-    job.work = runBuild;
-    job.deliver = deliverRecording;
-    job.release = releaseBuild;
-    job.client = this;
-    job.kind = kBuild;
-    job.payload = recording.get();
-    if (sendRecording(job))
+    if (sendRecording(kBuild, 0))
     {
         buildWanted = false;
         buildCellsCopied = false;
     }
 }
 
-void ShapeGeneratorEngine::deliverRecording(WorkerJob& job)
+void ShapeGeneratorEngine::collectRecording()
 {
-    auto& self = *static_cast<ShapeGeneratorEngine*>(job.client);
-    self.recording.reset(static_cast<RecordingBuild*>(job.payload));
-    self.recordingAway = false;
-    job.payload = nullptr;
-    self.recordingReady = job.kind == kBuild && self.recording->shape != nullptr;
-    // Delivered on the audio side before the tree runs: the generator's library is the one
-    // the next sub-block sees, so a waiting build can leave now.
-    if (!self.recordingReady)
-        self.postRecordedShape();
+    WorkerJob job;
+    if (recordingTicket == BackgroundWorker::kNoTicket || worker == nullptr ||
+        !worker->collect(recordingTicket, job))
+        return;
+    recordingTicket = BackgroundWorker::kNoTicket;
+    recording.reset(static_cast<RecordingBuild*>(job.payload));
+    recordingReady = job.kind == kBuild && recording->shape != nullptr;
+    // Back from more room or from freeing the last apply's leftovers: a waiting build leaves.
+    if (!recordingReady)
+        postRecordedShape();
 }
 
 void ShapeGeneratorEngine::applyRecordedShape(const std::vector<ShapeGenerator*>& generators)
@@ -405,22 +391,24 @@ void ShapeGeneratorEngine::applyRecordedShape(const std::vector<ShapeGenerator*>
         }
     }
 
-    WorkerJob job;
-    job.work = runRecycle;
-    job.deliver = deliverRecording;
-    job.release = releaseBuild;
-    job.client = this;
-    job.kind = kRecycle;
-    job.payload = recording.get();
     // With the road full the leftovers wait in the record; the next build frees them first.
-    sendRecording(job);
+    sendRecording(kRecycle, 0);
 }
 
-bool ShapeGeneratorEngine::sendRecording(WorkerJob& job)
+bool ShapeGeneratorEngine::sendRecording(int kind, int64_t argument)
 {
-    if (worker == nullptr || !worker->post(job))
+    if (worker == nullptr || recording == nullptr)
+        return false;
+    WorkerJob job;
+    job.work = kind == kBuild ? runBuild : (kind == kGrow ? runGrow : runRecycle);
+    job.release = releaseBuild;
+    job.kind = kind;
+    job.payload = recording.get();
+    job.args[0] = argument;
+    const BackgroundWorker::Ticket ticket = worker->post(job);
+    if (ticket == BackgroundWorker::kNoTicket)
         return false;
     recording.release();
-    recordingAway = true;
+    recordingTicket = ticket;
     return true;
 }

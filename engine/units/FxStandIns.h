@@ -7,7 +7,7 @@
 #include <utility>
 
 // Pass-through stand-ins for the DSP objects that the unit's types will own once they are built:
-// the built-in modules, the freeze machine and the BROM VC engine. Each one takes the same
+// the built-in modules. Each one takes the same
 // construction, re-rate, reset and process calls as the object it stands for, leaves the audio
 // as it is, allocates nothing after construction, and keeps a record of its recent process calls
 // so that the argument lists that the unit hands on can be checked. Tests also put the template
@@ -231,7 +231,5 @@ FX_STAND_IN(FluxModuleStandIn, 11, void)         // FluxModule
 FX_STAND_IN(NoiseBleachModuleStandIn, 12, void)  // NoiseBleachModule
 FX_STAND_IN(YrxSlotRecorderStandIn, 13, void)    // YrxSlotRecorder
 FX_STAND_IN(TandrelModuleStandIn, 15, void)      // TandrelModule
-FX_STAND_IN(FreezeMachineStandIn, 16, double)    // FreezeMachine (16 and 91)
 FX_STAND_IN(BromFxModuleStandIn, 17, void)       // BromFxModule
-FX_STAND_IN(BromVcEngineStandIn, 18, void)       // BromVcEngine
 #undef FX_STAND_IN

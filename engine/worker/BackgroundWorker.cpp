@@ -56,7 +56,10 @@ BackgroundWorker::BackgroundWorker(const CurveTable& table)
     : requests(std::make_unique<Ring>()), results(std::make_unique<Ring>()), curves(table)
 {
     for (int i = 0; i < kMaxJobs; ++i)
+    {
+        slotState[i].store(kFree, std::memory_order_relaxed);
         freeSlots[i] = kMaxJobs - 1 - i;
+    }
     freeCount = kMaxJobs;
 }
 
@@ -97,17 +100,17 @@ int BackgroundWorker::runPending()
     return drainRequests();
 }
 
-bool BackgroundWorker::post(WorkerJob job)
+BackgroundWorker::Ticket BackgroundWorker::post(WorkerJob job)
 {
     if (freeCount == 0)
-        return false;
+        return kNoTicket;
     const int slot = freeSlots[--freeCount];
-    slotClient[slot] = job.client;
-    slotInUse[slot] = true;
+    slotState[slot].store(job.work != nullptr ? kTravelling : kDisposing,
+                          std::memory_order_relaxed);
     job.slot = slot;
-    // Cannot fail: a slot is free, so fewer than kMaxJobs jobs travel.
+    // Cannot fail: a slot was free, so fewer than kMaxJobs jobs travel.
     requests->push(job);
-    return true;
+    return slot;
 }
 
 bool BackgroundWorker::dispose(void* object, WorkerJob::Release release)
@@ -117,25 +120,71 @@ bool BackgroundWorker::dispose(void* object, WorkerJob::Release release)
     WorkerJob job;
     job.payload = object;
     job.release = release;
-    return post(job);
+    return post(job) != kNoTicket;
 }
 
-void BackgroundWorker::cancel(const void* client)
+bool BackgroundWorker::collect(Ticket ticket, WorkerJob& job)
 {
-    if (client == nullptr)
+    if (ticket < 0 || ticket >= kMaxJobs ||
+        slotState[ticket].load(std::memory_order_acquire) != kHome)
+        return false;
+    const WorkerJob home = homeJobs[ticket];
+    int expected = kHome;
+    if (!slotState[ticket].compare_exchange_strong(expected, kFree, std::memory_order_acq_rel))
+        return false; // abandoned meanwhile: it is freed with the others
+    job = home;
+    job.slot = -1;
+    freeSlots[freeCount++] = ticket;
+    return true;
+}
+
+void BackgroundWorker::abandon(Ticket ticket)
+{
+    if (ticket < 0 || ticket >= kMaxJobs)
         return;
-    for (int i = 0; i < kMaxJobs; ++i)
+    int state = slotState[ticket].load(std::memory_order_acquire);
+    for (;;)
     {
-        if (slotInUse[i] && slotClient[i] == client)
-            slotClient[i] = nullptr;
+        if (state == kTravelling)
+        {
+            if (slotState[ticket].compare_exchange_weak(state, kAbandoned,
+                                                        std::memory_order_acq_rel))
+                return;
+        }
+        else if (state == kHome)
+        {
+            if (slotState[ticket].compare_exchange_weak(state, kAbandonedHome,
+                                                        std::memory_order_acq_rel))
+            {
+                abandonedHome.fetch_add(1, std::memory_order_release);
+                return;
+            }
+        }
+        else
+            return; // nothing of the client's travels there
     }
 }
 
-void BackgroundWorker::releaseSlot(int slot)
+void BackgroundWorker::giveBack(int slot)
 {
-    slotInUse[slot] = false;
-    slotClient[slot] = nullptr;
+    slotState[slot].store(kFree, std::memory_order_relaxed);
     freeSlots[freeCount++] = slot;
+}
+
+void BackgroundWorker::disposeAt(int slot, const WorkerJob& job)
+{
+    if (job.payload == nullptr || job.release == nullptr)
+    {
+        giveBack(slot);
+        return;
+    }
+    // Back to the worker to be freed, in the same slot.
+    WorkerJob disposal;
+    disposal.payload = job.payload;
+    disposal.release = job.release;
+    disposal.slot = slot;
+    slotState[slot].store(kDisposing, std::memory_order_relaxed);
+    requests->push(disposal);
 }
 
 int BackgroundWorker::deliverResults()
@@ -146,20 +195,29 @@ int BackgroundWorker::deliverResults()
     {
         ++done;
         const int slot = job.slot;
-        if (slot < 0 || slot >= kMaxJobs || !slotInUse[slot])
-            continue; // not one of ours: nothing to give back
-        if (slotClient[slot] != nullptr && job.deliver != nullptr)
-            job.deliver(job);
-        if (job.payload != nullptr && job.release != nullptr)
-        {
-            // Nobody took the payload: it goes back to be freed, in the same slot.
-            job.work = nullptr;
-            job.deliver = nullptr;
-            slotClient[slot] = nullptr;
-            requests->push(job);
+        if (slot < 0 || slot >= kMaxJobs)
             continue;
+        int state = slotState[slot].load(std::memory_order_acquire);
+        if (state == kTravelling)
+        {
+            homeJobs[slot] = job;
+            if (slotState[slot].compare_exchange_strong(state, kHome, std::memory_order_acq_rel))
+                continue;
         }
-        releaseSlot(slot);
+        if (state == kAbandoned)
+            disposeAt(slot, job);
+        else if (state == kDisposing)
+            giveBack(slot);
+    }
+    if (abandonedHome.load(std::memory_order_acquire) > 0)
+    {
+        for (int slot = 0; slot < kMaxJobs; ++slot)
+        {
+            if (slotState[slot].load(std::memory_order_acquire) != kAbandonedHome)
+                continue;
+            abandonedHome.fetch_sub(1, std::memory_order_relaxed);
+            disposeAt(slot, homeJobs[slot]);
+        }
     }
     return done;
 }
@@ -194,14 +252,23 @@ int BackgroundWorker::drainRequests()
 
 void BackgroundWorker::freeWhatIsLeft()
 {
-    // The clients are gone: nothing is delivered, every payload on the road is freed.
+    // The clients are gone: nothing is handed out, every payload on the road is freed.
+    auto release = [](const WorkerJob& job)
+    {
+        if (job.payload != nullptr && job.release != nullptr)
+            job.release(job.payload);
+    };
     WorkerJob job;
     for (Ring* ring : {requests.get(), results.get()})
     {
         while (ring->pop(job))
-        {
-            if (job.payload != nullptr && job.release != nullptr)
-                job.release(job.payload);
-        }
+            release(job);
+    }
+    for (int slot = 0; slot < kMaxJobs; ++slot)
+    {
+        const int state = slotState[slot].load(std::memory_order_acquire);
+        if (state == kHome || state == kAbandonedHome)
+            release(homeJobs[slot]);
+        slotState[slot].store(kFree, std::memory_order_relaxed);
     }
 }

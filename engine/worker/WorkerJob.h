@@ -13,7 +13,7 @@ struct WorkerContext
 };
 
 // One job of the background worker: a fixed-size record that the audio side posts, the worker
-// runs and the audio side gets back. It carries copies of everything it works on (small values
+// runs and the audio side collects. It carries copies of everything it works on (small values
 // inline, the rest in a payload that the job owns while it travels), so the worker never reads
 // what the audio thread may change. See BackgroundWorker.h for the road it travels.
 struct WorkerJob
@@ -21,20 +21,14 @@ struct WorkerJob
     // Runs on the worker thread. May allocate and free; leaves what it made in the payload or
     // in `result`.
     using Work = void (*)(WorkerJob& job, WorkerContext& context);
-    // Runs on the audio side when the job comes back, unless its client was cancelled. The
-    // client takes what it keeps and sets `payload` to null; a payload left in the job goes
-    // back to the worker, which frees it with `release`.
-    using Deliver = void (*)(WorkerJob& job);
-    // Frees a payload; runs on the worker thread only.
+    // Frees a payload; runs on the worker thread, or on the owner's when the worker goes.
     using Release = void (*)(void* payload);
 
-    Work work = nullptr;
-    Deliver deliver = nullptr;
-    Release release = nullptr;
-    void* client = nullptr;  // handed to deliver; what cancel() matches
-    void* payload = nullptr; // owned by the job while it travels
-    int32_t kind = 0;        // the client's own job kinds
-    int32_t result = 0;      // set by work, for the client
-    int64_t args[4] = {};    // small inputs, copied in
-    int32_t slot = -1;       // the road's bookkeeping; set by post()
+    Work work = nullptr;       // null: the job only frees its payload
+    Release release = nullptr; // how the payload is freed when its client does not take it
+    void* payload = nullptr;   // owned by the job while it travels
+    int32_t kind = 0;          // the client's own job kinds
+    int32_t result = 0;        // set by work, for the client
+    int64_t args[4] = {};      // small inputs, copied in
+    int32_t slot = -1;         // the road's bookkeeping
 };

@@ -23,15 +23,23 @@ void VexoAudioProcessorEditor::timerCallback()
 {
     if (processor.beingDestroyed.load())
         return;
-    // Replies have no consumer yet in this plain window: take and free them.
+    // Replies have no consumer yet in this plain window: take, count and free them.
     PostedCommand* record = nullptr;
     while (processor.toEditor().pop(record))
-        deletePostedCommand(record);
+    {
+        ++received[record->id];
+        discardUnseenCommand(record);
+    }
+}
+
+int VexoAudioProcessorEditor::repliesReceived(int32_t id) const
+{
+    const auto it = received.find(id);
+    return it != received.end() ? it->second : 0;
 }
 
 juce::AudioProcessorEditor* VexoAudioProcessor::createEditor()
 {
-    MessageScope scope(exchange.gate());
     exchange.editorOpened();
 
     auto* editor = new VexoAudioProcessorEditor(*this);
@@ -40,8 +48,9 @@ juce::AudioProcessorEditor* VexoAudioProcessor::createEditor()
     for (int index = 0; index < numPreferences; ++index)
         readPreference(index);
 
-    // The replies posted so far reach the editor before its first tick.
-    exchange.exchangeCommands(false);
+    // The engine posts the editor's first replies through the hand-over: at the next block while
+    // audio runs, else at once, so that they reach the editor before its first tick.
+    announceEditor();
     editor->timerCallback();
     return editor;
 }

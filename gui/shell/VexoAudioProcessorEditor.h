@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdint>
+#include <map>
 #include <memory>
 
 class VexoAudioProcessor;
@@ -24,7 +26,11 @@ public:
     // One round of the editor's side of the command exchange.
     void timerCallback();
 
+    // Replies taken so far, by id.
+    int repliesReceived(int32_t id) const;
+
 private:
     VexoAudioProcessor& processor;
     std::unique_ptr<CurveTable> curveTable;
+    std::map<int32_t, int> received;
 };

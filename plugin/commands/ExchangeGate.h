@@ -1,42 +1,189 @@
 #pragma once
 
 #include <atomic>
+#include <cassert>
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <thread>
 
-// Who may touch the processor's side of the command road.
+// How work crosses between the message thread and the audio thread. This is the one scheme for
+// it: the command exchange, the editor's opening and teardown, the push of values to the host,
+// state and preset loads, and every editor command that is carried out off the audio thread all
+// go through it.
 //
-// The processor's side is: its end of both rings (popping `fromEditor`, pushing `toEditor`), the
-// three batches, and the reply queues of the processor, the engine nodes and the effect units.
-// The audio thread works on it in every block (the tree pass posts replies, the exchange moves
-// them); the message thread needs it too: createEditor posts the editor's first replies and runs
-// one exchange so that they arrive before the editor's first tick, and state and preset loads
-// rebuild parts of the tree and post into its queues. None of this may overlap, and the audio
-// thread must never wait.
+// What is guarded. The engine side of the processor: the processing tree (nodes, units,
+// generators, engines, the display list and the engine side of the host-parameter list) and the
+// processor's side of the command road (its end of both rings, the three batches of an exchange,
+// and the reply queues of the processor, the nodes and the units). The audio thread works on it
+// in every block; none of it may change while a block runs, and a block must never wait or be
+// left dry.
 //
-// So the side is guarded by this gate, a flag that is either free or held:
-// - The audio thread only ever tries it (AudioScope): at the start of the block it tries, and
-//   when the message thread holds it the block skips everything that touches the tree and the
-//   command road (the host's buffer passes untouched, as for a suspended block) and tries again
-//   next block. It holds the gate through the exchange, the tree pass and the end-of-block drop.
-// - The message thread takes it (MessageScope), waiting for the audio thread to finish its
-//   block; it holds it across createEditor's replies and exchange, and across every state,
-//   preset or teardown step that touches the tree or the batches. Nesting on the message thread
-//   is allowed.
+// The hand-over. Message-thread work on the engine side is an EngineWork: the message thread
+// prepares it in full (reads files, parses, builds new trees, allocates whatever the work will
+// need) and posts it into the gate's mailbox. The audio thread, at the start of its next block
+// and before anything else touches the engine side, applies every posted work in posting order
+// (EngineWork::apply) and passes each one back; the message thread later takes them back, in the
+// same order, runs EngineWork::completed, which passes results on (to the host, to the editor),
+// and deletes them, which frees what apply left behind in them (a replaced tree, for instance).
+// So the tree never runs while another thread changes it, and nothing is freed on the audio
+// thread.
+//
+// Ownership of a work: the message thread creates it and hands it to post(), which takes it;
+// from then on only the holder of the gate touches it (apply, once), until the message thread
+// gets it back from reclaim(), which completes and deletes it. apply() runs with the gate held,
+// must not wait, lock, touch files or free anything; what it takes out of the engine it keeps in
+// the work, for the work's destructor; like every poster on the audio thread it may allocate the
+// reply records it posts. A work owns everything its destructor frees, so that it can be deleted
+// uncompleted when the processor goes (its results are then dropped). At most
+// `EngineWorkMailbox::capacity` works are out at a time (posted and not yet reclaimed); post()
+// refuses more.
+//
+// Who applies. While audio runs (the processor is prepared and a block started within the last
+// second), the audio thread does, at its next block. While it does not (before prepareToPlay,
+// after releaseResources, or when the host has stopped calling the processor), the message
+// thread applies the posted works itself, holding the gate (MessageScope), and then runs one
+// exchange so that the replies they posted reach the editor at once.
+//
+// The gate itself, a flag that is either free or held:
+// - The audio thread only ever tries it (AudioScope) and holds it for the whole block: the
+//   applied works, the exchange, the tree pass and the end-of-block drop. Should a block find
+//   it held, it leaves the host's buffer as it came, sets no resync and resets nothing, and the
+//   next block goes on as if it had not happened. That happens only when a block arrives while
+//   the message thread applies work itself, which it does only while audio does not run, or
+//   while the host prepares the processor (prepareToPlay).
+// - The message thread takes it (MessageScope), waiting for a block in progress to finish, only
+//   to apply work while audio does not run and around prepareToPlay. Nesting on the message
+//   thread is allowed.
 // - The editor's own 1 ms exchange does not take it: it works only on the other ends of the
-//   rings, which the rings themselves keep safe.
+//   rings, which the rings themselves keep safe. Nor does the editor's teardown: it only stops
+//   replies and frees what it left in its ring (CommandExchange::editorClosed).
 // - While it holds the gate the audio thread takes no other lock, and in particular does not ask
 //   the framework whether an editor exists: the framework holds its editor lock across the whole
-//   of createEditor, which waits here, so the two would wait for each other. It reads the
-//   exchange's own editor flag instead (CommandExchange::editorIsOpen), which createEditor sets
-//   and the editor's teardown clears.
-// Taking and releasing the gate are an acquire and a release, so whatever one holder did is
-// visible to the next, whichever thread it runs on.
+//   of createEditor, which may apply work here. It reads the exchange's own editor flag instead
+//   (CommandExchange::editorIsOpen), which createEditor sets and the editor's teardown clears.
+// Taking and releasing the gate are an acquire and a release, and so are the mailbox's rings, so
+// whatever one side did is visible to the other, whichever thread it runs on.
 //
 // Work that must leave the audio thread altogether (building a recorded shape, making a large
-// buffer, writing a file) takes the other road, to the processor's background worker
-// (engine/worker/BackgroundWorker.h). Its audio side is part of what this gate guards: whoever
-// holds the gate posts there, cancels there and takes its results.
+// buffer, writing a file) takes the processor's other road, to its background worker
+// (engine/worker/BackgroundWorker.h). Its audio side belongs to the engine side guarded here:
+// the holder of the gate posts there and collects there. A client that dies elsewhere (an engine
+// of a replaced tree, in an EngineWork's destructor) only abandons its jobs, which any thread
+// may do.
+
+// One piece of message-thread work on the engine side (see above).
+class EngineWork
+{
+public:
+    virtual ~EngineWork() = default;
+    // Carries the work out; the gate is held. Runs exactly once.
+    virtual void apply() noexcept = 0;
+    // Message thread, after apply, in posting order: passes the results on. Not called for work
+    // that is dropped with the processor.
+    virtual void completed() {}
+};
+
+// A single-producer, single-consumer ring of pointers; the counters only grow.
+template <typename T, int64_t Capacity> class PointerRing
+{
+    static_assert((Capacity & (Capacity - 1)) == 0, "a power of two");
+
+public:
+    bool push(T* item) noexcept
+    {
+        const int64_t w = write.load(std::memory_order_relaxed);
+        if (w - read.load(std::memory_order_acquire) >= Capacity)
+            return false;
+        slots[w & (Capacity - 1)] = item;
+        write.store(w + 1, std::memory_order_release);
+        return true;
+    }
+
+    T* pop() noexcept
+    {
+        const int64_t r = read.load(std::memory_order_relaxed);
+        if (write.load(std::memory_order_acquire) - r < 1)
+            return nullptr;
+        T* item = slots[r & (Capacity - 1)];
+        read.store(r + 1, std::memory_order_release);
+        return item;
+    }
+
+private:
+    alignas(64) std::atomic<int64_t> write{0};
+    alignas(64) std::atomic<int64_t> read{0};
+    T* slots[Capacity] = {};
+};
+
+// The works on their way to the engine and back. Posting, reclaiming and the count belong to the
+// message thread; applying to the holder of the gate.
+class EngineWorkMailbox
+{
+public:
+    static constexpr int capacity = 64;
+
+    EngineWorkMailbox() = default;
+    EngineWorkMailbox(const EngineWorkMailbox&) = delete;
+    EngineWorkMailbox& operator=(const EngineWorkMailbox&) = delete;
+    // With no audio running any more: every work still out is dropped, applied or not.
+    ~EngineWorkMailbox()
+    {
+        while (EngineWork* w = applied.pop())
+            delete w;
+        while (EngineWork* w = toEngine.pop())
+            delete w;
+    }
+
+    // Takes the work (work is then empty) unless `capacity` works are out.
+    bool post(std::unique_ptr<EngineWork>& work)
+    {
+        if (work == nullptr)
+            return true;
+        if (out >= capacity || !toEngine.push(work.get()))
+            return false;
+        work.release();
+        ++out;
+        return true;
+    }
+
+    // Applies every posted work in posting order and passes it back. Never allocates or frees.
+    int applyPosted() noexcept
+    {
+        int n = 0;
+        while (EngineWork* w = toEngine.pop())
+        {
+            w->apply();
+            // Cannot fail: a work is in one ring at a time and at most `capacity` are out.
+            applied.push(w);
+            ++n;
+        }
+        return n;
+    }
+
+    // Completes and deletes, in posting order, the works that have been applied.
+    int reclaim()
+    {
+        int n = 0;
+        while (EngineWork* w = applied.pop())
+        {
+            std::unique_ptr<EngineWork> owned(w);
+            --out;
+            owned->completed();
+            ++n;
+        }
+        return n;
+    }
+
+    // Posted and not yet reclaimed.
+    int outstanding() const { return out; }
+
+private:
+    PointerRing<EngineWork, capacity> toEngine;
+    PointerRing<EngineWork, capacity> applied;
+    int out = 0; // message thread only
+};
+
 class ExchangeGate
 {
 public:
@@ -86,10 +233,20 @@ public:
         return owner.load(std::memory_order_relaxed) == std::this_thread::get_id();
     }
 
+    // The hand-over (see the top of this file).
+    EngineWorkMailbox& mailbox() { return works; }
+    // Holder of the gate: applies what the message thread posted.
+    int applyPostedWork() noexcept
+    {
+        assert(isHeldByCurrentThread());
+        return works.applyPosted();
+    }
+
 private:
     std::atomic<bool> busy{false};
     std::atomic<std::thread::id> owner{};
     int depth = 0; // only touched by the holder
+    EngineWorkMailbox works;
 };
 
 // The audio thread's hold on the gate for one block.

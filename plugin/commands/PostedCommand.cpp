@@ -39,10 +39,34 @@ void freeTextBlock(char* block)
 
 namespace
 {
-// Payloads freed with the record whatever the consumer did. Payload types of the shape
-// generators, the view snapshots and the trigger records join this switch when they exist.
+// Ids whose object is a RecordPayload.
+bool carriesRecordPayload(int32_t id)
+{
+    switch (id)
+    {
+    case ReplyId::nodeViews:        // the list; the snapshots in it are the consumer's
+    case ReplyId::generatorDisplay: // a shape
+    case ReplyId::currentShape:
+    case ReplyId::editSnapshot:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Payloads freed with the record whatever the consumer did.
 void freeOwnedObject(PostedCommand& r)
 {
+    if (carriesRecordPayload(r.id))
+    {
+        delete recordPayloadOf(r.object);
+        r.object = nullptr;
+    }
+    if (r.id == ReplyId::generatorDisplay)
+    {
+        delete static_cast<TriggerRecord*>(r.extra);
+        r.extra = nullptr;
+    }
     switch (r.id)
     {
     case CommandId::reorderShapes:
@@ -57,6 +81,8 @@ void freeOwnedObject(PostedCommand& r)
 // Payloads a consumer or handler takes by contract.
 void freeConsumerObject(PostedCommand& r)
 {
+    if (carriesRecordPayload(r.id) && r.object != nullptr)
+        recordPayloadOf(r.object)->discardTaken();
     switch (r.id)
     {
     case ReplyId::valueReport:

@@ -46,6 +46,40 @@ static_assert(sizeof(void*) != 8 || sizeof(PostedCommand) == 88,
 
 using CommandBatch = std::vector<PostedCommand*>;
 
+// A payload whose type lives above the command road (a shape, the view snapshots, an edit
+// snapshot): the road frees it through this base without knowing the type. Records of the ids
+// that carry one (see PostedCommand.cpp) hold it as `object` through payloadObject().
+class RecordPayload
+{
+public:
+    virtual ~RecordPayload() = default;
+    // For a record that no consumer saw: frees what the consumer would have taken out of it.
+    virtual void discardTaken() {}
+};
+
+inline void* payloadObject(RecordPayload* payload)
+{
+    return payload;
+}
+inline RecordPayload* recordPayloadOf(void* object)
+{
+    return static_cast<RecordPayload*>(object);
+}
+
+// The trigger display of a generator that reply 511 carries as `extra`: the seven words the
+// generator engine keeps, its trigger-input flag and whether the transport plays.
+struct TriggerRecord
+{
+    int32_t inputs[2] = {0, 0};
+    float outputs[2] = {0.0f, 0.0f};
+    float pulses[2] = {0.0f, 0.0f};
+    int32_t slot = 0;
+    uint8_t inputFlag = 0;
+    uint8_t playing = 0;
+};
+
+static_assert(sizeof(TriggerRecord) == 32, "reply 511 carries a 32-byte trigger record");
+
 // Payload allocation; the record owns what these return once they are attached to it.
 float* makeValuePayload(float value);                           // ReplyId::valueReport
 float* makeSpectrumPayload(const float bands[32]);              // ReplyId::spectrum

@@ -266,14 +266,19 @@ void EngineNode::rebuild(bool editorOpen)
     postViewSettings(editorOpen);
 }
 
-void EngineNode::postViewSettings(bool editorOpen)
+void EngineNode::postViewSettings(bool editorOpen, bool rebuildList)
 {
     if (!editorOpen)
         return;
     const bool shows = masterShowMode == 1 || masterShowMode == 2;
     postViewSettingsReply(shows ? masterShowMode : 0, lockFlag != 0 ? 1 : 0, lockProportion);
     if (shows)
-        postNodeViews();
+    {
+        if (rebuildList)
+            postNodeViews();
+        else
+            postListedViews();
+    }
 }
 
 void EngineNode::reloadContentDefinition(std::vector<ShapeGeneratorEngine*>* shared,

@@ -424,8 +424,10 @@ void EngineNode::clearEffectTails()
 void EngineNode::collectPostedCommands(CommandBatch& list)
 {
     moveCommandsTo(list);
-    if (unit != nullptr)
-        unit->moveCommandsTo(list);
     for (EngineNode* child : *children)
+    {
+        if (child->unit != nullptr)
+            child->unit->moveCommandsTo(list);
         child->collectPostedCommands(list);
+    }
 }

@@ -16,6 +16,7 @@ class CurveTable;
 class FxUnit;
 class ShapeGenerator;
 class ShapeGeneratorEngine;
+struct HostPushValue;
 struct ParamMapEntry;
 
 // A node of the processing tree. The root holds the structure generators of the content
@@ -115,23 +116,60 @@ public:
     std::vector<ShapeGenerator*>* readGeneratorList(const juce::XmlElement* structure,
                                                     bool compact);
     void rebuild(bool editorOpen);
-    void postViewSettings(bool editorOpen);
+    // Replies 505 and, when the view shows the list, 510. rebuildList: rebuild the display list
+    // first (every rebuild does); the editor's opening reports the list as it stands.
+    void postViewSettings(bool editorOpen, bool rebuildList = true);
     void reloadContentDefinition(std::vector<ShapeGeneratorEngine*>* sharedEngines,
                                  bool editorOpen);
 
-    // --- host parameters and reports (their own files) -------------------------------------
+    // --- host parameters (plugin/params/HostParameters.cpp) --------------------------------
+    // Made once, at the first rebuild, from the display list; sorted by host slot.
     void createHostParameters();
+    // The entry and parameter object of display-list generator g at index, registered under
+    // identifier; null when g is not exposed.
+    ParamMapEntry* createHostParameter(ShapeGenerator* g, int index, int identifier);
+    // Every exposed listed generator learns the index of its entry.
+    void assignHostParameterPositions();
+    // At the start of every block: changed host values into their generators.
     void pollHostParameters(bool restart, bool playing);
-    void pushParametersToHost();
+    // Clears the effect tails and collects, in `out` (which must have room for one value per
+    // entry), the engine's values that the host parameters are to take; posts 518.
+    void pushParametersToHost(std::vector<HostPushValue>& out);
+    // Applies the float host parameter that targets the display index; its value, or 0.5.
+    float applyHostParameterTo(int targetIndex);
+    // The millisecond clock of the host-move rule; replaceable for tests.
+    uint32_t (*hostClockMs)() = &juce::Time::getApproximateMillisecondCounter;
+
+    // --- reports to the editor (EngineNodeReports.cpp) --------------------------------------
+    // Every 28 ms (14 ms): positions, shapes and triggers of the listed generators that changed.
     void publishChanges(const juce::AudioPlayHead::CurrentPositionInfo& position, int unused);
+    // Rebuilds the display list, then postListedViews.
+    void postNodeViews();
+    // Reply 510 with one snapshot per display-list entry, then refreshStarredLabels.
+    void postListedViews();
+    void refreshStarredLabels();
+    // Sets a generator's value and refreshes its text. Mode 2 only refreshes the text, mode 5
+    // refreshes it and sets the value without a text.
+    void applyParameterValue(int rk, int lv, int fx, int sg, float value, int mode, int flag);
+    void updateValueText(ShapeGenerator* g, bool flag);
+    // Reply 517 for a listed address; text may be null (a bare refresh).
+    void postValueText(int rk, int lv, int fx, int sg, const char* text, int flag);
+    // The generator whose value a generator's text shows in its place, or null.
+    ShapeGenerator* labelSource(const ShapeGenerator& g) const;
+    void setEditValue(ShapeGenerator* g, int slot, float value);
+    void describeShapeGenerator(ShapeGenerator* g, int slot, float value);
     void postSelectedState(int a, int b, int d);
     void postSelectedState(const int32_t selection[3])
     {
         postSelectedState(selection[0], selection[1], selection[2]);
     }
-    // Moves the replies of this node, its children and their units into list, in tree order.
+    void setShapeGeneratorValue(ShapeGenerator& g, int slot, float value);
+    // The listed morph source named by a listed generator's label tags (cached in it).
+    ShapeGenerator* findMorphSource(int rk, int lv, int fx, int sg);
+
+    // Moves the replies of this node and its subtree into list: this node's own queue, then for
+    // each child in order the child's unit's queue and the child's subtree.
     void collectPostedCommands(CommandBatch& list);
-    void postNodeViews();
 
     // --- members ---------------------------------------------------------------------------
     std::vector<ShapeGenerator*>* structureGenerators = nullptr;

@@ -460,24 +460,7 @@ void EngineNode::rebuildListedGenerators()
     }
     if (hostParameters == nullptr)
         createHostParameters();
-    if (hostParameters == nullptr)
-        return;
-    for (size_t i = 0; i < listedGenerators->size(); ++i)
-    {
-        ShapeGeneratorData& d = (*listedGenerators)[i]->data;
-        if (d.SG_VPG[VEXO_VPG_VST] == -1)
-            continue;
-        d.paramMapIndex = -1;
-        for (size_t k = 0; k < hostParameters->size(); ++k)
-        {
-            const ParamMapEntry* e = (*hostParameters)[k];
-            if (e != nullptr && e->targetIndex == static_cast<int32_t>(i))
-            {
-                d.paramMapIndex = static_cast<int>(k);
-                break;
-            }
-        }
-    }
+    assignHostParameterPositions();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace juce
@@ -9,20 +10,27 @@ class AudioParameterFloat;
 } // namespace juce
 
 // One exposed host parameter of the root node: ties a JUCE parameter object to the display-list
-// generator it drives.
+// generator it drives. Made once, on the message thread, before audio runs; afterwards the fields
+// that more than one thread touches are atomics: the editor opens and closes gestures on the
+// message thread while the audio thread polls.
 struct ParamMapEntry
 {
     uint8_t spare = 0;
     uint8_t isChoice = 0;
+    // The generator's host slot; the parameter's identifier in decimal.
     int32_t hostSlot = -1;
     char name[128] = {};
     juce::AudioParameterChoice* choiceParameter = nullptr;
     juce::AudioParameterFloat* floatParameter = nullptr;
-    float lastValue = 0.0f;
-    uint8_t gestureActive = 0;
+    // The last normalised value seen by polling or applying.
+    std::atomic<float> lastValue{0.0f};
+    // 1 while the editor holds a change gesture open on the parameter.
+    std::atomic<uint8_t> gestureActive{0};
     uint8_t hasFollower = 0;
     int32_t midiController = -1;
     int32_t targetIndex = -1;
     int32_t choiceCount = 0;
-    uint32_t lastHostChangeMs = 0;
+    // Millisecond counter at the last host change of a float parameter during playback; 0 when
+    // it changed while stopped.
+    std::atomic<uint32_t> lastHostChangeMs{0};
 };

@@ -1,9 +1,11 @@
-// The freeze effects switched the product's own way, through the real VST3 and VST2: a content
-// definition in the update folder of a fresh application-data root replaces the first unit's
-// freeze switch with a tempo-synced LFO (off for the first quarter of a four-bar cycle, on for
-// the next half, off for the last quarter). The demo voice sings into it, then silence follows;
-// everything is measured inside the one 8-second cycle at 120 bpm. JUCE is initialised by the
-// environment of PluginHostTest.cpp.
+// The freeze effects through the real VST3 and VST2, switched as a user switches them: the host
+// automates the FREEZE parameter, on at 2 s while the demo voice still sings, off at 6 s after
+// 3.5 s of silence. The velvet freeze takes the first unit's place through a content definition
+// in the update folder of a fresh application-data root; one more case switches the spectral
+// freeze the content's own way, by a tempo-synced LFO on the freeze switch (off for the first
+// quarter of a four-bar cycle, on for the next half, off for the last quarter). Everything is
+// measured inside one 8-second stretch at 120 bpm. JUCE is initialised by the environment of
+// PluginHostTest.cpp.
 
 #include "tools/hostkit/HostKit.h"
 
@@ -19,6 +21,8 @@ constexpr double kRate = 44100.0;
 constexpr double kBpm = 120.0;        // four bars of 4/4 last 8 s
 constexpr double kVoiceSeconds = 2.5; // the LFO freezes at 2 s, while the voice still sings
 constexpr double kCycleSeconds = 8.0; // freeze on from 2 s to 6 s
+constexpr double kFreezeOn = 2.0;
+constexpr double kFreezeOff = 6.0;
 constexpr double kVoicePitch = 220.0;
 
 double decibels(double ratio)
@@ -37,9 +41,10 @@ double rms(const juce::AudioBuffer<float>& b, double from, double to)
 }
 
 // The demo voice followed by silence, through the plug-in at `pluginPath` loaded in a fresh
-// application-data root whose update folder holds `definition` (none: the built-in definition).
+// application-data root whose update folder holds `definition` (none: the built-in definition),
+// with the FREEZE host parameter automated when `automate` is set.
 juce::AudioBuffer<float> render(const juce::String& definition,
-                                const char* pluginPath = CORVANE_VST3_PATH)
+                                const char* pluginPath = CORVANE_VST3_PATH, bool automate = false)
 {
     const hostkit::AppDataRoot root({}, true);
     juce::String error;
@@ -61,6 +66,8 @@ juce::AudioBuffer<float> render(const juce::String& definition,
     hostkit::RenderSettings settings;
     settings.sampleRate = kRate;
     settings.bpm = kBpm;
+    if (automate)
+        settings.automation = {{"FREEZE", 1.0f, kFreezeOn}, {"FREEZE", 0.0f, kFreezeOff}};
     EXPECT_TRUE(hostkit::render(*plugin, input, output, settings, error)) << error;
     return output;
 }
@@ -69,6 +76,7 @@ struct FreezeCase
 {
     const char* name;
     const char* definition;
+    bool automated; // by the FREEZE host parameter, else by the definition's LFO
     const char* format;
     const char* pluginPath;
     // How far the levels of successive seconds of the held sound may differ. The spectral
@@ -84,7 +92,7 @@ class FreezeEndToEnd : public ::testing::TestWithParam<FreezeCase>
 
 TEST_P(FreezeEndToEnd, HoldsTheVoiceThroughSilenceAndLetsItGo)
 {
-    const auto out = render(GetParam().definition, GetParam().pluginPath);
+    const auto out = render(GetParam().definition, GetParam().pluginPath, GetParam().automated);
     ASSERT_EQ(out.getNumSamples(), at(kCycleSeconds));
     EXPECT_EQ(hostkit::measure(out).nonFinite, 0);
 
@@ -111,10 +119,11 @@ TEST_P(FreezeEndToEnd, HoldsTheVoiceThroughSilenceAndLetsItGo)
 INSTANTIATE_TEST_SUITE_P(
     Effects, FreezeEndToEnd,
     ::testing::Values(
-        FreezeCase{"Spectral", "SpectralFreezeLfo.xml", "VST3", CORVANE_VST3_PATH, 1.0},
-        FreezeCase{"Velvet", "VelvetFreezeLfo.xml", "VST3", CORVANE_VST3_PATH, 1.5},
-        FreezeCase{"Spectral", "SpectralFreezeLfo.xml", "VST", CORVANE_VST2_PATH, 1.0},
-        FreezeCase{"Velvet", "VelvetFreezeLfo.xml", "VST", CORVANE_VST2_PATH, 1.5}),
+        FreezeCase{"Spectral", "", true, "VST3", CORVANE_VST3_PATH, 1.0},
+        FreezeCase{"Velvet", "VelvetFreeze.xml", true, "VST3", CORVANE_VST3_PATH, 1.5},
+        FreezeCase{"Spectral", "", true, "VST", CORVANE_VST2_PATH, 1.0},
+        FreezeCase{"Velvet", "VelvetFreeze.xml", true, "VST", CORVANE_VST2_PATH, 1.5},
+        FreezeCase{"SpectralLfo", "SpectralFreezeLfo.xml", false, "VST3", CORVANE_VST3_PATH, 1.0}),
     [](const auto& info) { return std::string(info.param.name) + "_" + info.param.format; });
 
 // The measure the tests rely on: the formants of the demo voice make a higher harmonic stronger

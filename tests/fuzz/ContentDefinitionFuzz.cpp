@@ -6,11 +6,12 @@
 //
 // Run: tools/scripts/fuzz-content.sh [seconds]
 
+#include "engine/io/BoundedReader.h"
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "plugin/engine/EngineNode.h"
 #include "plugin/engine/TriggerWords.h"
-#include "engine/io/BoundedReader.h"
+#include "plugin/params/HostParameters.h"
 #include "plugin/params/ParamMapEntry.h"
 
 #include <cmath>
@@ -117,9 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::vector<ParamMapEntry*>* parameters = root->hostParameters;
     root.reset();
-    if (parameters != nullptr)
-        for (ParamMapEntry* e : *parameters)
-            delete e;
-    delete parameters;
+    deleteUnregisteredHostParameters(parameters);
     return 0;
 }

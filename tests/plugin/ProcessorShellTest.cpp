@@ -142,8 +142,9 @@ TEST_F(ProcessorShell, LongerBlockThanPreparedIsProcessedWhole)
     }
 }
 
-// While the message thread works on the tree the audio thread never waits: the block leaves the
-// host's buffer as it came and the next one resynchronises.
+// Should a block arrive while the message thread holds the gate, the audio thread does not wait:
+// the block leaves the host's buffer as it came, and leaves the tree alone, with no resync for
+// the next block.
 TEST_F(ProcessorShell, BlockWhileMessageThreadHoldsTheGatePassesUntouched)
 {
     processor.prepareToPlay(44100.0, 256);
@@ -164,7 +165,8 @@ TEST_F(ProcessorShell, BlockWhileMessageThreadHoldsTheGatePassesUntouched)
         audio.join();
     }
     EXPECT_TRUE(done);
-    EXPECT_TRUE(processor.resyncPending);
+    EXPECT_FALSE(processor.resyncPending);
+    EXPECT_EQ(processor.untouchedBlocks.load(), 1);
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ(buffer.getSample(0, i), input.getSample(0, i));
 }

@@ -9,13 +9,37 @@ namespace
 {
 
 std::atomic<long> nbrAllocs{0};
+std::atomic<long> nbrFrees{0};
+// The allocations on this thread until the one that fails, or -1.
+thread_local long failCountdown = -1;
+thread_local bool failHappened = false;
+
+void countAllocation()
+{
+    if (failCountdown >= 0 && failCountdown-- == 0)
+    {
+        failHappened = true;
+        throw std::bad_alloc();
+    }
+    nbrAllocs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void release(void* p) noexcept
+{
+    if (p != nullptr)
+    {
+        nbrFrees.fetch_add(1, std::memory_order_relaxed);
+        std::free(p);
+    }
+}
 
 void* allocate(size_t size)
 {
-    nbrAllocs.fetch_add(1, std::memory_order_relaxed);
+    countAllocation();
     void* p = std::malloc(size == 0 ? 1 : size);
     if (p == nullptr)
     {
+        nbrAllocs.fetch_sub(1, std::memory_order_relaxed);
         throw std::bad_alloc();
     }
     return p;
@@ -23,16 +47,17 @@ void* allocate(size_t size)
 
 void* allocateAligned(size_t size, std::align_val_t al)
 {
-    nbrAllocs.fetch_add(1, std::memory_order_relaxed);
     const size_t a = std::max(sizeof(void*), size_t(al));
     if (size > size_t(-1) - a)
     {
         throw std::bad_alloc();
     }
+    countAllocation();
     const size_t s = (size + a - 1) / a * a;
     void* p = std::aligned_alloc(a, s == 0 ? a : s);
     if (p == nullptr)
     {
+        nbrAllocs.fetch_sub(1, std::memory_order_relaxed);
         throw std::bad_alloc();
     }
     return p;
@@ -46,6 +71,27 @@ namespace testsupport
 long allocationCount()
 {
     return nbrAllocs.load();
+}
+
+long liveAllocationCount()
+{
+    return nbrAllocs.load() - nbrFrees.load();
+}
+
+FailingAllocation::FailingAllocation(long n)
+{
+    failCountdown = n;
+    failHappened = false;
+}
+
+FailingAllocation::~FailingAllocation()
+{
+    failCountdown = -1;
+}
+
+bool FailingAllocation::failed() const
+{
+    return failHappened;
 }
 
 } // namespace testsupport
@@ -113,49 +159,49 @@ void* operator new[](size_t size, std::align_val_t al, const std::nothrow_t&) no
 
 void operator delete(void* p) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, size_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, size_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
 {
-    std::free(p);
+    release(p);
 }

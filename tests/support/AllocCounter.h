@@ -10,6 +10,8 @@ namespace testsupport
 
 // Allocations so far, on any thread.
 long allocationCount();
+// Allocations not freed yet, on any thread.
+long liveAllocationCount();
 
 // Allocations while this scope is open.
 class AllocCounter
@@ -23,6 +25,20 @@ public:
 
 private:
     long start;
+};
+
+// While this scope is open, the allocation `n` from now on this thread (0: the next one) throws
+// std::bad_alloc, as an exhausted heap would; the ones after it succeed again.
+class FailingAllocation
+{
+public:
+    explicit FailingAllocation(long n);
+    ~FailingAllocation();
+    FailingAllocation(const FailingAllocation&) = delete;
+    FailingAllocation& operator=(const FailingAllocation&) = delete;
+
+    // True once the allocation has failed.
+    bool failed() const;
 };
 
 } // namespace testsupport

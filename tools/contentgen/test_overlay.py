@@ -95,9 +95,8 @@ class OverlayTest(unittest.TestCase):
     def test_the_repository_overlays_still_fit_their_base(self):
         # A stale overlay otherwise shows only when the demo is rendered.
         root = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-        overlays = [os.path.join(root, "resources", "content", "DemoFreeze.xml")]
         content = os.path.join(root, "tests", "e2e", "content")
-        overlays += [os.path.join(content, n) for n in sorted(os.listdir(content))]
+        overlays = [os.path.join(content, n) for n in sorted(os.listdir(content))]
         for overlay in overlays:
             with self.subTest(os.path.basename(overlay)):
                 out = os.path.join(self.tmp.name, "out.txt")

@@ -1,5 +1,6 @@
 #include "tools/hostkit/HostKit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace hostkit
@@ -52,9 +53,62 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> MovingPlayHead::getPosition() 
     return info;
 }
 
+bool parseParameterChange(const juce::String& text, ParameterChange& change, juce::String& error)
+{
+    const int at = text.lastIndexOfChar('@');
+    const int equals = text.substring(0, std::max(at, 0)).lastIndexOfChar('=');
+    const juce::String valueText = text.substring(equals + 1, at).trim();
+    const juce::String timeText = text.substring(at + 1).trim();
+    const auto isNumber = [](const juce::String& t)
+    { return t.isNotEmpty() && t.containsOnly("0123456789.+-eE"); };
+    if (at < 0 || equals <= 0 || !isNumber(valueText) || !isNumber(timeText))
+    {
+        error = "a parameter change reads NAME=VALUE@SECONDS, not \"" + text + "\"";
+        return false;
+    }
+    change.name = text.substring(0, equals).trim();
+    change.value = valueText.getFloatValue();
+    change.seconds = timeText.getDoubleValue();
+    if (!(change.value >= 0.0f && change.value <= 1.0f) || !(change.seconds >= 0.0) ||
+        !std::isfinite(change.seconds))
+    {
+        error = "in \"" + text + "\" the value must lie in 0..1 and the time must not be negative";
+        return false;
+    }
+    return true;
+}
+
+juce::AudioProcessorParameter* findParameter(juce::AudioProcessor& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName(1024) == name)
+            return p;
+    return nullptr;
+}
+
 bool render(juce::AudioProcessor& plugin, const juce::AudioBuffer<float>& input,
             juce::AudioBuffer<float>& output, const RenderSettings& s, juce::String& error)
 {
+    struct Scheduled
+    {
+        juce::AudioProcessorParameter* parameter;
+        float value;
+        double seconds;
+    };
+    std::vector<Scheduled> schedule;
+    for (const auto& c : s.automation)
+    {
+        auto* p = findParameter(plugin, c.name);
+        if (p == nullptr)
+        {
+            error = "the plug-in has no parameter \"" + c.name + "\"";
+            return false;
+        }
+        schedule.push_back({p, c.value, c.seconds});
+    }
+    std::stable_sort(schedule.begin(), schedule.end(),
+                     [](const Scheduled& a, const Scheduled& b) { return a.seconds < b.seconds; });
+
     const auto setFor = [](int channels) {
         return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     };
@@ -79,8 +133,14 @@ bool render(juce::AudioProcessor& plugin, const juce::AudioBuffer<float>& input,
     juce::AudioBuffer<float> block(channels, s.blockSize);
     juce::MidiBuffer midi;
 
+    size_t nextChange = 0;
     for (int start = 0; start < total; start += s.blockSize)
     {
+        for (; nextChange < schedule.size() &&
+               double(start) >= schedule[nextChange].seconds * s.sampleRate;
+             ++nextChange)
+            schedule[nextChange].parameter->setValue(schedule[nextChange].value);
+
         const int n = std::min(s.blockSize, total - start);
         block.setSize(channels, n, false, false, true);
         block.clear();

@@ -32,6 +32,22 @@ private:
     bool playing = true;
 };
 
+// Host automation: the host parameter called `name` takes the normalised `value` at the first
+// block boundary at or after `seconds`, as a host that automates between blocks sets it.
+struct ParameterChange
+{
+    juce::String name;
+    float value = 0.0f;
+    double seconds = 0.0;
+};
+
+// "NAME=VALUE@SECONDS", the value normalised (0 to 1), for example "FREEZE=1@2.0".
+bool parseParameterChange(const juce::String& text, ParameterChange& change, juce::String& error);
+
+// The plug-in's host parameter of that name, or null.
+juce::AudioProcessorParameter* findParameter(juce::AudioProcessor& plugin,
+                                             const juce::String& name);
+
 struct RenderSettings
 {
     double sampleRate = 44100.0;
@@ -40,10 +56,12 @@ struct RenderSettings
     int inputChannels = 2;
     int outputChannels = 2;
     bool withPlayHead = true;
+    std::vector<ParameterChange> automation; // applied in time order, ties in list order
 };
 
 // Prepares the plug-in with the settings' layout and runs the whole input through it in blocks
-// of the given size. Returns false (with a reason) when the plug-in refuses the layout. Any
+// of the given size, applying the automation at the block boundaries. Returns false (with a
+// reason) when the plug-in refuses the layout or has no parameter of an automated name. Any
 // processor will do: a loaded plug-in, or one made in-process to compare it with.
 bool render(juce::AudioProcessor& plugin, const juce::AudioBuffer<float>& input,
             juce::AudioBuffer<float>& output, const RenderSettings& settings, juce::String& error);

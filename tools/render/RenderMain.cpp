@@ -18,6 +18,11 @@ const char* usage =
     "  --tempo BPM         tempo of the playing transport (default 120)\n"
     "  --no-playhead       offer the plug-in no transport at all\n"
     "  --mono-in, --mono-out   channel layout (default stereo in, stereo out)\n"
+    "  --param NAME=V@S    host automation: the host parameter NAME takes the normalised value\n"
+    "                      V (0 to 1) at the first block boundary at or after S seconds, as a\n"
+    "                      host automating it would set it; repeat for more changes, e.g.\n"
+    "                      --param \"FREEZE=1@2.0\" --param \"FREEZE=0@7\"\n"
+    "  --list-params       print the plug-in's host parameters and exit\n"
     "  --state FILE        restore this saved plug-in state before rendering\n"
     "  --save-state FILE   write the plug-in state after rendering\n"
     "  --appdata DIR       application-data folder the plug-in uses (default: a temporary\n"
@@ -48,11 +53,12 @@ juce::AudioBuffer<float> resample(const juce::AudioBuffer<float>& in, double fro
     return out;
 }
 
-// "--name value" options and bare "--flag" switches.
+// "--name value" options, bare "--flag" switches and the repeatable "--param".
 struct Options
 {
     juce::StringPairArray values;
     juce::StringArray flags;
+    juce::StringArray params;
 
     bool has(const char* name) const { return flags.contains(name) || values.containsKey(name); }
     juce::String get(const char* name, const juce::String& fallback) const
@@ -63,12 +69,15 @@ struct Options
 
 bool parse(int argc, char* argv[], Options& options, juce::String& error)
 {
-    const juce::StringArray switches{"--help", "-h", "--no-playhead", "--mono-in", "--mono-out"};
+    const juce::StringArray switches{"--help",    "-h",         "--no-playhead",
+                                     "--mono-in", "--mono-out", "--list-params"};
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg(argv[i]);
         if (switches.contains(arg))
             options.flags.add(arg);
+        else if (arg == "--param" && i + 1 < argc)
+            options.params.add(juce::String(argv[++i]));
         else if (arg.startsWith("--") && i + 1 < argc)
             options.values.set(arg, juce::String(argv[++i]));
         else
@@ -91,7 +100,8 @@ int main(int argc, char* argv[])
         return fail(error + "\n" + usage);
 
     const bool help = args.has("--help") || args.has("-h");
-    if (help || !args.has("--out"))
+    const bool listParams = args.has("--list-params");
+    if (help || (!args.has("--out") && !listParams))
     {
         std::fputs(usage, help ? stdout : stderr);
         return help ? 0 : 2;
@@ -110,6 +120,13 @@ int main(int argc, char* argv[])
     settings.withPlayHead = !args.has("--no-playhead");
     if (settings.blockSize < 1 || settings.bpm <= 0.0)
         return fail("block size and tempo must be positive");
+    for (const auto& text : args.params)
+    {
+        hostkit::ParameterChange change;
+        if (!hostkit::parseParameterChange(text, change, error))
+            return fail(error);
+        settings.automation.push_back(change);
+    }
 
     juce::AudioBuffer<float> input;
     double inputRate = 44100.0;
@@ -145,6 +162,29 @@ int main(int argc, char* argv[])
     auto plugin = hostkit::loadPlugin(pluginFile, settings.sampleRate, settings.blockSize, error);
     if (plugin == nullptr)
         return fail(error);
+
+    if (listParams)
+    {
+        const auto& parameters = plugin->getParameters();
+        int midiControllers = 0; // what a VST3 wrapper adds to carry MIDI controllers
+        for (int i = 0; i < parameters.size(); ++i)
+        {
+            auto* p = parameters[i];
+            if (p->getName(1024).startsWith("MIDI CC "))
+            {
+                ++midiControllers;
+                continue;
+            }
+            std::printf("%d  %-16s %s, now %s\n", i, p->getName(1024).toRawUTF8(),
+                        p->isDiscrete() ? (juce::String(p->getNumSteps()) + " steps").toRawUTF8()
+                                        : "continuous",
+                        p->getCurrentValueAsText().toRawUTF8());
+        }
+        if (midiControllers > 0)
+            std::printf("and %d \"MIDI CC\" parameters of the VST3 wrapper\n", midiControllers);
+        plugin.reset();
+        return 0;
+    }
 
     if (args.has("--state"))
     {

@@ -6,8 +6,8 @@
 #
 # Builds its own small configuration in build-fuzz (clang-14 and its libFuzzer runtime, from
 # Debian's clang-14 and libclang-rt-14-dev; tools/scripts/install-deps.sh installs them). The
-# seed corpus is made here from our own definitions: the built-in one, the demo overlay and the
-# test overlays, converted by the build's converter and unpacked to their XML text, which is
+# seed corpus is made here from our own definitions: the built-in one and the test overlays,
+# converted by the build's converter and unpacked to their XML text, which is
 # what the target takes. Each run starts from the seeds alone, so that it lasts about SECONDS;
 # with CORVANE_FUZZ_KEEP_CORPUS=1 what the fuzzer finds is kept in build-fuzz/corpus and the next
 # such run starts from it (it first replays all of it, which takes longer as it grows). A crash

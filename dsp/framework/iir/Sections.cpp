@@ -1,5 +1,6 @@
 #include "dsp/framework/iir/Sections.h"
 
+#include "dsp/framework/FastApprox.h"
 #include "dsp/framework/iir/ApproxRecip.h"
 
 #include <cassert>
@@ -62,10 +63,7 @@ void OnePoleHpf::setFreq(float f)
 
 void OnePoleHpf::updateCoefs()
 {
-    const float x = freq * invSampleFreq;
-    const float x2 = x * x;
-    // The polynomial over x approximates 1 / tan(pi x).
-    const float k = (0.31830987f - 1.0471976f * x2 - 0.86128545f * x2 * x2) * approxRecip(x);
+    const float k = fastCot(freq * invSampleFreq);
     const float inv = approxRecipRefined(1 + k);
     b0 = k * inv;
     b1 = -k * inv;

@@ -9,10 +9,12 @@ class PluginEvent;
 class ProcInfo
 {
 public:
-    float* const* dst = nullptr;          // one output buffer per destination channel
-    float* const* dstAux = nullptr;       // callers pass null; effects ignore it
-    const float* const* src = nullptr;    // one input buffer per source channel
-    const float* const* srcAux = nullptr; // callers pass null; effects ignore it
+    float* const* dst = nullptr;       // one output buffer per destination channel
+    float* const* dstAux = nullptr;    // callers pass null; effects ignore it
+    const float* const* src = nullptr; // one input buffer per source channel
+    // The signal array: null from the effect adapter, one buffer from the freeze machine, in
+    // which its capture instance may leave a value. The freeze effects neither read nor write it.
+    float* const* srcAux = nullptr;
     int nbrSrcChn = 0;
     int reserved0 = -1;
     int nbrDstChn = 0;

@@ -36,14 +36,20 @@ inline int roundNat(double v)
     return int(std::nearbyint(float(v)));
 }
 
+EffectForm ownChannels()
+{
+    EffectForm f;
+    f.channels = EffectForm::Channels::own;
+    return f;
+}
+
 } // namespace
 
-SpectralFreeze::SpectralFreeze(piapi::HostInterface& hostRef) : host(&hostRef)
+SpectralFreeze::SpectralFreeze(piapi::HostInterface& hostRef) : EffectShell(hostRef, ownChannels())
 {
-    params.resizeFromDesc(desc.getDescSet());
     for (int i = 0; i < SpectralFreezeDesc::nbrParam; ++i)
     {
-        params.setValNat(desc.getDescSet(), i, initialNat[i]);
+        setDefaultNat(i, initialNat[i]);
     }
     for (int s = 0; s < nbrSlots; ++s)
     {
@@ -61,38 +67,16 @@ SpectralFreeze::SpectralFreeze(piapi::HostInterface& hostRef) : host(&hostRef)
     flagC.addObserver(flagMaster);
 }
 
-double SpectralFreeze::getParamVal(int /*categ*/, int index) const
+int SpectralFreeze::resetDsp(int maxBlockLen)
 {
-    return params.getValNrmTarget(index);
-}
-
-int SpectralFreeze::reset(double sampleFreq, int maxBlockLen, int& latency)
-{
-    latency = 0;
-    params.setSampleFreq(sampleFreq);
-    params.clearBuffers();
     core.reset(sampleFreq, maxBlockLen);
     for (auto& f : flagSlots)
     {
         f.set();
     }
     updateParams(true);
-    dispatcher.requestReset();
     core.clearBuffers();
-    state = State_ACTIVE;
     return 0;
-}
-
-void SpectralFreeze::process(piapi::ProcInfo& proc)
-{
-    dispatcher.handleEvents(proc);
-    params.processRamps(proc.nbrSpl);
-    updateParams(false);
-    if (dispatcher.isClearBuffersRequested())
-    {
-        core.clearBuffers();
-    }
-    core.process(proc.dst, proc.src, proc.nbrDstChn, proc.nbrSrcChn, proc.nbrSpl);
 }
 
 bool SpectralFreeze::copyFreezeState(const SpectralFreeze& other, int slot)

@@ -4,10 +4,8 @@
 
 #include "dsp/framework/fstb/util/NotificationFlag.h"
 #include "dsp/framework/fstb/util/NotificationFlagCascade.h"
-#include "dsp/framework/pi/ParamEventDispatcher.h"
-#include "dsp/framework/pi/ParamStateSet.h"
+#include "dsp/framework/pi/EffectShell.h"
 #include "dsp/framework/piapi/HostInterface.h"
-#include "dsp/framework/piapi/PluginInterface.h"
 #include "dsp/freeze/sfreeze/SpectralFreezeCore.h"
 #include "dsp/freeze/sfreeze/SpectralFreezeDesc.h"
 
@@ -20,7 +18,8 @@ namespace pi
 namespace sfreeze
 {
 
-class SpectralFreeze final : public piapi::PluginInterface
+// The core applies its own channel rule and keeps its own hop cadence inside every block.
+class SpectralFreeze final : public EffectShell<SpectralFreezeDesc>
 {
 public:
     static constexpr int nbrSlots = SpectralFreezeCore::nbrSlots;
@@ -29,11 +28,6 @@ public:
     explicit SpectralFreeze(piapi::HostInterface& host);
     SpectralFreeze(const SpectralFreeze&) = delete;
     SpectralFreeze& operator=(const SpectralFreeze&) = delete;
-
-    int getState() const override { return state; }
-    double getParamVal(int categ, int index) const override;
-    int reset(double sampleFreq, int maxBlockLen, int& latency) override;
-    void process(piapi::ProcInfo& proc) override;
 
     bool getSpectrumBands(float out[nbrBands], bool& frozen) const
     {
@@ -48,13 +42,14 @@ public:
     const SpectralFreezeCore& getCore() const { return core; }
 
 private:
-    void updateParams(bool force);
+    int resetDsp(int maxBlockLen) override;
+    void updateParams(bool force) override;
+    void clearBuffers() override { core.clearBuffers(); }
+    void render(const EffectBlock& b) override
+    {
+        core.process(b.dst, b.src, b.nbrDstChn, b.nbrSrcChn, b.nbrSpl);
+    }
 
-    piapi::HostInterface* host;
-    int state = State_CONSTRUCTED;
-    SpectralFreezeDesc desc;
-    ParamStateSet params;
-    ParamEventDispatcher dispatcher{params};
     fstb::util::NotificationFlag flagMaster;
     std::array<fstb::util::NotificationFlagCascadeSingle, nbrSlots> flagSlots;
     fstb::util::NotificationFlagCascadeSingle flagB;

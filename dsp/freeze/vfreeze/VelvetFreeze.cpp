@@ -35,14 +35,20 @@ inline int roundNat(double v)
     return int(std::nearbyint(float(v)));
 }
 
+EffectForm ownChannels()
+{
+    EffectForm f;
+    f.channels = EffectForm::Channels::own;
+    return f;
+}
+
 } // namespace
 
-VelvetFreeze::VelvetFreeze(piapi::HostInterface& hostRef) : host(&hostRef)
+VelvetFreeze::VelvetFreeze(piapi::HostInterface& hostRef) : EffectShell(hostRef, ownChannels())
 {
-    params.resizeFromDesc(desc.getDescSet());
     for (int i = 0; i < VelvetFreezeDesc::nbrParam; ++i)
     {
-        params.setValNat(desc.getDescSet(), i, initialNat[i]);
+        setDefaultNat(i, initialNat[i]);
     }
     for (int s = 0; s < nbrSlots; ++s)
     {
@@ -57,38 +63,16 @@ VelvetFreeze::VelvetFreeze(piapi::HostInterface& hostRef) : host(&hostRef)
     flagB.addObserver(flagMaster);
 }
 
-double VelvetFreeze::getParamVal(int /*categ*/, int index) const
+int VelvetFreeze::resetDsp(int maxBlockLen)
 {
-    return params.getValNrmTarget(index);
-}
-
-int VelvetFreeze::reset(double sampleFreq, int maxBlockLen, int& latency)
-{
-    latency = 0;
-    params.setSampleFreq(sampleFreq);
-    params.clearBuffers();
     core.reset(sampleFreq, maxBlockLen);
     for (auto& f : flagSlots)
     {
         f.set();
     }
     updateParams(true);
-    dispatcher.requestReset();
     core.clearBuffers();
-    state = State_ACTIVE;
     return 0;
-}
-
-void VelvetFreeze::process(piapi::ProcInfo& proc)
-{
-    dispatcher.handleEvents(proc);
-    params.processRamps(proc.nbrSpl);
-    updateParams(false);
-    if (dispatcher.isClearBuffersRequested())
-    {
-        core.clearBuffers();
-    }
-    core.process(proc.dst, proc.src, proc.nbrDstChn, proc.nbrSrcChn, proc.nbrSpl);
 }
 
 void VelvetFreeze::updateParams(bool force)

@@ -4,10 +4,8 @@
 
 #include "dsp/framework/fstb/util/NotificationFlag.h"
 #include "dsp/framework/fstb/util/NotificationFlagCascade.h"
-#include "dsp/framework/pi/ParamEventDispatcher.h"
-#include "dsp/framework/pi/ParamStateSet.h"
+#include "dsp/framework/pi/EffectShell.h"
 #include "dsp/framework/piapi/HostInterface.h"
-#include "dsp/framework/piapi/PluginInterface.h"
 #include "dsp/freeze/vfreeze/VelvetFreezeCore.h"
 #include "dsp/freeze/vfreeze/VelvetFreezeDesc.h"
 
@@ -20,7 +18,8 @@ namespace pi
 namespace vfreeze
 {
 
-class VelvetFreeze final : public piapi::PluginInterface
+// The core applies its own channel rule.
+class VelvetFreeze final : public EffectShell<VelvetFreezeDesc>
 {
 public:
     static constexpr int nbrSlots = VelvetFreezeCore::nbrSlots;
@@ -29,21 +28,17 @@ public:
     VelvetFreeze(const VelvetFreeze&) = delete;
     VelvetFreeze& operator=(const VelvetFreeze&) = delete;
 
-    int getState() const override { return state; }
-    double getParamVal(int categ, int index) const override;
-    int reset(double sampleFreq, int maxBlockLen, int& latency) override;
-    void process(piapi::ProcInfo& proc) override;
-
     const VelvetFreezeCore& getCore() const { return core; }
 
 private:
-    void updateParams(bool force);
+    int resetDsp(int maxBlockLen) override;
+    void updateParams(bool force) override;
+    void clearBuffers() override { core.clearBuffers(); }
+    void render(const EffectBlock& b) override
+    {
+        core.process(b.dst, b.src, b.nbrDstChn, b.nbrSrcChn, b.nbrSpl);
+    }
 
-    piapi::HostInterface* host;
-    int state = State_CONSTRUCTED;
-    VelvetFreezeDesc desc;
-    ParamStateSet params;
-    ParamEventDispatcher dispatcher{params};
     fstb::util::NotificationFlag flagMaster;
     std::array<fstb::util::NotificationFlagCascadeSingle, nbrSlots> flagSlots;
     fstb::util::NotificationFlagCascadeSingle flagB;

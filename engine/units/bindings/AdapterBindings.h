@@ -5,6 +5,13 @@
 
 // The effects that the adapter types name in their rows.
 #include "dsp/freeze/vfreeze/VelvetFreeze.h"
+#include "dsp/modulation/freqsh/FrequencyShifter.h"
+#include "dsp/modulation/phase1/Phaser.h"
+#include "dsp/modulation/phase2/Phaser2.h"
+#include "dsp/modulation/psh1/PitchShift1.h"
+#include "dsp/modulation/smood/SkoolMood.h"
+#include "dsp/modulation/trem1/Tremolo.h"
+#include "dsp/modulation/tremh/HarmTrem.h"
 
 #include <memory>
 

@@ -3,14 +3,9 @@
 #include "engine/units/FxBinding.h"
 #include "engine/units/FxStandIns.h"
 
-// Types 17, "BROM FX", and 18, "BROM VC": created, re-rated and deleted, but never run; their
-// units pass the audio through.
+// Type 17, "BROM FX": created, re-rated and deleted, but never run; its units pass the audio
+// through.
 struct BromFxBinding : FxBinding
-{
-    template <class T> static double process(T&, FxBlockCall&) { return 0.0; }
-};
-
-struct BromVcBinding : FxBinding
 {
     template <class T> static double process(T&, FxBlockCall&) { return 0.0; }
 };

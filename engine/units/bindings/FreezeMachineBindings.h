@@ -1,10 +1,10 @@
 #pragma once
 
+#include "dsp/freeze/machine/FreezeMachine.h"
 #include "engine/units/FxBinding.h"
-#include "engine/units/FxStandIns.h"
 
-// Types 16, "Velmar", and 91, "WOX Freeze Machine": one class, two argument lists. Their block
-// result goes to the units of the child nodes.
+// Types 16, "Velmar", and 91, "WOX Freeze Machine": one class, two argument lists. The engine's
+// block result (0.0: it reports none) would go to the units of the child nodes.
 
 // Velmar holds the per-slot crystalise and comb settings at 0.
 struct VelmarBinding : FxBinding

@@ -5,6 +5,7 @@
 #include "engine/units/bindings/AmbreloBinding.h"
 #include "engine/units/bindings/BitSamplerateBinding.h"
 #include "engine/units/bindings/BromBindings.h"
+#include "engine/units/bindings/BromVcBinding.h"
 #include "engine/units/bindings/DelayBinding.h"
 #include "engine/units/bindings/DistortionBinding.h"
 #include "engine/units/bindings/FilterBinding.h"

@@ -1,12 +1,12 @@
-// The freeze effects through the effect interface: life cycle, parameters and events, and the
-// fault classes (non-finite and silent input, block sizes, sample rates, no allocation).
+// The freeze effects through the effect interface: life cycle, parameters and events. Their
+// fault classes are rows of the table in tests/dsp/EffectFaultClassTest.cpp.
 #include "dsp/framework/PluginPoolHostMini.h"
 #include "dsp/framework/piapi/PluginEvent.h"
 #include "dsp/framework/piapi/ProcInfo.h"
 #include "dsp/freeze/sfreeze/SpectralFreeze.h"
 #include "dsp/freeze/vfreeze/VelvetFreeze.h"
-#include "tests/support/AllocCounter.h"
 #include "tests/dsp/freeze/FreezeTestUtil.h"
+#include "tests/support/AllocCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -165,87 +165,6 @@ TEST(VelvetFreezeEffect, FreezeEventCapturesInTheSameBlock)
     fx.reset(48000.0, 64, latency);
     EXPECT_NEAR(0.5, fx.getParamVal(0, 11), 1e-7);
     EXPECT_EQ(6000, fx.getCore().getGrainLength());
-}
-
-// Every effect, rate and block size: non-finite input is heard as silence, silence stays
-// silence, and process allocates nothing once reset.
-TEST(FreezeEffects, FaultClasses)
-{
-    freezetest::FlushToZero ftz;
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float inf = std::numeric_limits<float>::infinity();
-    mfx::PluginPoolHostMini host;
-    for (int kind = 0; kind < 2; ++kind)
-    {
-        for (double rate : {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0})
-        {
-            for (int blk : {1, 37, 64, 1024, 4096})
-            {
-                SCOPED_TRACE(testing::Message() << (kind == 0 ? "spectral" : "velvet") << " "
-                                                << rate << " Hz, blocks of " << blk);
-                std::unique_ptr<mfx::piapi::PluginInterface> fx;
-                if (kind == 0)
-                {
-                    fx = std::make_unique<SpectralFreeze>(host);
-                }
-                else
-                {
-                    fx = std::make_unique<VelvetFreeze>(host);
-                }
-                int latency = 0;
-                fx->reset(rate, blk, latency);
-                Block b(blk);
-                b.events.reserve(4);
-                const int64_t total = std::max<int64_t>(12288, 3 * int64_t(blk));
-                bool finite = true;
-                size_t allocs = 0;
-                for (int pass = 0; pass < 2; ++pass)
-                {
-                    // Pass 0: a sine with bad samples; pass 1: silence after a reset.
-                    if (pass == 1)
-                    {
-                        fx->reset(rate, blk, latency);
-                    }
-                    bool silent = true;
-                    for (int64_t pos = 0; pos < total; pos += blk)
-                    {
-                        for (int i = 0; i < blk; ++i)
-                        {
-                            const int64_t n = pos + i;
-                            float v = (pass == 0) ? sine(n) : 0.0f;
-                            if (pass == 0 && n % 331 == 5)
-                            {
-                                v = (n % 2 == 0) ? nan : -inf;
-                            }
-                            b.in0[i] = v;
-                            b.in1[i] = (pass == 0 && n % 577 == 3) ? inf : v;
-                        }
-                        if (pos == 0)
-                        {
-                            b.events.push_back(PluginEvent::makeParam(0, 1.0f));
-                            b.events.push_back(PluginEvent::makeParam(2, 1.0f));
-                        }
-                        {
-                            testsupport::AllocCounter count;
-                            b.run(*fx, blk);
-                            allocs += count.count();
-                        }
-                        for (int i = 0; i < blk; ++i)
-                        {
-                            finite = finite && std::isfinite(b.out0[i]) && std::isfinite(b.out1[i]);
-                            silent = silent && b.out0[i] == 0.0f && b.out1[i] == 0.0f;
-                        }
-                    }
-                    if (pass == 1)
-                    {
-                        EXPECT_TRUE(silent);
-                    }
-                }
-                EXPECT_TRUE(finite);
-                EXPECT_EQ(0u, allocs);
-            }
-        }
-    }
 }
 
 } // namespace

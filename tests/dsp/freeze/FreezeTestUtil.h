@@ -1,7 +1,11 @@
-// Helpers shared by the freeze effect tests: flush-to-zero, test signals and a partial finder.
+// Helpers shared by the freeze effect tests: flush-to-zero, test signals, a partial finder and
+// a slot frozen on a tone.
 #pragma once
 
+#include "dsp/framework/piapi/PluginEvent.h"
+#include "dsp/framework/piapi/ProcInfo.h"
 #include "dsp/freeze/fft/RealFft.h"
+#include "dsp/freeze/sfreeze/SpectralFreeze.h"
 #include "tests/support/FlushToZero.h"
 
 #include <algorithm>
@@ -177,6 +181,34 @@ inline Partial strongestPartial(const float* x, double rate)
 inline double toDb(double v)
 {
     return 20.0 * std::log10(v);
+}
+
+// Switches slot `slot` of a reset spectral freeze on and feeds it a tone until it holds it.
+inline void freezeSlotOnTone(mfx::pi::sfreeze::SpectralFreeze& fx, int slot)
+{
+    float in[64];
+    float o0[64];
+    float o1[64];
+    const float* src[2] = {in, in};
+    float* dst[2] = {o0, o1};
+    const auto on = mfx::piapi::PluginEvent::makeParam(2 * slot, 1.0f);
+    const mfx::piapi::PluginEvent* events[1] = {&on};
+    for (int b = 0; b < 400; ++b)
+    {
+        for (int i = 0; i < 64; ++i)
+        {
+            in[i] = float(0.3 * std::sin(0.05 * (b * 64 + i)));
+        }
+        mfx::piapi::ProcInfo proc;
+        proc.dst = dst;
+        proc.src = src;
+        proc.nbrSrcChn = 2;
+        proc.nbrDstChn = 2;
+        proc.nbrSpl = 64;
+        proc.events = events;
+        proc.nbrEvents = (b == 0) ? 1 : 0;
+        fx.process(proc);
+    }
 }
 
 } // namespace freezetest

@@ -246,16 +246,17 @@ TEST(CombinationModes, EchoComesBackOneSecondLater)
     }
     EXPECT_EQ(node.engine(0).delayBuffer, nullptr);
     worker.runPending();
-    {
-        testsupport::AllocCounter allocations;
-        worker.deliverResults();
-        EXPECT_EQ(allocations.count(), 0u);
-    }
-    ASSERT_NE(node.engine(0).delayBuffer, nullptr);
     constexpr int kDelay = 44100;
     for (int i = 0; i < (kDelay + 2000) / 64; ++i)
     {
-        node.runSubBlock();
+        {
+            testsupport::AllocCounter allocations;
+            if (i == 0)
+                worker.deliverResults();
+            node.runSubBlock(); // the first one takes the buffer
+            ASSERT_EQ(allocations.count(), 0u);
+        }
+        ASSERT_NE(node.engine(0).delayBuffer, nullptr);
         for (int j = 0; j < 64; ++j)
         {
             input.push_back(valueAt(node.engine(1), j));

@@ -108,6 +108,7 @@ struct Recorder
         at(cell, knob().in);
         worker.runPending();
         deliver();
+        at(cell, knob().in); // the build record is collected again
     }
 
     float shapeAt(int k, float x)
@@ -335,6 +336,7 @@ TEST(Recording, BuildForAChangedLibraryIsDropped)
         EXPECT_NEAR(r.shapeAt(1, 0.5f), 0.2f, 1e-6) << change;
         r.worker.runPending();
         r.deliver();
+        r.at(kCells - 1, r.knob().in);
         EXPECT_EQ(r.worker.outstanding(), 0);
     }
 }

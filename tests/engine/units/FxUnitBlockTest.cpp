@@ -17,11 +17,7 @@
 namespace
 {
 // The types whose real object changes the audio while on ("On" is their last parameter).
-bool hasRealEffect(int type)
-{
-    return type == FxTypeId::delay || type == FxTypeId::woxSpectralFreeze ||
-           type == FxTypeId::woxVelvetFreeze;
-}
+using unittest::hasRealEffect;
 
 std::unique_ptr<juce::XmlElement> unitElement(int type)
 {
@@ -135,21 +131,18 @@ TEST(FxUnitBlock, ParametersReachTheDelayFromTheEngines)
     EXPECT_FLOAT_EQ(d.getCurrentDryWet(), r.unit.getParamDefault(2));
 }
 
-TEST(FxUnitBlock, FreezeMachineResultGoesUpstream)
+// The freeze machine reports no result, so its unit hands nothing upstream and keeps the value
+// that it was given.
+TEST(FxUnitBlock, FreezeMachineHandsNothingUpstream)
 {
     for (int type : {FxTypeId::freezeMachine, FxTypeId::woxFreezeMachine})
     {
         Rig r(type);
-        FreezeMachineStandIn* fm = type == FxTypeId::freezeMachine ? r.unit.dsp.freezeMachine
-                                                                   : r.unit.dsp.woxFreezeMachine;
-        EXPECT_EQ(r.run(64), 0.0);
-        EXPECT_EQ(r.unit.upstreamValue, 0.0);
-        fm->nextResult = 0.125;
-        EXPECT_EQ(r.run(64), 0.125);
+        r.unit.setDoubleParam(0.125);
+        r.hold(0, 1.0f); // freezing
+        for (int b = 0; b < 16; ++b)
+            EXPECT_EQ(r.run(64), 0.0);
         EXPECT_EQ(r.unit.upstreamValue, 0.125);
-        fm->nextResult = std::nan("");
-        EXPECT_TRUE(std::isnan(r.run(64)));
-        EXPECT_TRUE(std::isnan(r.unit.upstreamValue));
     }
     Rig t(FxTypeId::tandrel);
     t.unit.setDoubleParam(0.3);

@@ -5,6 +5,7 @@
 #include "engine/units/FxTypeTable.h"
 #include "engine/units/FxUnitDspImpl.h"
 #include "engine/units/adapters/FxPluginAdapter.h"
+#include "tests/engine/units/FxUnitTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -606,16 +607,29 @@ TEST(FxUnitDsp, TandrelGetsTheUpstreamValueAndFreezeResultsComeBack)
         dsp.process(l, r, params.data(), in, 4, made);
         EXPECT_EQ(dsp.tandrel->upstreamValue, 0.625);
     }
+    // The freeze bindings hand back what their object returns...
+    {
+        FxPassThroughStandIn<FxTypeId::freezeMachine, double> fm(44100.0);
+        ParamBlocks params(fxtable::paramCount(FxTypeId::woxFreezeMachine));
+        FxBlockCall call{l, r, params.data(), 0, c.inputs(), 4};
+        fm.nextResult = 0.5;
+        EXPECT_EQ(VelmarBinding::process(fm, call), 0.5);
+        fm.nextResult = 0.25;
+        EXPECT_EQ(WoxFreezeMachineBinding::process(fm, call), 0.25);
+        EXPECT_EQ(WoxFreezeMachineBinding::process(fm, call), 0.0);
+    }
+    // ...and the freeze machine itself reports nothing, on or off.
     for (int type : {FxTypeId::freezeMachine, FxTypeId::woxFreezeMachine})
     {
         FxUnitDsp dsp(type);
         dsp.create(44100.0, nullptr);
         ParamBlocks params(fxtable::paramCount(type));
-        FreezeMachineStandIn* fm =
-            type == FxTypeId::freezeMachine ? dsp.freezeMachine : dsp.woxFreezeMachine;
-        fm->nextResult = 0.5;
-        EXPECT_EQ(dsp.process(l, r, params.data(), c.inputs(), 4, made), 0.5);
-        EXPECT_EQ(dsp.process(l, r, params.data(), c.inputs(), 4, made), 0.0);
+        for (float on : {1.0f, 0.0f})
+        {
+            params.blocks.back().values[0] = on;
+            for (int b = 0; b < 8; ++b)
+                EXPECT_EQ(dsp.process(l, r, params.data(), c.inputs(), 64, made), 0.0) << type;
+        }
     }
 }
 
@@ -835,7 +849,7 @@ TEST(FxUnitDsp, RealAdaptersAreBuiltPerTypeAndOnlyTheSpectralFreezeHasBands)
         FxPluginAdapter* a = dsp.objectAs<FxPluginAdapter>();
         ASSERT_NE(a, nullptr) << type;
         EXPECT_EQ(a->getTraits().nbrSlots, fxAdapterTraits(type).nbrSlots) << type;
-        EXPECT_EQ(a->hasEffect(), type == woxSpectralFreeze || type == woxVelvetFreeze) << type;
+        EXPECT_EQ(a->hasEffect(), unittest::adapterHasEffect(type)) << type;
         // A re-rate resets only the effect; the adapter keeps its own rate and fade.
         dsp.setSampleRate(48000.0, 3);
         EXPECT_EQ(a->getSampleRate(), 44100.0) << type;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/shapes/ShapeGeneratorEngine.h"
+#include "engine/units/FxTypeIds.h"
 #include "engine/units/FxUnit.h"
 
 #include <algorithm>
@@ -11,6 +12,33 @@
 
 namespace unittest
 {
+
+// The adapter types whose effect is built; the others pass the audio through.
+inline bool adapterHasEffect(int type)
+{
+    using namespace FxTypeId;
+    switch (type)
+    {
+    case woxFrequencyShifter:
+    case woxHarmonicTremolo:
+    case woxPhaser:
+    case woxPhaser2:
+    case woxPitchShifter:
+    case woxSkoolMood:
+    case woxTremolo:
+    case woxSpectralFreeze:
+    case woxVelvetFreeze:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The types whose object changes the audio.
+inline bool hasRealEffect(int type)
+{
+    return type == FxTypeId::delay || adapterHasEffect(type);
+}
 
 struct UnitRig
 {

@@ -143,6 +143,49 @@ TEST(PostedCommand, QueuesAndDiscardsFreeEveryPayload)
     EXPECT_EQ(*taken, 0.5f);
 }
 
+// Payload types above the road travel as RecordPayload: a seen record frees the payload but not
+// what its consumer takes out of it (the snapshots of 510), an unseen one frees both; 511 frees
+// its trigger record with it.
+TEST(PostedCommand, RecordPayloadsAreFreedThroughTheirBase)
+{
+    struct Counted : RecordPayload
+    {
+        int* destroyed;
+        int* taken;
+        Counted(int* d, int* t) : destroyed(d), taken(t) {}
+        ~Counted() override { ++*destroyed; }
+        void discardTaken() override { ++*taken; }
+    };
+    struct Case
+    {
+        int32_t id;
+        bool seen;
+        int taken;
+    };
+    const Case cases[] = {{ReplyId::nodeViews, true, 0},
+                          {ReplyId::nodeViews, false, 1},
+                          {ReplyId::generatorDisplay, true, 0},
+                          {ReplyId::currentShape, false, 1},
+                          {ReplyId::editSnapshot, true, 0}};
+    for (const Case& c : cases)
+    {
+        int destroyed = 0, taken = 0;
+        POST_COMMAND q;
+        PostedCommand* r = q.postRef(0, c.id, GeneratorAddress::zero(),
+                                     payloadObject(new Counted(&destroyed, &taken)));
+        if (c.id == ReplyId::generatorDisplay)
+            r->extra = new TriggerRecord();
+        CommandBatch b;
+        q.moveCommandsTo(b);
+        if (c.seen)
+            deletePostedCommand(r);
+        else
+            discardUnseenCommand(r);
+        EXPECT_EQ(destroyed, 1) << c.id;
+        EXPECT_EQ(taken, c.taken) << c.id;
+    }
+}
+
 TEST(CommandRing, FillsToCapacityAndKeepsOrderAcrossWraps)
 {
     auto ring = std::make_unique<CommandRing>();

@@ -1,13 +1,14 @@
+#include "engine/io/BoundedReader.h"
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/ShapeGenerator.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
-#include "engine/io/BoundedReader.h"
 #include "engine/units/FxUnit.h"
 #include "plugin/appdata/AppFolders.h"
 #include "plugin/content/BuiltInContent.h"
 #include "plugin/content/ContentUpdates.h"
 #include "plugin/engine/EngineNode.h"
 #include "plugin/engine/TriggerWords.h"
+#include "plugin/params/HostParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -37,7 +38,7 @@ struct ContentFixture : ::testing::Test
     {
         std::vector<ParamMapEntry*>* list = root->hostParameters;
         root.reset();
-        delete list;
+        deleteUnregisteredHostParameters(list);
         tempRoot.getFile().deleteRecursively();
     }
 

@@ -3,8 +3,10 @@
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/ShapeGenerator.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
+#include "engine/units/FxTypeIds.h"
 #include "engine/units/FxUnit.h"
 #include "plugin/engine/TriggerWords.h"
+#include "plugin/params/HostParameters.h"
 #include "tests/support/AllocCounter.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +36,7 @@ struct TreeFixture : ::testing::Test
     {
         std::vector<ParamMapEntry*>* list = root->hostParameters;
         root.reset();
-        delete list; // the processor's part
+        deleteUnregisteredHostParameters(list); // the processor's part
     }
 
     EngineNode* addChild(int type)
@@ -143,18 +145,19 @@ TEST_F(TreeFixture, UnitParameterFollowsTheInputLevel)
     }
 }
 
-TEST_F(TreeFixture, LastNonZeroChildResultIsFedBackToEveryChild)
+// The freeze machines are the only types with a block result, and they report none: nothing is
+// fed back to the children.
+TEST_F(TreeFixture, FreezeMachineChildrenFeedNothingBack)
 {
     EngineNode* first = addChild(16);
     EngineNode* second = addChild(91);
     EngineNode* third = addChild(4);
     root->rebuild(false);
-    first->unit->dsp.freezeMachine->nextResult = 0.25;
-    second->unit->dsp.woxFreezeMachine->nextResult = 0.5;
     float l[64] = {}, r[64] = {};
-    EXPECT_EQ(pass(false, l, r), 0.5);
+    for (int b = 0; b < 4; ++b)
+        EXPECT_EQ(pass(false, l, r), 0.0);
     for (EngineNode* n : {first, second, third})
-        EXPECT_EQ(n->unit->upstreamValue, 0.5);
+        EXPECT_EQ(n->unit->upstreamValue, 0.0);
 }
 
 TEST_F(TreeFixture, BarLengthFollowsTempoAndSignatureAndIgnoresUnusableTempos)
@@ -374,6 +377,30 @@ TEST_F(TreeFixture, DefaultTreeLetsTheVoiceThroughUntilFrozen)
     for (ShapeGeneratorEngine* e : *root->engines)
         for (float v : e->block)
             ASSERT_TRUE(std::isfinite(v));
+}
+
+// The replies of a tree leave in tree order: a node's own, then for each child its unit's and the
+// child's subtree. root -> A -> B with one reply in each queue gives 1 to 5.
+TEST_F(TreeFixture, PostedCommandsAreCollectedInTreeOrder)
+{
+    EngineNode* a = addChild(FxTypeId::volume);
+    auto* b = new EngineNode(0, -1, 0, &table, &shared, nullptr);
+    juce::XmlElement entry("FX");
+    entry.setAttribute("ID_SG", FxTypeId::volume);
+    b->unit = new FxUnit(&entry, 44100.0, 0, false, &table);
+    a->children->push_back(b);
+
+    const std::pair<POST_COMMAND*, int> queues[] = {
+        {b, 5}, {a, 3}, {root.get(), 1}, {b->unit, 4}, {a->unit, 2}};
+    for (const auto& [queue, n] : queues)
+        queue->postInt(0, ReplyId::parameterText, GeneratorAddress::zero(), n);
+    CommandBatch list;
+    root->collectPostedCommands(list);
+    std::vector<int> order;
+    for (PostedCommand* r : list)
+        order.push_back(r->ints[0]);
+    EXPECT_EQ(order, std::vector<int>({1, 2, 3, 4, 5}));
+    discardUnseenBatch(list);
 }
 
 TEST_F(TreeFixture, RelinkFindsLinkRecordsLeavesAndFollowers)

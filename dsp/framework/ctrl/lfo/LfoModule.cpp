@@ -223,7 +223,7 @@ void LfoModule::updateSmooth()
         const double cur = snhOn_ ? heldVal_ : osc_->getVal();
         smooth_[0] = smooth_[1] = smooth_[2] = cur;
     }
-    smoothCoef_ = fastPow2(float(-5.75 / (sampleFreq_ * smoothAmount_ * period_ * 3 / 7 + 0.1)));
+    smoothCoef_ = fastExp2(float(-5.75 / (sampleFreq_ * smoothAmount_ * period_ * 3 / 7 + 0.1)));
     smoothOn_ = true;
 }
 

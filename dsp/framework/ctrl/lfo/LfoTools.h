@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/framework/FastApprox.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -13,14 +15,6 @@ inline std::int32_t nextRandom(std::int32_t& state)
     return state;
 }
 
-// 2^a in single precision: quadratic on the fraction, the integer part put in the exponent.
-inline float fastPow2(float a)
-{
-    const float i = std::floor(a);
-    const float f = a - i;
-    return std::ldexp(((f * (1.0f / 3) + 2.0f / 3) * f + 1), int(i));
-}
-
 // Parabolic approximation of sin(2 pi p) for p in [0, 1), single precision.
 inline float parabolicSine(float p)
 {
@@ -28,7 +22,6 @@ inline float parabolicSine(float p)
     b = 8 * b - 16 * b * std::fabs(b);
     return b + 0.224008f * (b * std::fabs(b) - b);
 }
-
 
 // Phase in [0, 1) advanced by 1 / (fs period) per sample.
 struct PhaseGen

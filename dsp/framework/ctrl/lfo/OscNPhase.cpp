@@ -7,7 +7,7 @@ namespace mfx::dsp::ctrl::lfo
 
 void OscNPhase::update()
 {
-    speed_ = fastPow2(float(8 * var0_));
+    speed_ = fastExp2(float(8 * var0_));
     if (biphase_)
     {
         n_ = 2;

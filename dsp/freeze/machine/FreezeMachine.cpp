@@ -1,0 +1,5 @@
+#include "dsp/freeze/machine/FreezeMachine.h"
+
+#include "dsp/freeze/machine/FreezeMachineImpl.h"
+
+template class BasicFreezeMachine<FreezeMachineCapture>;

@@ -1,0 +1,231 @@
+// The adapter members of the modulation, delay, reverb and pitch effects (types 62, 71 to 74, 79
+// to 82, 85 and 88): the events of the first block, the Dry/Wet bypass, the effect each type
+// builds and the latency it reports; and the fault classes of every member whose effect is
+// built, in the unit's argument form.
+#include "engine/units/adapters/FxPluginAdapter.h"
+
+#include "dsp/framework/piapi/ProcInfo.h"
+#include "engine/units/FxTypeIds.h"
+#include "engine/units/FxUnitDsp.h"
+#include "engine/units/bindings/AdapterBindings.h"
+#include "tests/engine/units/FxUnitTestUtil.h"
+#include "tests/support/AllocCounter.h"
+#include "tests/support/FlushToZero.h"
+#include "tests/support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <typeinfo>
+#include <vector>
+
+namespace
+{
+
+using mfx::piapi::PluginEvent;
+
+// Records the events it is given and passes its input through.
+class RecordingEffect : public mfx::piapi::PluginInterface
+{
+public:
+    explicit RecordingEffect(mfx::piapi::HostInterface&) { events.reserve(256); }
+    int getState() const override { return 1; }
+    double getParamVal(int, int) const override { return 0.0; }
+    int reset(double, int, int& latency) override
+    {
+        latency = 0;
+        return 0;
+    }
+    void process(mfx::piapi::ProcInfo& p) override
+    {
+        ++calls;
+        for (int i = 0; i < p.nbrEvents; ++i)
+            events.push_back(*p.events[i]);
+        for (int c = 0; c < 2; ++c)
+            std::copy(p.src[c], p.src[c] + p.nbrSpl, p.dst[c]);
+    }
+    std::vector<PluginEvent> events;
+    int calls = 0;
+};
+
+struct Member
+{
+    int32_t type;
+    int32_t n;
+    bool bypass;                  // a constant Dry/Wet of 0 skips the effect
+    const std::type_info* effect; // null: not built yet, the audio passes through
+    int latency44;                // reported at 44.1 kHz
+};
+
+const std::vector<Member>& members()
+{
+    using namespace FxTypeId;
+    static const std::vector<Member> m = {
+        {woxDelay, 10, true, nullptr, 0},
+        {woxFlancho, 11, false, nullptr, 0},
+        {woxFreeverb, 8, false, nullptr, 0},
+        {woxFrequencyShifter, 1, true, &typeid(mfx::pi::freqsh::FrequencyShifter), 15},
+        {woxHarmonicTremolo, 20, true, &typeid(mfx::pi::tremh::HarmTrem), 0},
+        {woxPhaser, 15, true, &typeid(mfx::pi::phase1::Phaser), 0},
+        {woxPhaser2, 18, true, &typeid(mfx::pi::phase2::Phaser2), 0},
+        {woxPitchShifter, 2, true, &typeid(mfx::pi::psh1::PitchShift1), 0},
+        {woxSkoolMood, 19, true, &typeid(mfx::pi::smood::SkoolMood), 0},
+        {woxTremolo, 5, true, &typeid(mfx::pi::trem1::Tremolo), 0},
+        {woxPlatitude, 20, true, nullptr, 0},
+    };
+    return m;
+}
+
+// The unit's parameter blocks of an adapter type: N constant inputs, Dry/Wet and On.
+struct Inputs
+{
+    explicit Inputs(int32_t n) : values(size_t(n), std::vector<float>(64, 0.0f)), blocks(size_t(n))
+    {
+        for (int32_t k = 0; k < n; ++k)
+            set(k, float(k + 1) / float(n + 2));
+        std::fill(std::begin(dryWet), std::end(dryWet), 1.0f);
+    }
+    void set(int32_t k, float v)
+    {
+        std::fill(values[size_t(k)].begin(), values[size_t(k)].end(), v);
+        blocks[size_t(k)] = {values[size_t(k)].data(), 0};
+    }
+    void run(FxPluginAdapter& a, float* l, float* r, int32_t count)
+    {
+        a.process(l, r, blocks.data(), int32_t(blocks.size()), FxParamBlock{dryWet, 0}, on, count);
+    }
+    std::vector<std::vector<float>> values;
+    std::vector<FxParamBlock> blocks;
+    float dryWet[64];
+    bool on = true;
+};
+
+TEST(AdapterMember, FirstBlockSendsEveryParameterInIndexOrderAndTheBypassAppliesToMost)
+{
+    for (const Member& m : members())
+    {
+        SCOPED_TRACE(m.type);
+        const FxAdapterTraits t = fxAdapterTraits(m.type);
+        EXPECT_EQ(t.nbrSlots, m.n);
+        EXPECT_EQ(t.nbrInputs, m.n);
+        EXPECT_EQ(t.dryWetBypass, m.bypass);
+        RecordingEffect* fake = nullptr;
+        FxPluginAdapter a(44100.0, t,
+                          [&fake](mfx::piapi::HostInterface& h)
+                          {
+                              auto e = std::make_unique<RecordingEffect>(h);
+                              fake = e.get();
+                              return e;
+                          });
+        Inputs in(m.n);
+        float l[64] = {}, r[64] = {};
+        in.run(a, l, r, 64);
+        ASSERT_EQ(fake->events.size(), size_t(m.n));
+        for (int32_t k = 0; k < m.n; ++k)
+        {
+            const PluginEvent& e = fake->events[size_t(k)];
+            EXPECT_EQ(e.type, PluginEvent::typeParam);
+            EXPECT_EQ(e.param.index, k);
+            EXPECT_EQ(e.param.value, float(k + 1) / float(m.n + 2));
+        }
+        // Dry/Wet held at 0: Flancho and Freeverb still run their effect, the others do not.
+        std::fill(std::begin(in.dryWet), std::end(in.dryWet), 0.0f);
+        in.run(a, l, r, 64);
+        EXPECT_EQ(fake->calls, m.bypass ? 1 : 2);
+    }
+}
+
+TEST(AdapterMember, EachTypeBuildsItsEffectOrPassesTheAudio)
+{
+    testsupport::FlushToZero ftz;
+    for (const Member& m : members())
+    {
+        SCOPED_TRACE(m.type);
+        FxUnitDsp dsp(m.type);
+        dsp.create(44100.0, nullptr);
+        FxPluginAdapter& a = *dsp.objectAs<FxPluginAdapter>();
+        EXPECT_EQ(unittest::adapterHasEffect(m.type), m.effect != nullptr);
+        ASSERT_EQ(a.hasEffect(), m.effect != nullptr);
+        std::vector<float> l(64), r(64);
+        for (size_t i = 0; i < 64; ++i)
+            l[i] = r[i] = testsupport::harmonicVoice(double(i), 44100.0);
+        const std::vector<float> in = l;
+        Inputs params(m.n);
+        if (m.effect == nullptr)
+        {
+            params.run(a, l.data(), r.data(), 64);
+            EXPECT_EQ(l, in);
+            continue;
+        }
+        EXPECT_EQ(typeid(*a.getEffect()), *m.effect);
+        EXPECT_EQ(a.getLastLatency(), m.latency44);
+        for (int32_t k = 0; k < m.n; ++k)
+            params.set(k, float(a.getEffect()->getParamVal(0, k)));
+        for (int b = 0; b < 8; ++b)
+            params.run(a, l.data(), r.data(), 64);
+        EXPECT_TRUE(std::all_of(l.begin(), l.end(), [](float x) { return std::isfinite(x); }));
+        EXPECT_NE(l, in);
+    }
+}
+
+// Every member whose effect is built, over the rates and the unit's sub-block sizes: non-finite
+// input, a parameter change, then silence; the output stays finite (a bad sample reaches it only
+// through the dry side of the fade-in, at its own position) and process allocates nothing.
+TEST(AdapterMember, FaultClassTable)
+{
+    testsupport::FlushToZero ftz;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int32_t type = FxTypeId::firstAdapter; type <= FxTypeId::lastAdapter; ++type)
+    {
+        if (!unittest::adapterHasEffect(type))
+            continue;
+        for (double rate : {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0})
+        {
+            for (int block : {1, 3, 17, 64})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << type << ", " << rate << " Hz, blocks of " << block);
+                FxUnitDsp dsp(type);
+                dsp.create(rate, nullptr);
+                FxPluginAdapter& a = *dsp.objectAs<FxPluginAdapter>();
+                const int32_t n = a.getTraits().nbrInputs;
+                Inputs params(n);
+                for (int32_t k = 0; k < n; ++k)
+                    params.set(k, float(a.getEffect()->getParamVal(0, k)));
+                const size_t total = 16384;
+                std::vector<float> l(total), r(total);
+                std::vector<bool> badIn(total, false);
+                for (size_t i = 0; i < total; ++i)
+                {
+                    l[i] = r[i] = i < 10000 ? 0.4f * std::sin(0.0573f * float(i)) : 0.0f;
+                    if (i % 331 == 5 && i < 10000)
+                        l[i] = (i % 2 == 0) ? nan : -inf;
+                    if (i % 577 == 3 && i < 10000)
+                        r[i] = inf;
+                    badIn[i] = !std::isfinite(l[i]) || !std::isfinite(r[i]);
+                }
+                size_t allocs = 0;
+                for (size_t pos = 0; pos < total; pos += size_t(block))
+                {
+                    if (pos >= 6000 && pos < 6000 + size_t(block))
+                        params.set(0, 1.0f); // a freeze slot, a speed, a shift...
+                    const int32_t count = int32_t(std::min(size_t(block), total - pos));
+                    testsupport::AllocCounter counter;
+                    params.run(a, l.data() + pos, r.data() + pos, count);
+                    allocs += counter.count();
+                }
+                EXPECT_EQ(allocs, 0u);
+                size_t bad = 0;
+                for (size_t i = 0; i < total; ++i)
+                    if (!badIn[i] && !(std::isfinite(l[i]) && std::isfinite(r[i])))
+                        ++bad;
+                EXPECT_EQ(bad, 0u);
+            }
+        }
+    }
+}
+
+} // namespace

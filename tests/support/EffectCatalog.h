@@ -1,0 +1,127 @@
+// Every effect of the DSP library in one list: how to build it and what the tests and the
+// benchmarks need to know of it. The fault-class table (tests/dsp/EffectFaultClassTest.cpp)
+// and the effect benchmarks (bench/dsp/EffectBench.cpp) both run this list, so an effect joins
+// both by its row here.
+#pragma once
+
+#include "dsp/framework/piapi/HostInterface.h"
+#include "dsp/framework/piapi/PluginInterface.h"
+#include "dsp/freeze/sfreeze/SpectralFreeze.h"
+#include "dsp/freeze/vfreeze/VelvetFreeze.h"
+#include "dsp/modulation/freqsh/FrequencyShifter.h"
+#include "dsp/modulation/phase1/Phaser.h"
+#include "dsp/modulation/phase2/Phaser2.h"
+#include "dsp/modulation/psh1/PitchShift1.h"
+#include "dsp/modulation/smood/SkoolMood.h"
+#include "dsp/modulation/trem1/Tremolo.h"
+#include "dsp/modulation/tremh/HarmTrem.h"
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace testsupport
+{
+
+// The rates every effect is checked at.
+constexpr double catalogRates[] = {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0};
+constexpr int nbrCatalogRates = 6;
+
+struct EffectRow
+{
+    enum class Channels
+    {
+        copyOfOutput0, // one input into two outputs: output 1 equals output 0
+        ownStereo      // one input into two outputs: each its own (shifted, modulated) signal
+    };
+    // State that a reset or a clear keeps by design, so that the same input after them does not
+    // give what a fresh effect gives.
+    enum Flags : unsigned
+    {
+        keepsStateOverReset = 1u << 0,
+        keepsStateOverClear = 1u << 1
+    };
+    struct Setting
+    {
+        int index;
+        float nrm;
+    };
+
+    const char* name;
+    std::unique_ptr<mfx::piapi::PluginInterface> (*make)(mfx::piapi::HostInterface&);
+    int nbrParam;
+    Channels channels;
+    int latency[nbrCatalogRates]; // at catalogRates
+    unsigned flags;
+    // The most expensive setting, for the benchmarks.
+    std::vector<Setting> heaviest;
+};
+
+template <class Effect>
+std::unique_ptr<mfx::piapi::PluginInterface> makeEffect(mfx::piapi::HostInterface& host)
+{
+    return std::make_unique<Effect>(host);
+}
+
+template <class Effect>
+EffectRow catalogRow(const char* name, EffectRow::Channels channels,
+                     const int (&latency)[nbrCatalogRates], unsigned flags,
+                     std::vector<EffectRow::Setting> heaviest)
+{
+    using Desc = std::decay_t<decltype(std::declval<Effect&>().getDesc())>;
+    EffectRow r{name, &makeEffect<Effect>, Desc::nbrParam, channels, {}, flags, heaviest};
+    for (int i = 0; i < nbrCatalogRates; ++i)
+        r.latency[i] = latency[i];
+    return r;
+}
+
+inline const std::vector<EffectRow>& effectCatalog()
+{
+    using C = EffectRow::Channels;
+    using F = EffectRow::Flags;
+    namespace mp = mfx::pi;
+    static const std::vector<EffectRow> rows = {
+        catalogRow<mp::sfreeze::SpectralFreeze>("SpectralFreeze", C::copyOfOutput0,
+                                                {0, 0, 0, 0, 0, 0}, 0u,
+                                                // every slot frozen
+                                                {{0, 1}, {2, 1}, {4, 1}, {6, 1}}),
+        catalogRow<mp::vfreeze::VelvetFreeze>("VelvetFreeze", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
+                                              0u, {{0, 1}, {2, 1}, {4, 1}, {6, 1}, {12, 1}}),
+        // The pair keeps its previous input sample through a clear.
+        catalogRow<mp::freqsh::FrequencyShifter>(
+            "FrequencyShifter", C::copyOfOutput0, {15, 16, 27, 29, 52, 57},
+            F::keepsStateOverReset | F::keepsStateOverClear,
+            {{mp::freqsh::FrequencyShifter::paramFreq, 0.52f}}),
+        // The oscillator's phase runs on through a clear.
+        catalogRow<mp::tremh::HarmTrem>("HarmTrem", C::ownStereo, {0, 0, 0, 0, 0, 0},
+                                        F::keepsStateOverClear,
+                                        {{mp::tremh::HarmTrem::paramStereo, 0.5f},
+                                         {mp::tremh::HarmTrem::paramLfoBase + 2, 0.5f}}),
+        // The LFO phase accumulator and the pairs' previous inputs run on.
+        catalogRow<mp::phase1::Phaser>("PhaserHT", C::ownStereo, {0, 0, 0, 0, 0, 0},
+                                       F::keepsStateOverReset | F::keepsStateOverClear,
+                                       {{mp::phase1::Phaser::paramDepth, 1.0f},
+                                        {mp::phase1::Phaser::paramFeedback, 0.5f},
+                                        {mp::phase1::Phaser::paramBpQ, 0.5f},
+                                        {mp::phase1::Phaser::paramStereoMix, 1.0f},
+                                        {mp::phase1::Phaser::paramMonoMix, 1.0f},
+                                        {mp::phase1::Phaser::paramApDelay, 1.0f}}),
+        catalogRow<mp::phase2::Phaser2>("PhaserAP", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
+                                        F::keepsStateOverClear,
+                                        {{mp::phase2::Phaser2::paramStages, 1.0f},
+                                         {mp::phase2::Phaser2::paramFeedback, 0.8f},
+                                         {mp::phase2::Phaser2::paramFeedbackSource, 1.0f}}),
+        // The delay lines keep their contents.
+        catalogRow<mp::psh1::PitchShift1>("PitchShift", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
+                                          F::keepsStateOverReset | F::keepsStateOverClear,
+                                          {{mp::psh1::PitchShift1::paramPitch, 1.0f}}),
+        catalogRow<mp::smood::SkoolMood>("SkoolMood", C::ownStereo, {0, 0, 0, 0, 0, 0},
+                                         F::keepsStateOverClear,
+                                         {{mp::smood::SkoolMood::paramFeedback, 0.8f}}),
+        catalogRow<mp::trem1::Tremolo>("Tremolo", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
+    };
+    return rows;
+}
+
+} // namespace testsupport
