@@ -138,6 +138,7 @@ void ShapeGeneratorEngine::bind(ShapeGenerator* gen, CurveTable* table)
     curveTable = table;
     if (gen == nullptr)
         return;
+    // Seeded as JUCE seeds its own shared generator, without drawing from that one.
     noise = juce::Random();
     const ShapeGeneratorData& d = gen->data;
     in = workIn = block[0] = d.SG_GUI_POS_CURRENT_IN;

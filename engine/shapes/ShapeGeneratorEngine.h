@@ -153,8 +153,9 @@ public:
     bool buildCellsCopied = false; // that recording's cells are in the build record
     int32_t echoTicket = -1;       // the echo buffer on its way
     // Each engine draws from generators of its own: instances on other threads share nothing.
-    juce::Random noise;      // combination mode 17
-    juce::Random beatRandom; // combination mode 27, restarted from a beat
+    // Seeded when a generator is bound (knob engines never draw).
+    juce::Random noise{0};      // combination mode 17
+    juce::Random beatRandom{0}; // combination mode 27, restarted from a beat
     bool beatRandomStarted = false;
 
 private:
