@@ -1,6 +1,6 @@
 #include "plugin/presets/FactoryPresets.h"
 
-#include "plugin/appdata/FileReplace.h"
+#include "engine/io/FileReplace.h"
 #include "plugin/presets/PresetFile.h"
 
 int installFactoryPresets(const juce::File& presetsFolder)

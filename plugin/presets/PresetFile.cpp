@@ -1,7 +1,7 @@
 #include "plugin/presets/PresetFile.h"
 
 #include "engine/io/BoundedReader.h"
-#include "plugin/appdata/FileReplace.h"
+#include "engine/io/FileReplace.h"
 #include "plugin/presets/ZipSingleFile.h"
 
 #include <cstring>
