@@ -30,7 +30,6 @@ namespace engine_state
 constexpr int numLockClasses = 7;
 constexpr int numClassLockModes = 3; // modes 0, 1 and 2 lock by class; mode 3 by the user flags
 constexpr int userLockMode = 3;
-constexpr int noLockMode = -1;
 
 // Whether a preset load leaves a generator of this lock class alone in this lock mode (0..2).
 // A class outside 0..6 or a mode outside 0..2 protects nothing.
@@ -40,7 +39,7 @@ bool protectedByClass(int lockMode, int lockClass);
 // integer (text that does not begin with a number reads 0), minus 1. -1 and below: none.
 int slotOfTag(const juce::String& tag);
 
-// The editor height and the preset name of a restored host chunk.
+// Room for the preset name a host chunk carries (the editor's name texts are at most 512 bytes).
 constexpr int maxPresetNameBytes = 512;
 } // namespace engine_state
 
