@@ -19,6 +19,7 @@ inline bool adapterHasEffect(int type)
     using namespace FxTypeId;
     switch (type)
     {
+    case woxDelay:
     case woxFrequencyShifter:
     case woxHarmonicTremolo:
     case woxPhaser:
