@@ -9,6 +9,7 @@
 #include "dsp/freeze/sfreeze/SpectralFreeze.h"
 #include "dsp/freeze/vfreeze/VelvetFreeze.h"
 #include "dsp/modulation/dly1/Delay.h"
+#include "dsp/modulation/flancho/Flancho.h"
 #include "dsp/modulation/freqsh/FrequencyShifter.h"
 #include "dsp/modulation/phase1/Phaser.h"
 #include "dsp/modulation/phase2/Phaser2.h"
@@ -135,6 +136,11 @@ inline const std::vector<EffectRow>& effectCatalog()
                                      {mp::dly1::Delay::paramTimeR, 1.0f},
                                      {mp::dly1::Delay::paramPingPong, 1.0f}},
                                     8.0),
+        // The oscillators' phases run on through a clear; four voices at four times the rate.
+        catalogRow<mp::flancho::Flancho>("Flancho", C::ownStereo, {0, 0, 0, 0, 0, 0},
+                                         F::keepsStateOverClear,
+                                         {{mp::flancho::Flancho::paramNbrVoices, 1.0f},
+                                          {mp::flancho::Flancho::paramOversampling, 1.0f}}),
     };
     return rows;
 }

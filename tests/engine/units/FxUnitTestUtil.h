@@ -20,6 +20,7 @@ inline bool adapterHasEffect(int type)
     switch (type)
     {
     case woxDelay:
+    case woxFlancho:
     case woxFrequencyShifter:
     case woxHarmonicTremolo:
     case woxPhaser:
