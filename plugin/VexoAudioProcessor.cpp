@@ -468,7 +468,7 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
         pos.timeInSeconds = 0.0;
         pos.ppqPosition = 0.0;
         root->process(true, pos, left, right, nullptr, nullptr, nullptr, nullptr, triggerWords,
-                      &followHostStop, midi, offset, count, &report, 0);
+                      &followHostStop, midi, offset, count, &report, 0, blockContext);
     }
     else
     {
@@ -476,7 +476,7 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
         std::copy(right, right + count, dryRight);
         triggerWords.clear();
         root->process(false, pos, left, right, nullptr, nullptr, dryLeft, dryRight, triggerWords,
-                      &followHostStop, midi, offset, count, &report, 0);
+                      &followHostStop, midi, offset, count, &report, 0, blockContext);
 
         // Each sample is mixed with the current fade, then the fade steps.
         for (int i = 0; i < count; ++i)

@@ -130,6 +130,9 @@ public:
     int64_t clockSamples = 0;
     bool followHostStop = false;
     int32_t editorHeight = 0;
+    // The per-block context that the tree hands every unit with each sub-block. Nothing sets it:
+    // the freeze engines of types 16 and 18 always receive null.
+    void* blockContext = nullptr;
 
     static constexpr int subBlockSize = 64;
 

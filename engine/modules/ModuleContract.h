@@ -4,6 +4,8 @@
 // and the two Dry/Wet laws. The modules are plain classes with no common base; they hold these
 // small pieces as members.
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 namespace modules
@@ -136,6 +138,58 @@ private:
 inline float flushDenormal(float x)
 {
     return (x + 1e-18f) - 1e-18f;
+}
+inline double flushDenormal(double x)
+{
+    return (x + 1e-18) - 1e-18;
+}
+
+// Below this magnitude a value in recursive state counts as silence. The flush rounds tiny values
+// to steps of about 1e-25, and a loop whose gain exceeds one half keeps a single step alive for
+// ever; with the floor, a decaying tail ends in exact zeros (300 dB down, far below anything
+// audible). A state of several coupled values (a state-variable filter, whose low-pass output
+// integrates) is silenced as a whole, once all of them lie below the floor: silencing one alone
+// would freeze the others.
+constexpr float silenceFloor = 1e-15f;
+
+// A sample on its way into recursive state (a line, a ring, a filter or section state): flushed,
+// and 0 when it lies below the silence floor or is not finite (NaN or infinity would otherwise
+// circulate for ever).
+inline float stateSample(float x)
+{
+    x = flushDenormal(x);
+    const float a = std::fabs(x);
+    return a >= silenceFloor && a <= FLT_MAX ? x : 0.0f;
+}
+inline double stateSample(double x)
+{
+    x = flushDenormal(x);
+    const double a = std::fabs(x);
+    return a >= double(silenceFloor) && a <= DBL_MAX ? x : 0.0;
+}
+
+// Whether both values of a coupled state lie below the silence floor.
+template <typename T> inline bool belowSilence(T a, T b)
+{
+    return std::fabs(a) < T(silenceFloor) && std::fabs(b) < T(silenceFloor);
+}
+
+// The two-segment law against the kept input, the mix read per sample (values[k * varies]);
+// left and right hold the processed block and receive the result. A mix that is constantly 1
+// leaves the processed block as it is.
+inline void mixTwoSegment(float* left, float* right, const float* dryLeft, const float* dryRight,
+                          const float* mValues, int32_t mVaries, int32_t count)
+{
+    if (mVaries == 0 && mValues[0] == 1.0f)
+        return;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const float m = paramAt(mValues, mVaries, k);
+        const float wet = twoSegmentWet(m);
+        const float dry = twoSegmentDry(m);
+        left[k] = wet * left[k] + dry * dryLeft[k];
+        right[k] = wet * right[k] + dry * dryRight[k];
+    }
 }
 
 } // namespace modules

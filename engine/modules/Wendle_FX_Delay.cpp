@@ -1,22 +1,14 @@
 #include "engine/modules/Wendle_FX_Delay.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 using modules::clampNan;
 using modules::flushDenormal;
+using modules::stateSample;
 
 namespace
 {
-// A line sample that is not finite would circulate for ever (NaN times any feedback is NaN), so
-// it is written as silence.
-inline float lineSample(float x)
-{
-    x = flushDenormal(x);
-    return std::fabs(x) <= FLT_MAX ? x : 0.0f;
-}
-
 inline float pow4(float x)
 {
     const float x2 = x * x;
@@ -264,9 +256,9 @@ void Wendle_FX_Delay::processChunk(float* left, float* right, const float* timeV
         const float inR = right[k];
 
         const float dL = readInterpolated(lineLp, curDelay[0]);
-        lineLp[writePosition] = lineSample(dL * curFeedback[0] + send * inL);
+        lineLp[writePosition] = stateSample(dL * curFeedback[0] + send * inL);
         const float dR = readInterpolated(lineRp, curDelay[1]);
-        lineRp[writePosition] = lineSample(dR * curFeedback[1] + send * inR);
+        lineRp[writePosition] = stateSample(dR * curFeedback[1] + send * inR);
         if (++writePosition >= bufferLength)
             writePosition = 0;
 

@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
+#include <memory>
 
 class Shape;
 
@@ -26,8 +27,14 @@ struct FxBlockInputs
     float* recordIndicator = nullptr;
     bool waveformEnabled = false;
     double upstreamValue = 0.0;
-    const Shape* firstCurve = nullptr; // type 2: the curves of "WS 1" and "WS 2"
-    const Shape* secondCurve = nullptr;
+    // Type 2: the current shapes of the generators that "WS 1" and "WS 2" are linked to (the
+    // module clears the freshness marker of the first), and the pending shape of the first
+    // generator, where a display curve goes.
+    Shape* firstCurve = nullptr;
+    Shape* secondCurve = nullptr;
+    std::unique_ptr<Shape>* displayTarget = nullptr;
+    // The processor's per-block context, handed to the freeze engines of types 16 and 18.
+    void* blockContext = nullptr;
 };
 
 // One block as a binding receives it: the node's channels, processed in place, the unit's
@@ -40,7 +47,8 @@ struct FxBlockCall
     int32_t nbrParams;
     const FxBlockInputs& in;
     int32_t count;
-    Shape* madeCurve = nullptr; // type 2: a curve the module hands back, owned by the unit
+    // Type 2: the display curve made in this block, already in the display target; not owned.
+    Shape* madeCurve = nullptr;
 };
 
 // The class of the types without DSP object (14, 19 to 59).

@@ -7,8 +7,8 @@
 #include <utility>
 
 // Pass-through stand-ins for the DSP objects that the unit's types will own once they are built:
-// the built-in modules. Each one takes the same
-// construction, re-rate, reset and process calls as the object it stands for, leaves the audio
+// the built-in modules still to come. Each one takes the same construction, re-rate, reset and
+// process calls as the object it stands for, leaves the audio
 // as it is, allocates nothing after construction, and keeps a record of its recent process calls
 // so that the argument lists that the unit hands on can be checked. Tests also put the template
 // in the place of every type's object (BasicFxUnitDsp) to read the argument lists.
@@ -174,6 +174,15 @@ public:
     void mute() { ++clearCalls; }
     void init() { ++initCalls; }
     void setUpstreamValue(double v) { upstreamValue = v; }
+    // The freeze engines' per-block context.
+    void setBlockContext(void* context)
+    {
+        blockContext = context;
+        ++contextCalls;
+        callsBeforeContext = processCalls;
+    }
+    // The distortion's display hand-over; a stand-in makes no display.
+    template <class Target> void handOverDisplay(Target&) {}
     float getRecordIndicator() const { return recordIndicator; }
     bool getSpectrumBands(float*, bool&) const { return false; }
 
@@ -202,12 +211,13 @@ public:
     int clearCalls = 0;
     int initCalls = 0;
     double upstreamValue = 0.0;
+    void* blockContext = nullptr;
+    int contextCalls = 0;
+    int callsBeforeContext = -1;  // process calls made before the last context arrived
     float recordIndicator = 1.0f; // "not recording"
     // What the next process call returns (then back to the default); set by tests.
     typename std::conditional<std::is_void<Result>::value, int, Result>::type nextResult{};
 };
-
-class Shape;
 
 // One class per object, named in the type table's rows; each is replaced by the real class when
 // that is built. Classes rather than aliases, so that the unit can declare them from the rows.
@@ -217,19 +227,12 @@ class Shape;
     public:                                                                                        \
         using FxPassThroughStandIn<kind, result>::FxPassThroughStandIn;                            \
     };
-FX_STAND_IN(FilterModuleStandIn, 1, void)        // FilterModule
-FX_STAND_IN(DistortionModuleStandIn, 2, Shape*)  // DistortionModule
-FX_STAND_IN(FlangerChorusModuleStandIn, 3, void) // FlangerChorusModule
-FX_STAND_IN(PhaserModuleStandIn, 4, void)        // PhaserModule
-FX_STAND_IN(ReverbModuleStandIn, 5, void)        // ReverbModule
-FX_STAND_IN(VolumeModuleStandIn, 6, void)        // VolumeModule
-FX_STAND_IN(RingAmpModModuleStandIn, 7, void)    // RingAmpModModule
-FX_STAND_IN(BitSamplerateModuleStandIn, 8, void) // BitSamplerateModule
-FX_STAND_IN(LiveControlModuleStandIn, 9, void)   // LiveControlModule
-FX_STAND_IN(AmbreloModuleStandIn, 10, void)      // AmbreloModule
-FX_STAND_IN(FluxModuleStandIn, 11, void)         // FluxModule
-FX_STAND_IN(NoiseBleachModuleStandIn, 12, void)  // NoiseBleachModule
-FX_STAND_IN(YrxSlotRecorderStandIn, 13, void)    // YrxSlotRecorder
-FX_STAND_IN(TandrelModuleStandIn, 15, void)      // TandrelModule
-FX_STAND_IN(BromFxModuleStandIn, 17, void)       // BromFxModule
+FX_STAND_IN(FilterModuleStandIn, 1, void)       // FilterModule
+FX_STAND_IN(VolumeModuleStandIn, 6, void)       // VolumeModule
+FX_STAND_IN(RingAmpModModuleStandIn, 7, void)   // RingAmpModModule
+FX_STAND_IN(LiveControlModuleStandIn, 9, void)  // LiveControlModule
+FX_STAND_IN(FluxModuleStandIn, 11, void)        // FluxModule
+FX_STAND_IN(NoiseBleachModuleStandIn, 12, void) // NoiseBleachModule
+FX_STAND_IN(YrxSlotRecorderStandIn, 13, void)   // YrxSlotRecorder
+FX_STAND_IN(TandrelModuleStandIn, 15, void)     // TandrelModule
 #undef FX_STAND_IN

@@ -49,11 +49,14 @@ public:
     // Runs the effect on the node's channels in place for count samples (1 to 64), with the
     // parameter values that the engines left for this sub-block. Returns the block result (the
     // freeze machines' value, else 0). An unprepared unit returns 0 and leaves the audio.
+    // blockContext is the processor's per-block context, which the freeze engines of types 16
+    // and 18 receive.
     double processBlock(float* left, float* right, float* sideLeft, float* sideRight,
                         float* dryLeft, float* dryRight, int32_t* triggers,
                         const juce::AudioPlayHead::CurrentPositionInfo& transport,
                         bool* followHostTransport, bool playing, const juce::MidiBuffer& midi,
-                        int32_t offset, int32_t hostLatency, float* recordIndicator, int32_t count);
+                        int32_t offset, int32_t hostLatency, float* recordIndicator, int32_t count,
+                        void* blockContext = nullptr);
 
     // Creates and binds one engine per parameter generator; all takes ownership of them.
     void createParamRuntimes(std::vector<ShapeGeneratorEngine*>& all, CurveTable* curves);

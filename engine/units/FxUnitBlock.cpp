@@ -6,12 +6,10 @@
 
 namespace
 {
-// The current shape of the generator that a parameter's generator is linked to, or null.
-const Shape* linkedCurve(const ShapeGeneratorEngine* e)
+// The generator that a parameter's generator is linked to, or null.
+ShapeGenerator* linkedGenerator(const ShapeGeneratorEngine* e)
 {
-    if (e == nullptr || e->parent == nullptr || e->parent->generator == nullptr)
-        return nullptr;
-    return e->parent->generator->currentShape.get();
+    return e != nullptr && e->parent != nullptr ? e->parent->generator : nullptr;
 }
 } // namespace
 
@@ -20,7 +18,7 @@ double FxUnit::processBlock(float* left, float* right, float* sideLeft, float* s
                             const juce::AudioPlayHead::CurrentPositionInfo& transport,
                             bool* followHostTransport, bool playing, const juce::MidiBuffer& midi,
                             int32_t offset, int32_t hostLatency, float* recordIndicator,
-                            int32_t count)
+                            int32_t count, void* blockContext)
 {
     if (sampleRate < 0.0 || blockLength < 0 || !fxtable::isKnownType(fxType))
         return 0.0;
@@ -49,24 +47,22 @@ double FxUnit::processBlock(float* left, float* right, float* sideLeft, float* s
     in.recordIndicator = recordIndicator;
     in.waveformEnabled = waveformEnabled;
     in.upstreamValue = upstreamValue;
+    in.blockContext = blockContext;
     if (fxType == FxTypeId::distortion)
     {
-        in.firstCurve = linkedCurve(paramEngines[3]);
-        in.secondCurve = linkedCurve(paramEngines[4]);
+        // The display curve of a new "WS 1" shape goes to the pending shape of the generator that
+        // "WS 1" is linked to; the module trades storage with it, so nothing is made or freed.
+        if (ShapeGenerator* g = linkedGenerator(paramEngines[3]))
+        {
+            in.firstCurve = g->currentShape.get();
+            in.displayTarget = &g->pendingShape;
+        }
+        if (ShapeGenerator* g = linkedGenerator(paramEngines[4]))
+            in.secondCurve = g->currentShape.get();
     }
 
     Shape* madeCurve = nullptr;
     const double result = dsp.process(left, right, blocks, in, count, madeCurve);
-
-    if (madeCurve != nullptr)
-    {
-        // The display curve goes to the generator that "WS 1" is linked to.
-        ShapeGeneratorEngine* e = paramEngines[3];
-        if (e != nullptr && e->parent != nullptr && e->parent->generator != nullptr)
-            e->parent->generator->pendingShape.reset(madeCurve);
-        else
-            delete madeCurve;
-    }
     const bool freezeMachine =
         fxType == FxTypeId::freezeMachine || fxType == FxTypeId::woxFreezeMachine;
     if (freezeMachine && result != 0.0) // NaN counts as a value

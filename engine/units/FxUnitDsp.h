@@ -58,7 +58,8 @@ public:
     void destroy();
 
     // Runs the object on the channels in place. params has one entry per parameter of the type.
-    // Returns the block result; a curve that the distortion returns is handed over in madeCurve.
+    // Returns the block result; a display curve that the distortion made (and handed to the
+    // input's display target) is reported in madeCurve, not owned.
     double process(float* left, float* right, FxParamBlock* params, const FxBlockInputs& in,
                    int32_t count, Shape*& madeCurve);
 

@@ -125,7 +125,7 @@ double EngineNode::process(bool idle, const Position& position, float* left, flo
                            float* extraLeft, float* extraRight, const float* dryLeftIn,
                            const float* dryRightIn, TriggerWords& triggerWords,
                            bool* followHostStop, juce::MidiBuffer& midi, int offset, int count,
-                           float* report, int latencyIn)
+                           float* report, int latencyIn, void* blockContext)
 {
     // The units only read the dry copies.
     float* dryLeft = const_cast<float*>(dryLeftIn);
@@ -137,9 +137,10 @@ double EngineNode::process(bool idle, const Position& position, float* left, flo
     {
         for (EngineNode* child : *children)
         {
-            const double r = child->process(!isActiveChild(child), position, left, right, extraLeft,
-                                            extraRight, dryLeft, dryRight, triggerWords,
-                                            followHostStop, midi, offset, count, report, latencyIn);
+            const double r =
+                child->process(!isActiveChild(child), position, left, right, extraLeft, extraRight,
+                               dryLeft, dryRight, triggerWords, followHostStop, midi, offset, count,
+                               report, latencyIn, blockContext);
             if (r != 0.0)
                 result = r;
         }
@@ -150,15 +151,15 @@ double EngineNode::process(bool idle, const Position& position, float* left, flo
     {
         const double r = unit->processBlock(left, right, extraLeft, extraRight, dryLeft, dryRight,
                                             triggers, position, followHostStop, position.isPlaying,
-                                            midi, offset, latencyIn, report, count);
+                                            midi, offset, latencyIn, report, count, blockContext);
         if (r != 0.0)
             result = r;
     }
     for (EngineNode* child : *children)
     {
-        const double r =
-            child->process(false, position, left, right, extraLeft, extraRight, dryLeft, dryRight,
-                           triggerWords, followHostStop, midi, offset, count, report, latencyIn);
+        const double r = child->process(false, position, left, right, extraLeft, extraRight,
+                                        dryLeft, dryRight, triggerWords, followHostStop, midi,
+                                        offset, count, report, latencyIn, blockContext);
         if (r != 0.0)
             result = r;
     }

@@ -290,10 +290,17 @@ void EngineNode::publishChanges(const juce::AudioPlayHead::CurrentPositionInfo& 
         if (i < 0)
             continue;
 
+        // The report sends a copy of the pending display curve: the curve itself stays with the
+        // generator, storage that the distortion module trades new curves into without
+        // allocating.
         std::unique_ptr<Shape> shape;
         if (d.shapeChanged && p->currentShape != nullptr)
-            shape = d.FFX_PARAM[63] > 0.5f ? std::move(p->pendingShape)
-                                           : std::make_unique<Shape>(*p->currentShape);
+        {
+            if (!(d.FFX_PARAM[63] > 0.5f))
+                shape = std::make_unique<Shape>(*p->currentShape);
+            else if (p->pendingShape != nullptr)
+                shape = std::make_unique<Shape>(*p->pendingShape);
+        }
 
         float w = d.SG_GUI_POS_FOLLOW_OUT;
         if (q != nullptr)

@@ -42,7 +42,9 @@ double rms(const juce::AudioBuffer<float>& b, double from, double to)
 
 // The demo voice followed by silence, through the plug-in at `pluginPath` loaded in a fresh
 // application-data root whose update folder holds `definition` (none: the built-in definition),
-// with the FREEZE host parameter automated when `automate` is set.
+// with the FREEZE host parameter automated when `automate` is set. REVERB MIX stands at 0 from
+// the start: the chain's Ambrelo would add a tail of its own, and what these tests hear while
+// the input is silent is to be the freeze's.
 juce::AudioBuffer<float> render(const juce::String& definition,
                                 const char* pluginPath = CORVANE_VST3_PATH, bool automate = false)
 {
@@ -66,8 +68,12 @@ juce::AudioBuffer<float> render(const juce::String& definition,
     hostkit::RenderSettings settings;
     settings.sampleRate = kRate;
     settings.bpm = kBpm;
+    settings.automation = {{"REVERB MIX", 0.0f, 0.0}};
     if (automate)
-        settings.automation = {{"FREEZE", 1.0f, kFreezeOn}, {"FREEZE", 0.0f, kFreezeOff}};
+    {
+        settings.automation.push_back({"FREEZE", 1.0f, kFreezeOn});
+        settings.automation.push_back({"FREEZE", 0.0f, kFreezeOff});
+    }
     EXPECT_TRUE(hostkit::render(*plugin, input, output, settings, error)) << error;
     return output;
 }
@@ -142,9 +148,10 @@ TEST(FreezeEndToEndMeasure, PitchOfTheDemoVoiceIsItsFundamental)
     EXPECT_EQ(hostkit::estimatePitch(silence, 0, silence.getNumSamples(), kRate), 0.0);
 }
 
-// Without the freeze the same input leaves nothing after the voice: what the tests above hear
-// while the input is silent comes from the freeze, not from the chain's reverb or delay.
-TEST(FreezeEndToEndControl, BuiltInDefinitionFallsSilentAfterTheVoice)
+// Without the freeze, and with REVERB MIX at 0 as above, the same input leaves nothing after the
+// voice: what the tests above hear while the input is silent comes from the freeze, not from the
+// chain's reverb or delay.
+TEST(FreezeEndToEndControl, ChainWithoutReverbMixFallsSilentAfterTheVoice)
 {
     const auto out = render({});
     ASSERT_EQ(out.getNumSamples(), at(kCycleSeconds));

@@ -14,6 +14,9 @@ class BromVcEngine
 public:
     static constexpr int nbrVoices = 4;
     static constexpr int blockLength = 64;
+    // Rows of 64 floats that blends of two value blocks by a third write into, one row per
+    // blend (the engine's parameter blends use rows 8, 12, 16 and 36).
+    static constexpr int nbrScratchRows = 40;
 
     // Builds and resets the four voices; throws std::bad_alloc when memory runs out.
     explicit BromVcEngine(double sampleRate);
@@ -25,9 +28,18 @@ public:
 
     mfx::pi::sfreeze::SpectralFreeze& getVoice(int k) { return *voices[k]; }
 
+    // The per-block context that the unit hands over with each block (null as the processor
+    // delivers it, and from construction on).
+    void setBlockContext(void* context) { blockContext = context; }
+    void* getBlockContext() const { return blockContext; }
+
+    float* scratchRow(int row) { return scratchRows[size_t(row)].data(); }
+
 private:
     void resetVoices(double rate);
 
     mfx::PluginPoolHostMini host{-1};
     std::array<std::unique_ptr<mfx::pi::sfreeze::SpectralFreeze>, nbrVoices> voices;
+    void* blockContext = nullptr;
+    std::array<std::array<float, blockLength>, nbrScratchRows> scratchRows{};
 };

@@ -76,6 +76,12 @@ public:
     // Resets the five spectral freezes (their slots are cleared); the engine's own state stays.
     void setSampleRate(double rate);
 
+    // The per-block context that a "Velmar" unit hands over right before each block; null as the
+    // processor delivers it (and from construction on), which leaves the voices on their own
+    // path.
+    void setBlockContext(void* context) { blockContext = context; }
+    void* getBlockContext() const { return blockContext; }
+
     // One block in place, in the unit's argument order. Returns 0.0.
     double process(float* left, float* right, const float* freeze, int32_t freezeVaries,
                    float crystalAmount0, float crystalRadius0, float combNumber0, float combMix0,
@@ -129,6 +135,7 @@ private:
     std::array<std::unique_ptr<mfx::pi::sfreeze::SpectralFreeze>, nbrSlots> voices;
     std::unique_ptr<Capture> capture;
     double sampleRate = 0.0;
+    void* blockContext = nullptr;
     float onFade = 0.0f;
 
     alignas(16) std::array<std::array<Block, nbrSlots>, 2> voiceOut{};

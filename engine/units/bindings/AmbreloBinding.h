@@ -1,14 +1,15 @@
 #pragma once
 
+#include "engine/modules/AmbreloModule.h"
 #include "engine/units/FxBinding.h"
-#include "engine/units/FxStandIns.h"
 
-// Type 10, "Ambrelo": cleared at a reset.
+// Type 10, "Ambrelo": built with 0.5 for the colour, the size and the four Rnd values; cleared at
+// a reset.
 struct AmbreloBinding : FxBinding
 {
     template <class T> static T* create(int32_t, double rate, CurveTable*)
     {
-        return new T(rate, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 64);
+        return new T(rate, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f);
     }
     template <class T> static void resetHistory(T& ambrelo) { ambrelo.clear(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/modules/BitSamplerateModule.h"
 #include "engine/units/FxBinding.h"
-#include "engine/units/FxStandIns.h"
 
 // Type 8, "Bit/Samplerate".
 struct BitSamplerateBinding : FxBinding

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/modules/BromFxModule.h"
 #include "engine/units/FxBinding.h"
-#include "engine/units/FxStandIns.h"
 
 // Type 17, "BROM FX": created, re-rated and deleted, but never run; its units pass the audio
 // through.

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/modules/FlangerChorusModule.h"
 #include "engine/units/FxBinding.h"
-#include "engine/units/FxStandIns.h"
 
-// Type 3, "Flanger/Chorus".
+// Type 3, "Flanger/Chorus": built with its 0.5 to 2.5 ms delay span.
 struct FlangerChorusBinding : FxBinding
 {
     template <class T> static double process(T& flangerChorus, FxBlockCall& b)

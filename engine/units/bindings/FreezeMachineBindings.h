@@ -6,13 +6,15 @@
 // Types 16, "Velmar", and 91, "WOX Freeze Machine": one class, two argument lists. The engine's
 // block result (0.0: it reports none) would go to the units of the child nodes.
 
-// Velmar holds the per-slot crystalise and comb settings at 0.
+// Velmar holds the per-slot crystalise and comb settings at 0, and hands the per-block context to
+// its engine right before it runs (the WOX Freeze Machine does not).
 struct VelmarBinding : FxBinding
 {
     template <class T> static double process(T& freezeMachine, FxBlockCall& b)
     {
         using namespace fxbind;
         const FxParamBlock* p = b.p;
+        freezeMachine.setBlockContext(b.in.blockContext);
         return freezeMachine.process(
             b.left, b.right, FX_ARRAY(b, 0), 0.0f, 0.0f, 0.0f, 0.0f, FX_ARRAY(b, 7), FX_ARRAY(b, 8),
             FX_ARRAY(b, 9), FX_ARRAY(b, 10), valueOf(p[1]), FX_ARRAY(b, 15), valueOf(p[16]), 0.0f,

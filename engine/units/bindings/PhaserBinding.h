@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/modules/PhaserModule.h"
 #include "engine/units/FxBinding.h"
-#include "engine/units/FxStandIns.h"
 
-// Type 4, "Phaser".
+// Type 4, "Phaser": built with its 50 to 5000 Hz sweep; the chain gain is held at 1.
 struct PhaserBinding : FxBinding
 {
     template <class T> static double process(T& phaser, FxBlockCall& b)

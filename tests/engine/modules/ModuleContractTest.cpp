@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace modules;
 
 TEST(ModuleContract, TwoSegmentGains)
@@ -66,4 +68,26 @@ TEST(ModuleContract, FadeRestartsAtOneStepAndClampsAtBothEnds)
     EXPECT_EQ(fade.value(), 0.0f);
     EXPECT_EQ(l[0], 1.0f);
     EXPECT_EQ(l[249], 0.0f);
+}
+
+TEST(ModuleContract, TwoSegmentMixAgainstTheKeptInput)
+{
+    float l[4] = {1.0f, 1.0f, 1.0f, 1.0f}, r[4] = {2.0f, 2.0f, 2.0f, 2.0f};
+    const float dryL[4] = {0.5f, 0.5f, 0.5f, 0.5f}, dryR[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    // Per sample: all dry, half the wet and all the dry, both at full gain, all wet.
+    const float m[4] = {0.0f, 0.25f, 0.5f, 1.0f};
+    mixTwoSegment(l, r, dryL, dryR, m, 1, 4);
+    const float wantL[4] = {0.5f, 1.0f, 1.5f, 1.0f};
+    const float wantR[4] = {-1.0f, 0.0f, 1.0f, 2.0f};
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(l[k], wantL[k]) << k;
+        EXPECT_EQ(r[k], wantR[k]) << k;
+    }
+    // A constant 1 leaves the processed block as it is, NaN included.
+    float p[2] = {std::nanf(""), 3.0f};
+    const float one[1] = {1.0f};
+    mixTwoSegment(p, p, dryL, dryL, one, 0, 2);
+    EXPECT_TRUE(std::isnan(p[0]));
+    EXPECT_EQ(p[1], 3.0f);
 }

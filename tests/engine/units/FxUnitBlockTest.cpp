@@ -1,3 +1,4 @@
+#include "engine/modules/DistortionModule.h"
 #include "engine/modules/Wendle_FX_Delay.h"
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/Shape.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -150,35 +152,69 @@ TEST(FxUnitBlock, FreezeMachineHandsNothingUpstream)
     EXPECT_EQ(t.unit.dsp.tandrel->upstreamValue, 0.3);
 }
 
-TEST(FxUnitBlock, DistortionCurvesComeFromLinkedGeneratorsAndTheDisplayCurveIsHandedOver)
+TEST(FxUnitBlock, DistortionShapeComesFromTheLinkedGeneratorAndItsDisplayIsTraded)
 {
-    Rig r(FxTypeId::distortion);
-    // Not linked: no curves.
-    r.run(64);
-    EXPECT_EQ(r.unit.dsp.distortion->lastCall().args[6].pointer, nullptr);
-    EXPECT_EQ(r.unit.dsp.distortion->lastCall().args[7].pointer, nullptr);
+    CurveTable table;
+    unittest::UnitRig r(FxTypeId::distortion, 48000.0, true, &table);
+    float l[64], rr[64], l0[64];
+    auto block = [&]
+    {
+        for (int k = 0; k < 64; ++k)
+            l[k] = rr[k] = l0[k] = 0.9f * std::sin(0.2f * float(k));
+        r.run(l, rr, 64);
+    };
+    // Not linked: no shape, the audio passes and nothing is made.
+    block();
+    EXPECT_EQ(std::memcmp(l, l0, sizeof l), 0);
+    EXPECT_EQ(r.unit.dsp.distortion->getFadeValue(), 0.0f);
 
+    // Linked to a generator with a folding shape (SP 3): its current shape drives the module, and
+    // the display curve of each new shape lands in the generator's pending shape.
     ShapeGenerator source;
     ShapeGeneratorEngine sourceEngine;
-    sourceEngine.bind(&source, nullptr);
+    sourceEngine.bind(&source, &table);
     r.engine(3).parent = &sourceEngine;
-    r.engine(4).parent = &sourceEngine;
     ASSERT_NE(source.currentShape, nullptr);
-    r.run(64);
-    EXPECT_EQ(r.unit.dsp.distortion->lastCall().args[6].pointer, source.currentShape.get());
-    EXPECT_EQ(r.unit.dsp.distortion->lastCall().args[7].pointer, source.currentShape.get());
+    source.currentShape->SP = 3.0f;
+    source.currentShape->spare[Shape::kFreshnessWord] = 1.0f;
+    block();
+    EXPECT_GT(r.unit.dsp.distortion->getFadeValue(), 0.0f);
+    EXPECT_EQ(source.currentShape->spare[Shape::kFreshnessWord], 0.0f); // taken up
+    Shape* first = source.pendingShape.get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->SP, 3.0f);
+    for (int i = 0; i < 20; ++i) // past the crossfade that the first shape started
+        block();
 
-    // A returned curve replaces the linked generator's display curve.
-    r.unit.dsp.distortion->nextResult = new Shape();
-    Shape* first = r.unit.dsp.distortion->nextResult;
-    r.run(64);
-    EXPECT_EQ(source.pendingShape.get(), first);
-    r.unit.dsp.distortion->nextResult = new Shape();
-    Shape* second = r.unit.dsp.distortion->nextResult;
-    r.run(64);
-    EXPECT_EQ(source.pendingShape.get(), second); // the first one was deleted (LeakSanitizer)
-    r.run(64);
-    EXPECT_EQ(source.pendingShape.get(), second); // no curve: the old one stays
+    // Each further new shape trades the display storage with the generator: the two curves
+    // alternate, and neither the module nor the unit allocates or frees one.
+    std::vector<Shape*> seen;
+    seen.reserve(3);
+    const testsupport::AllocCounter allocations;
+    for (int change = 0; change < 3; ++change)
+    {
+        source.currentShape->spare[Shape::kFreshnessWord] = 1.0f;
+        for (int i = 0; i < 20; ++i)
+            block();
+        seen.push_back(source.pendingShape.get());
+    }
+    EXPECT_EQ(allocations.count(), 0u);
+    ASSERT_NE(seen[0], nullptr);
+    EXPECT_NE(seen[0], first);
+    EXPECT_EQ(seen[1], first);
+    EXPECT_EQ(seen[2], seen[0]);
+
+    // A report that takes the pending shape away leaves the module its other storage; once the
+    // editor has taken both, the next display is made anew rather than lost.
+    for (int taken = 0; taken < 3; ++taken)
+    {
+        std::unique_ptr<Shape> report = std::move(source.pendingShape);
+        ASSERT_NE(report, nullptr) << taken;
+        source.currentShape->spare[Shape::kFreshnessWord] = 1.0f;
+        for (int i = 0; i < 20; ++i)
+            block();
+    }
+    EXPECT_NE(source.pendingShape, nullptr);
 }
 
 TEST(FxUnitBlock, SpectralFreezeOnWrittenToTheEngineWhileStopped)

@@ -485,7 +485,7 @@ TEST(FxUnitDsp, SwitchChoicePolarityAndLevelEdges)
 
     // Flanger polarity: -1 from exactly 0.5 on, +1 below and for NaN.
     {
-        FxUnitDsp dsp(FxTypeId::flangerChorus);
+        RecordingDsp dsp(FxTypeId::flangerChorus);
         dsp.create(44100.0, nullptr);
         ParamBlocks params(6);
         const std::pair<float, double> cases[] = {
@@ -532,7 +532,7 @@ TEST(FxUnitDsp, SwitchChoicePolarityAndLevelEdges)
     }
     // Distortion "Grid X Size": 64 at 0, 2 at 1.
     {
-        FxUnitDsp dsp(FxTypeId::distortion);
+        RecordingDsp dsp(FxTypeId::distortion);
         dsp.create(44100.0, nullptr);
         ParamBlocks params(15);
         for (const auto& cs : {std::pair<float, int>{0.0f, 64}, {1.0f, 2}, {0.5f, 33}})
@@ -591,6 +591,67 @@ TEST(FxUnitDsp, VolumeWritesTheProcessorHooksEvenWithoutAudio)
     set(2, 0.9f);
     dsp.process(l, r, params.data(), c.inputs(), 16, made);
     EXPECT_FALSE(c.follow);
+}
+
+// The per-block context reaches the Velmar engine right before it runs and the BROM VC engine,
+// which runs nothing; the WOX Freeze Machine gets none. A block without a context (as the
+// processor delivers it) overwrites the last one.
+TEST(FxUnitDsp, BlockContextReachesVelmarAndBromVc)
+{
+    Context c;
+    float l[64] = {}, r[64] = {};
+    Shape* made = nullptr;
+    int context = 0;
+    FxBlockInputs in = c.inputs();
+    struct Case
+    {
+        int type;
+        bool receives;
+        int processCalls;
+    };
+    for (const Case& cs :
+         {Case{FxTypeId::freezeMachine, true, 1}, Case{FxTypeId::woxFreezeMachine, false, 1},
+          Case{FxTypeId::bromVc, true, 0}})
+    {
+        SCOPED_TRACE(cs.type);
+        ParamBlocks params(fxtable::paramCount(cs.type));
+        // The recording objects show the order: the context comes before the engine runs.
+        RecordingDsp recording(cs.type);
+        recording.create(44100.0, nullptr);
+        in.blockContext = &context;
+        recording.process(l, r, params.data(), in, 16, made);
+        auto check = [&cs](const auto& object)
+        {
+            EXPECT_EQ(object.contextCalls, cs.receives ? 1 : 0);
+            EXPECT_EQ(object.processCalls, cs.processCalls);
+            if (cs.receives && cs.processCalls > 0)
+            {
+                EXPECT_EQ(object.callsBeforeContext, 0);
+            }
+        };
+        if (cs.type == FxTypeId::bromVc)
+            check(*recording.bromVc);
+        else if (cs.type == FxTypeId::freezeMachine)
+            check(*recording.freezeMachine);
+        else
+            check(*recording.woxFreezeMachine);
+
+        // The engines themselves hold it.
+        FxUnitDsp dsp(cs.type);
+        dsp.create(44100.0, nullptr);
+        auto held = [&dsp, &cs]
+        {
+            return cs.type == FxTypeId::bromVc          ? dsp.bromVc->getBlockContext()
+                   : cs.type == FxTypeId::freezeMachine ? dsp.freezeMachine->getBlockContext()
+                                                        : dsp.woxFreezeMachine->getBlockContext();
+        };
+        EXPECT_EQ(held(), nullptr);
+        dsp.process(l, r, params.data(), in, 16, made);
+        EXPECT_EQ(held(), cs.receives ? &context : nullptr);
+        in.blockContext = nullptr;
+        dsp.process(l, r, params.data(), in, 16, made);
+        EXPECT_EQ(held(), nullptr);
+    }
 }
 
 TEST(FxUnitDsp, TandrelGetsTheUpstreamValueAndFreezeResultsComeBack)

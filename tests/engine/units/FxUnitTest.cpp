@@ -4,12 +4,14 @@
 #include "engine/units/FxParamSettings.h"
 #include "engine/units/FxTypeTable.h"
 #include "engine/units/adapters/FxPluginAdapter.h"
+#include "tests/engine/units/FxUnitTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -296,20 +298,30 @@ TEST(FxUnit, PrepareCreatesAMissingObject)
 
 TEST(FxUnit, ResetEffectClearsOnlyDelayReverbAndAmbrelo)
 {
-    for (int type : {1, 5, 10})
     {
-        auto e = parse(("<FX ID_SG=\"" + std::to_string(type) + "\"/>").c_str());
+        auto e = parse("<FX ID_SG=\"1\"/>");
         FxUnit u(e.get(), 44100.0, 0, false, nullptr);
         u.resetEffect();
-        int cleared = -1;
-        if (type == 1)
-            cleared = u.dsp.filter->clearCalls;
-        else if (type == 5)
-            cleared = u.dsp.reverb->clearCalls;
-        else
-            cleared = u.dsp.ambrelo->clearCalls;
-        EXPECT_EQ(cleared, type == 1 ? 0 : 1) << type;
+        EXPECT_EQ(u.dsp.filter->clearCalls, 0);
     }
+    // The reverbs ring on after an impulse, wet only, unless the unit's reset silenced them.
+    for (int type : {FxTypeId::reverb, FxTypeId::ambrelo})
+        for (bool reset : {false, true})
+        {
+            unittest::UnitRig r(type, 44100.0);
+            const int n = r.unit.paramCount;
+            r.hold(n - 2, 1.0f); // Dry/Wet
+            std::vector<float> l(64 * 200, 0.0f), rr(l.size(), 0.0f);
+            l[64 * 4] = rr[64 * 4] = 1.0f; // after the fade-in
+            r.runAll(l, rr, 0, l.size());
+            if (reset)
+                r.unit.resetEffect();
+            std::fill(l.begin(), l.end(), 0.0f);
+            std::fill(rr.begin(), rr.end(), 0.0f);
+            r.runAll(l, rr, 0, l.size());
+            const bool rings = std::any_of(l.begin(), l.end(), [](float x) { return x != 0.0f; });
+            EXPECT_EQ(rings, !reset) << type << " reset " << reset;
+        }
     // The delay forgets its history and keeps its fade.
     FxUnit d(nullptr, 44100.0, 0, false, nullptr);
     runDelay(d);

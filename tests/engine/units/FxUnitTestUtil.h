@@ -36,21 +36,24 @@ inline bool adapterHasEffect(int type)
     }
 }
 
-// The types whose object changes the audio.
+// The types whose object changes the audio. The distortion is not among them: without a linked
+// "WS 1" generator it passes the audio.
 inline bool hasRealEffect(int type)
 {
-    return type == FxTypeId::delay || adapterHasEffect(type);
+    using namespace FxTypeId;
+    return type == delay || type == flangerChorus || type == phaser || type == reverb ||
+           type == bitSamplerate || type == ambrelo || adapterHasEffect(type);
 }
 
 struct UnitRig
 {
-    UnitRig(int type, double rate, bool prepared = true)
+    UnitRig(int type, double rate, bool prepared = true, CurveTable* curves = nullptr)
         : element(juce::parseXML("<FX ID_SG=\"" + juce::String(type) + "\"/>")),
-          unit(element.get(), rate, 0, false, nullptr)
+          unit(element.get(), rate, 0, false, curves)
     {
-        unit.createParamRuntimes(engines, nullptr);
+        unit.createParamRuntimes(engines, curves);
         if (prepared)
-            unit.prepare(rate, 0, nullptr);
+            unit.prepare(rate, 0, curves);
         transport.resetToDefault();
         transport.isPlaying = true;
     }

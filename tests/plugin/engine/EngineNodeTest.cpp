@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -96,15 +97,15 @@ TEST_F(TreeFixture, FreshNodeHoldsTheNineBuiltIns)
 TEST_F(TreeFixture, IdlePassRunsOnlyVolumeSubtreesAndActivePassRunsAll)
 {
     EngineNode* a = addChild(6);
-    EngineNode* c = addChild(4);
+    EngineNode* c = addChild(1);
     root->rebuild(false);
     float l[64] = {}, r[64] = {};
     pass(true, l, r);
     EXPECT_EQ(a->unit->dsp.volume->processCalls, 1);
-    EXPECT_EQ(c->unit->dsp.phaser->processCalls, 0);
+    EXPECT_EQ(c->unit->dsp.filter->processCalls, 0);
     pass(false, l, r);
     EXPECT_EQ(a->unit->dsp.volume->processCalls, 2);
-    EXPECT_EQ(c->unit->dsp.phaser->processCalls, 1);
+    EXPECT_EQ(c->unit->dsp.filter->processCalls, 1);
 }
 
 // The freeze machines are the only types with a block result, and they report none: nothing is
@@ -113,7 +114,7 @@ TEST_F(TreeFixture, FreezeMachineChildrenFeedNothingBack)
 {
     EngineNode* first = addChild(16);
     EngineNode* second = addChild(91);
-    EngineNode* third = addChild(4);
+    EngineNode* third = addChild(1);
     root->rebuild(false);
     float l[64] = {}, r[64] = {};
     for (int b = 0; b < 4; ++b)
@@ -153,17 +154,34 @@ TEST_F(TreeFixture, BarLengthFollowsTempoAndSignatureAndIgnoresUnusableTempos)
 
 TEST_F(TreeFixture, SyncTransportRestartsLfosAndResetClearsHistories)
 {
-    EngineNode* reverb = addChild(5);
+    addChild(5);
+    root->rebuild(false);
+    // An impulse leaves the reverb ringing.
+    float l[64] = {}, r[64] = {};
+    l[0] = r[0] = 1.0f;
+    for (int i = 0; i < 100; ++i)
+    {
+        pass(false, l, r);
+        std::fill(l, l + 64, 0.0f);
+        std::fill(r, r + 64, 0.0f);
+    }
     ShapeGenerator* lfo = addGenerator(0, 0);
     lfo->data.SG_MODE = 1;
     ShapeGenerator* knob = addGenerator(0, 1);
+    auto rings = [&]
+    {
+        std::fill(l, l + 64, 0.0f);
+        std::fill(r, r + 64, 0.0f);
+        pass(false, l, r);
+        return std::any_of(l, l + 64, [](float x) { return x != 0.0f; });
+    };
     Position pos;
     root->syncTransport(pos, true, false);
     EXPECT_TRUE(lfo->data.resyncRequest);
     EXPECT_FALSE(knob->data.resyncRequest);
-    EXPECT_EQ(reverb->unit->dsp.reverb->clearCalls, 0);
+    EXPECT_TRUE(rings());
     root->syncTransport(pos, false, true);
-    EXPECT_EQ(reverb->unit->dsp.reverb->clearCalls, 1);
+    EXPECT_FALSE(rings());
 }
 
 TEST_F(TreeFixture, FinderRejectsNegativeLevelAndNumbersPastTheList)
