@@ -10,6 +10,7 @@
 #include "dsp/freeze/vfreeze/VelvetFreeze.h"
 #include "dsp/modulation/dly1/Delay.h"
 #include "dsp/modulation/flancho/Flancho.h"
+#include "dsp/modulation/fv/Freeverb.h"
 #include "dsp/modulation/freqsh/FrequencyShifter.h"
 #include "dsp/modulation/phase1/Phaser.h"
 #include "dsp/modulation/phase2/Phaser2.h"
@@ -141,6 +142,10 @@ inline const std::vector<EffectRow>& effectCatalog()
                                          F::keepsStateOverClear,
                                          {{mp::flancho::Flancho::paramNbrVoices, 1.0f},
                                           {mp::flancho::Flancho::paramOversampling, 1.0f}}),
+        // Both band filter edges inside the range, so the filter runs.
+        catalogRow<mp::fv::Freeverb>("Freeverb", C::ownStereo, {0, 0, 0, 0, 0, 0}, 0u,
+                                     {{mp::fv::Freeverb::paramLowCut, 0.3f},
+                                      {mp::fv::Freeverb::paramHighCut, 0.7f}}),
     };
     return rows;
 }

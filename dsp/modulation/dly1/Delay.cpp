@@ -31,8 +31,12 @@ double cotSeries(double y)
 
 // The bilinear transform of s W2 / ((s + W1)(s + W2)), W = tan(pi f / fs): a first-order
 // high-pass at f1 in series with a first-order low-pass at f2, normalised at sqrt(f1 f2).
+// Both edges stay below half the rate, where the tangent would turn the filter unstable (the
+// low-cut reaches 20480 Hz at any rate).
 void designBand(dsp::iir::BiquadDf1& f, double f1, double f2, double fs)
 {
+    f1 = std::min(f1, 0.4999 * fs);
+    f2 = std::min(f2, 0.4999 * fs);
     const double w1 = std::tan(pi * f1 / fs);
     const double w2 = std::tan(pi * f2 / fs);
     const double f0 = std::sqrt(f1 * f2);

@@ -7,6 +7,7 @@
 #include "dsp/freeze/vfreeze/VelvetFreeze.h"
 #include "dsp/modulation/dly1/Delay.h"
 #include "dsp/modulation/flancho/Flancho.h"
+#include "dsp/modulation/fv/Freeverb.h"
 #include "dsp/modulation/freqsh/FrequencyShifter.h"
 #include "dsp/modulation/phase1/Phaser.h"
 #include "dsp/modulation/phase2/Phaser2.h"

@@ -21,6 +21,7 @@ inline bool adapterHasEffect(int type)
     {
     case woxDelay:
     case woxFlancho:
+    case woxFreeverb:
     case woxFrequencyShifter:
     case woxHarmonicTremolo:
     case woxPhaser:

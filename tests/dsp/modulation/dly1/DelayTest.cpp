@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -182,6 +183,23 @@ TEST(Delay, FilterValueSetsTheFeedbackBand)
             EXPECT_LT(echo, c.echoDb) << c.value;
         }
     }
+}
+
+// At 32 kHz the low-cut of Filter 1 (20480 Hz) lies above half the rate; the edge is held
+// below it, so the feedback filter stays stable.
+TEST(Delay, BandEdgesAboveHalfTheRateStayStable)
+{
+    FlushToZero ftz;
+    const double rate = 32000.0;
+    Rig r(rate);
+    r.setNat(Delay::paramFilterL, 1.0);
+    r.setNat(Delay::paramFeedbackL, 1.0);
+    const auto out = r.run.run(sineWave(5000.0, rate, size_t(2 * rate), 0.5), 1, 2, 64);
+    float peak = 0;
+    for (const Signal& s : out)
+        for (float x : s)
+            peak = std::max(peak, std::isfinite(x) ? std::fabs(x) : 1e30f);
+    EXPECT_LT(peak, 8.0f);
 }
 
 // A mono input feeds both lines: with the link off, each output echoes it at its own time.

@@ -65,7 +65,7 @@ const std::vector<Member>& members()
     static const std::vector<Member> m = {
         {woxDelay, 10, true, &typeid(mfx::pi::dly1::Delay), 0},
         {woxFlancho, 11, false, &typeid(mfx::pi::flancho::Flancho), 0},
-        {woxFreeverb, 8, false, nullptr, 0},
+        {woxFreeverb, 8, false, &typeid(mfx::pi::fv::Freeverb), 0},
         {woxFrequencyShifter, 1, true, &typeid(mfx::pi::freqsh::FrequencyShifter), 15},
         {woxHarmonicTremolo, 20, true, &typeid(mfx::pi::tremh::HarmTrem), 0},
         {woxPhaser, 15, true, &typeid(mfx::pi::phase1::Phaser), 0},
