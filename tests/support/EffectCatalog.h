@@ -17,6 +17,7 @@
 #include "dsp/modulation/psh1/PitchShift1.h"
 #include "dsp/modulation/smood/SkoolMood.h"
 #include "dsp/modulation/trem1/Tremolo.h"
+#include "dsp/modulation/verb2/Platitude.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
 
 #include <memory>
@@ -146,6 +147,14 @@ inline const std::vector<EffectRow>& effectCatalog()
         catalogRow<mp::fv::Freeverb>("Freeverb", C::ownStereo, {0, 0, 0, 0, 0, 0}, 0u,
                                      {{mp::fv::Freeverb::paramLowCut, 0.3f},
                                       {mp::fv::Freeverb::paramHighCut, 0.7f}}),
+        // The output high-passes keep their states through a reset and a clear; the heaviest:
+        // fifty taps and a pitch shift spread over the four all-passes.
+        catalogRow<mp::verb2::Platitude>("Platitude", C::ownStereo, {0, 0, 0, 0, 0, 0},
+                                         F::keepsStateOverReset | F::keepsStateOverClear,
+                                         {{mp::verb2::Platitude::paramNbrTaps, 1.0f},
+                                          {mp::verb2::Platitude::paramPitch, 0.9f},
+                                          {mp::verb2::Platitude::paramPitchMode, 1.0f}},
+                                         4.0),
     };
     return rows;
 }

@@ -15,6 +15,7 @@
 #include "dsp/modulation/smood/SkoolMood.h"
 #include "dsp/modulation/trem1/Tremolo.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
+#include "dsp/modulation/verb2/Platitude.h"
 
 #include <memory>
 

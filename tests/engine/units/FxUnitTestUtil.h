@@ -29,6 +29,7 @@ inline bool adapterHasEffect(int type)
     case woxPitchShifter:
     case woxSkoolMood:
     case woxTremolo:
+    case woxPlatitude:
     case woxSpectralFreeze:
     case woxVelvetFreeze:
         return true;

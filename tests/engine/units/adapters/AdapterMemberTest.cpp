@@ -73,7 +73,7 @@ const std::vector<Member>& members()
         {woxPitchShifter, 2, true, &typeid(mfx::pi::psh1::PitchShift1), 0},
         {woxSkoolMood, 19, true, &typeid(mfx::pi::smood::SkoolMood), 0},
         {woxTremolo, 5, true, &typeid(mfx::pi::trem1::Tremolo), 0},
-        {woxPlatitude, 20, true, nullptr, 0},
+        {woxPlatitude, 20, true, &typeid(mfx::pi::verb2::Platitude), 0},
     };
     return m;
 }
