@@ -87,10 +87,11 @@ void FracAllPass::processModulated(float buf[], const int pos64[], int nbrSpl)
         return;
     const float g = coef;
     const int hi = std::max(maxDelay, 2) * 64;
+    const float* const table = CubicTable64::row(0); // rows of 4, one after the other
     for (int i = 0; i < nbrSpl; ++i)
     {
         const int p = std::clamp(pos64[i], minPos64, hi);
-        const float z = tap(p >> 6, CubicTable64::row(p & 63));
+        const float z = tap(p >> 6, table + 4 * (p & 63));
         const float u = buf[i] - g * z;
         line[size_t(writePos)] = u;
         writePos = (writePos + 1) & mask;

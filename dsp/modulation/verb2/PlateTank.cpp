@@ -232,8 +232,9 @@ void PlateTank::renderPositions(TankModulator& m, int pos[], int nbrSpl)
         seg = std::max(seg, 1);
         const float p0 = 64 * (pitchAmp * m.phase + m.curBase + randDepth * m.value);
         const float dp = 64 * (m.slope * randDepth + pitchAmp * m.increment);
+        // Positive, so adding one half and truncating rounds to the nearest.
         for (int k = 0; k < seg; ++k)
-            pos[done + k] = int(std::lround(std::clamp(p0 + float(k) * dp, lo, hi)));
+            pos[done + k] = int(std::clamp(p0 + float(k) * dp, lo, hi) + 0.5f);
         m.counter += seg;
         m.value += float(seg) * m.slope;
         m.phase += float(seg) * m.increment;
