@@ -10,15 +10,15 @@
 #include "dsp/freeze/vfreeze/VelvetFreeze.h"
 #include "dsp/modulation/dly1/Delay.h"
 #include "dsp/modulation/flancho/Flancho.h"
-#include "dsp/modulation/fv/Freeverb.h"
 #include "dsp/modulation/freqsh/FrequencyShifter.h"
+#include "dsp/modulation/fv/Freeverb.h"
 #include "dsp/modulation/phase1/Phaser.h"
 #include "dsp/modulation/phase2/Phaser2.h"
 #include "dsp/modulation/psh1/PitchShift1.h"
 #include "dsp/modulation/smood/SkoolMood.h"
 #include "dsp/modulation/trem1/Tremolo.h"
-#include "dsp/modulation/verb2/Platitude.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
+#include "dsp/modulation/verb2/Platitude.h"
 
 #include <memory>
 #include <type_traits>
@@ -79,7 +79,7 @@ EffectRow catalogRow(const char* name, EffectRow::Channels channels,
                      std::vector<EffectRow::Setting> heaviest, double tailSeconds = 2.0)
 {
     using Desc = std::decay_t<decltype(std::declval<Effect&>().getDesc())>;
-    EffectRow r{name,  &makeEffect<Effect>, Desc::nbrParam, channels, {}, flags,
+    EffectRow r{name,     &makeEffect<Effect>, Desc::nbrParam, channels, {}, flags,
                 heaviest, tailSeconds};
     for (int i = 0; i < nbrCatalogRates; ++i)
         r.latency[i] = latency[i];
@@ -144,9 +144,9 @@ inline const std::vector<EffectRow>& effectCatalog()
                                          {{mp::flancho::Flancho::paramNbrVoices, 1.0f},
                                           {mp::flancho::Flancho::paramOversampling, 1.0f}}),
         // Both band filter edges inside the range, so the filter runs.
-        catalogRow<mp::fv::Freeverb>("Freeverb", C::ownStereo, {0, 0, 0, 0, 0, 0}, 0u,
-                                     {{mp::fv::Freeverb::paramLowCut, 0.3f},
-                                      {mp::fv::Freeverb::paramHighCut, 0.7f}}),
+        catalogRow<mp::fv::Freeverb>(
+            "Freeverb", C::ownStereo, {0, 0, 0, 0, 0, 0}, 0u,
+            {{mp::fv::Freeverb::paramLowCut, 0.3f}, {mp::fv::Freeverb::paramHighCut, 0.7f}}),
         // The output high-passes keep their states through a reset and a clear; the heaviest:
         // fifty taps and a pitch shift spread over the four all-passes.
         catalogRow<mp::verb2::Platitude>("Platitude", C::ownStereo, {0, 0, 0, 0, 0, 0},

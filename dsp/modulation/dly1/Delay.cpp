@@ -270,8 +270,8 @@ void Delay::render(const EffectBlock& b)
     const float* src[2];
     for (int pos = 0; pos < b.nbrSpl;)
     {
-        const int n = std::min({b.nbrSpl - pos, DelayChn::bufLen, chn[0].getMaxReadBlock(),
-                                chn[1].getMaxReadBlock()});
+        const int n = std::min(
+            {b.nbrSpl - pos, DelayChn::bufLen, chn[0].getMaxReadBlock(), chn[1].getMaxReadBlock()});
         for (int c = 0; c < nbrDst; ++c)
             dst[c] = b.dst[c] + pos;
         for (int c = 0; c < std::min(b.nbrSrcChn, 2); ++c)
@@ -283,8 +283,7 @@ void Delay::render(const EffectBlock& b)
         dsp::mix::MixTable::gen.copy1Chn(b.dst[c], b.dst[0], b.nbrSpl);
 }
 
-void Delay::renderChunk(float* const dst[], const float* const src[], int nbrDst, int nbrSrc,
-                        int n)
+void Delay::renderChunk(float* const dst[], const float* const src[], int nbrDst, int nbrSrc, int n)
 {
     const auto& mix = dsp::mix::MixTable::gen;
     float beg[Ramp_NBR];

@@ -489,8 +489,7 @@ void Flancho::render(const EffectBlock& b)
             upsampled = s;
         }
         chn[j].process(buf4xOut.data(), buf4xIn.data(), m4);
-        kernels.crossfadeRamped(buf4xOut.data(), buf4xIn.data(), buf4xOut.data(), m4, mixBeg,
-                                mix);
+        kernels.crossfadeRamped(buf4xOut.data(), buf4xIn.data(), buf4xOut.data(), m4, mixBeg, mix);
         down[j].processBlock(b.dst[j], buf4xOut.data(), m);
     }
     for (int c = 2; c < b.nbrDstChn; ++c)

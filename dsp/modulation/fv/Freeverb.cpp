@@ -140,11 +140,13 @@ void FreeverbAllPass::clearBuffers()
 // ---- Freeverb ----
 
 Freeverb::Freeverb(piapi::HostInterface& host)
-    : EffectShell(host, [] {
-          EffectForm f;
-          f.channels = EffectForm::Channels::own;
-          return f;
-      }())
+    : EffectShell(host,
+                  []
+                  {
+                      EffectForm f;
+                      f.channels = EffectForm::Channels::own;
+                      return f;
+                  }())
 {
     const double defaults[FreeverbDesc::nbrParam] = {0.75, 0.5, 0.5, 0.75, 0.5, 0, 20, 20000};
     for (int i = 0; i < FreeverbDesc::nbrParam; ++i)

@@ -36,7 +36,7 @@ private:
     float state = 0;
 };
 
-// Schroeder all-pass with coefficient 0.5, in place.
+// Feedback-feedforward all-pass of coefficient 0.5 on a ring, in place.
 class FreeverbAllPass
 {
 public:

@@ -62,8 +62,7 @@ void EarlyReflections::reset(double fs, int maxBlockLen)
     highPass.setSampleFreq(fs);
 }
 
-void EarlyReflections::setTaps(int chn, int count, double duration, double decay,
-                               double depthScale)
+void EarlyReflections::setTaps(int chn, int count, double duration, double decay, double depthScale)
 {
     count = std::clamp(count, 0, maxTaps);
     nbrTaps = count;

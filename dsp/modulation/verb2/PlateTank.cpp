@@ -254,8 +254,7 @@ void PlateTank::scale(float x[], float b, int n) const
             x[i] *= b;
 }
 
-void PlateTank::runHalf(TankHalf& h, float x[], const int pos1[], const int pos2[], float b,
-                        int n)
+void PlateTank::runHalf(TankHalf& h, float x[], const int pos1[], const int pos2[], float b, int n)
 {
     h.allPass1.processModulated(x, pos1, n);
     h.delay1.writeThenRead(x, x, n);

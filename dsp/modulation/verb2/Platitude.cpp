@@ -9,15 +9,24 @@ namespace mfx::pi::verb2
 {
 
 Platitude::Platitude(piapi::HostInterface& host)
-    : EffectShell(host, [] {
-          EffectForm f;
-          f.channels = EffectForm::Channels::own;
-          return f;
-      }())
+    : EffectShell(host,
+                  []
+                  {
+                      EffectForm f;
+                      f.channels = EffectForm::Channels::own;
+                      return f;
+                  }())
 {
-    const double defaults[PlatitudeDesc::nbrParam] = {
-        1,   0.31622776601683794, 0.1, 0.025, 16,  0.25, 0.1, 1, 80, 20480,
-        1,   0.5,                 1,   0,     1,   2.5,  40960, 1, 0, 0};
+    const double defaults[PlatitudeDesc::nbrParam] = {1,     0.31622776601683794,
+                                                      0.1,   0.025,
+                                                      16,    0.25,
+                                                      0.1,   1,
+                                                      80,    20480,
+                                                      1,     0.5,
+                                                      1,     0,
+                                                      1,     2.5,
+                                                      40960, 1,
+                                                      0,     0};
     for (int i = 0; i < PlatitudeDesc::nbrParam; ++i)
         setDefaultNat(i, defaults[i]);
     const struct
@@ -78,8 +87,8 @@ void Platitude::updateParams(bool force)
         const int predelay = int(std::lround(nat(paramPredelay) * sampleFreq));
         for (int c = 0; c < 2; ++c)
         {
-            early[c].setTaps(c, natInt(paramNbrTaps), nat(paramEarlyDuration),
-                             nat(paramEarlyDecay), 1.0);
+            early[c].setTaps(c, natInt(paramNbrTaps), nat(paramEarlyDuration), nat(paramEarlyDecay),
+                             1.0);
             early[c].setPredelay(predelay);
         }
         early[1].blendWith(early[0], nat(paramEarlyDepth));

@@ -1,8 +1,8 @@
 // The reader with glide or crossfade, on a line fed with a ramp (sample i holds the value i): the
 // Hermite interpolator reproduces a ramp exactly, so each output sample tells the delay it was
 // read at, to the precision of a float.
-#include "dsp/framework/dly/DelayLine.h"
 #include "dsp/framework/dly/GlideDelayReader.h"
+#include "dsp/framework/dly/DelayLine.h"
 #include "dsp/framework/dly/Interpolators.h"
 
 #include <gtest/gtest.h>

@@ -99,7 +99,8 @@ TEST(Upsampler4xSimd, ChainWithTheDownsamplerReturnsASineAfterItsLatency)
         load(up);
         load(down);
         const int n = int(rate / 2);
-        std::vector<float> in(static_cast<size_t>(n)), x4(size_t(4 * n)), out(static_cast<size_t>(n));
+        std::vector<float> in(static_cast<size_t>(n)), x4(size_t(4 * n)),
+            out(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
             in[size_t(i)] = float(0.5 * std::sin(2 * pi * 1000.0 * i / rate));
         up.processBlock(x4.data(), in.data(), n);

@@ -156,8 +156,9 @@ TEST(Delay, FilterValueSetsTheFeedbackBand)
     struct Case
     {
         double value, low, high, echoDb;
-    } cases[] = {{0.0, 5.0, 0.48 * rate, -6.02}, {-1.0, 5.0, 20.0, -28.0},
-                  {1.0, 20480.0, 0.48 * rate, -28.0}};
+    } cases[] = {{0.0, 5.0, 0.48 * rate, -6.02},
+                 {-1.0, 5.0, 20.0, -28.0},
+                 {1.0, 20480.0, 0.48 * rate, -28.0}};
     for (const Case& c : cases)
     {
         double lo = 0, hi = 0;

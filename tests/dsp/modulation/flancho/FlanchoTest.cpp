@@ -184,8 +184,8 @@ TEST(Flancho, ShortestDelayStrongestFeedbackRunsInOneSamplePieces)
         {
             for (double fb : {-0.995, 0.995})
             {
-                SCOPED_TRACE(testing::Message() << rate << " Hz, x" << (ovr > 0 ? 4 : 1)
-                                                << ", feedback " << fb);
+                SCOPED_TRACE(testing::Message()
+                             << rate << " Hz, x" << (ovr > 0 ? 4 : 1) << ", feedback " << fb);
                 Rig r(rate);
                 r.run.set(Flancho::paramDelay, 0.0f);
                 r.setNat(Flancho::paramDepth, 1.0);

@@ -1,7 +1,7 @@
 // The plate reverb's rings and early reflections: exact ring delays at every distance, the
 // predelay, the number of reflections, the one-second reach and the stereo depth.
-#include "dsp/modulation/verb2/DelayRing.h"
 #include "dsp/modulation/verb2/EarlyReflections.h"
+#include "dsp/modulation/verb2/DelayRing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The plate tank and its parts: the fractional all-pass, the band filter's response against its
 // analog prototype, the random walk's generator, and the loop gain at its ends.
+#include "dsp/modulation/verb2/PlateTank.h"
 #include "dsp/modulation/verb2/BandSvf.h"
 #include "dsp/modulation/verb2/FracAllPass.h"
-#include "dsp/modulation/verb2/PlateTank.h"
 
 #include <gtest/gtest.h>
 
@@ -160,8 +160,8 @@ TEST(PlateTank, DecayZeroDiesWithinOneRoundTrip)
         std::vector<float> inL(len, 0.0f), inR(len, 0.0f), outL(len), outR(len);
         inL[0] = inR[0] = 1.0f;
         for (size_t pos = 0; pos < len; pos += 64)
-            tank.process(outL.data() + pos, outR.data() + pos, inL.data() + pos,
-                         inR.data() + pos, 64);
+            tank.process(outL.data() + pos, outR.data() + pos, inL.data() + pos, inR.data() + pos,
+                         64);
         const size_t trip = size_t(0.75 * fs);
         late[k] = energyDb(outL, trip, trip + size_t(0.25 * fs)) - energyDb(outL, 0, trip);
     }

@@ -35,8 +35,7 @@ struct Rig
         setNat(Platitude::paramDiffuse, 1.0);
     }
     // The signal through the effect in blocks of 64; `at(pos)` may queue events first.
-    template <class F>
-    std::vector<Signal> play(const std::vector<Signal>& in, int nbrOut, F&& at)
+    template <class F> std::vector<Signal> play(const std::vector<Signal>& in, int nbrOut, F&& at)
     {
         const size_t len = in[0].size();
         std::vector<Signal> out(static_cast<size_t>(nbrOut), Signal(len));
@@ -121,9 +120,9 @@ TEST(Platitude, FreezeHoldsTheFieldAndFlushEmptiesIt)
     FlushToZero ftz;
     const double rate = 48000.0;
     const size_t sec = size_t(rate);
-    const size_t freezeAt = 64 * 750;  // 1 s
-    const size_t flushAt = 64 * 9000;  // 12 s
-    const size_t thawAt = 64 * 10500;  // 14 s
+    const size_t freezeAt = 64 * 750; // 1 s
+    const size_t flushAt = 64 * 9000; // 12 s
+    const size_t thawAt = 64 * 10500; // 14 s
     // Noise in the band of a voice (a tone would beat as the delays move), then silence from
     // 100 ms into the freeze in one of the two runs: the input fades out over about 10 ms.
     Signal in = noise(15 * sec, 5, 0.5f);
@@ -241,7 +240,8 @@ TEST(Platitude, ClearEmptiesTheField)
     r.setNat(Platitude::paramDecay, 0.8);
     r.setNat(Platitude::paramDiffuse, 1.0);
     const Signal voice = noise(size_t(rate), 9, 0.5f);
-    const double before = rms(r.run.run(voice, 1, 2, 64)[0], size_t(0.5 * rate), size_t(0.5 * rate));
+    const double before =
+        rms(r.run.run(voice, 1, 2, 64)[0], size_t(0.5 * rate), size_t(0.5 * rate));
     r.run.push(mfx::piapi::PluginEvent::makeReset(false, true));
     const auto after = r.run.run(Signal(size_t(rate) / 2, 0.0f), 1, 2, 64);
     for (const Signal& s : after)
