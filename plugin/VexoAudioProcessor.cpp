@@ -86,6 +86,7 @@ VexoAudioProcessor::VexoAudioProcessor()
     }
 
     allocateWorkBuffer(1024);
+    backgroundWorker.start();
 }
 
 VexoAudioProcessor::~VexoAudioProcessor()
@@ -106,11 +107,14 @@ VexoAudioProcessor::~VexoAudioProcessor()
     exchange.clearCommandBatches();
     generatorEngines.clear();
     ownedEngines.clear();
+    // The engines have cancelled their jobs: what is still on the road is freed here.
+    backgroundWorker.stop();
 }
 
 void VexoAudioProcessor::createEngine()
 {
     root = std::make_unique<EngineNode>(0, 0, -1, &curveTable, &generatorEngines, hostParameters);
+    root->worker = &backgroundWorker;
     lastTickMs = juce::Time::getMillisecondCounter();
 }
 
@@ -342,6 +346,8 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
 
     if (!exchange.editorIsOpen())
         exchange.clearCommandBatches();
+    // What the worker finished since the last block: recorded shapes, echo buffers.
+    backgroundWorker.deliverResults();
 
     bool hasPlayHead = false;
     readTransport(hasPlayHead);
