@@ -229,7 +229,6 @@ public:
     };
 FX_STAND_IN(FilterModuleStandIn, 1, void)       // FilterModule
 FX_STAND_IN(VolumeModuleStandIn, 6, void)       // VolumeModule
-FX_STAND_IN(LiveControlModuleStandIn, 9, void)  // LiveControlModule
 FX_STAND_IN(NoiseBleachModuleStandIn, 12, void) // NoiseBleachModule
 FX_STAND_IN(YrxSlotRecorderStandIn, 13, void)   // YrxSlotRecorder
 #undef FX_STAND_IN
