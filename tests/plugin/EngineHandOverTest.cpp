@@ -4,6 +4,8 @@
 #include "plugin/VexoAudioProcessor.h"
 
 #include "engine/units/FxUnit.h"
+#include "gui/mainview/VEXO_OPENGL_FINAL_FX.h"
+#include "gui/shell/VEXO_GUI_MAIN.h"
 #include "gui/shell/VexoAudioProcessorEditor.h"
 #include "plugin/params/ParamMapEntry.h"
 #include "tests/support/TestSignals.h"
@@ -113,14 +115,17 @@ TEST_F(HandOver, WhileAudioRunsTheNextBlockApplies)
 }
 
 // A new editor's first replies come through the hand-over: at once while no audio runs, so that
-// its first tick has them, else with the next block's exchange.
+// its first tick has them, else with the next block's exchange. The view settings (505) start
+// the short fade-in, the node views (510) fill the main view's elements.
 TEST_F(HandOver, EditorOpeningRepliesArriveWithOrWithoutAudio)
 {
+    const auto opened = [](VexoAudioProcessorEditor& e) {
+        return e.mainGui().getWindowFade() <= 1.05f && e.mainGui().mainView()->getNumElements() > 0;
+    };
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
         auto& ours = dynamic_cast<VexoAudioProcessorEditor&>(*editor);
-        EXPECT_EQ(ours.repliesReceived(ReplyId::viewSettings), 1);
-        EXPECT_EQ(ours.repliesReceived(ReplyId::nodeViews), 1);
+        EXPECT_TRUE(opened(ours));
         processor.editorBeingDeleted(editor.get());
     }
 
@@ -128,11 +133,10 @@ TEST_F(HandOver, EditorOpeningRepliesArriveWithOrWithoutAudio)
     block();
     std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
     auto& ours = dynamic_cast<VexoAudioProcessorEditor&>(*editor);
-    EXPECT_EQ(ours.repliesReceived(ReplyId::nodeViews), 0);
+    EXPECT_FALSE(opened(ours));
     block();
     ours.timerCallback();
-    EXPECT_EQ(ours.repliesReceived(ReplyId::viewSettings), 1);
-    EXPECT_EQ(ours.repliesReceived(ReplyId::nodeViews), 1);
+    EXPECT_TRUE(opened(ours));
     processor.editorBeingDeleted(editor.get());
 }
 
