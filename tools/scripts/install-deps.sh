@@ -4,7 +4,11 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config ccache python3
           juce-modules-source libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth clang-14 libclang-rt-14-dev libfftw3-dev)
+          clang-14 libclang-rt-14-dev libfftw3-dev
+          # The editor tests: a virtual display, Mesa's software OpenGL, screenshots, and the
+          # free faces that stand in for the design's fonts (gui/shell/FontTable.cpp).
+          xvfb xauth libgl1-mesa-dri imagemagick
+          fonts-liberation2 fonts-dejavu-core fonts-urw-base35)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the release build (unit, end-to-end through the built
-# plug-ins), then the unit tests again under AddressSanitizer/UBSan/LeakSanitizer and under
+# plug-ins, the editor through the built VST3 on a virtual display), then the unit tests again under AddressSanitizer/UBSan/LeakSanitizer and under
 # ThreadSanitizer, and a minute of fuzzing of the content-definition reader.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 bash tools/scripts/install-deps.sh
 jobs=$(nproc)
-# The unit test binaries, one per layer, and their ctest labels.
+# The unit test binaries, one per layer, and their ctest labels. The editor's in-process tests
+# (tests/gui: replies, exchange, teardown, opening and closing while audio runs) are part of the
+# processor binary.
 unit_targets="corvane_dsp_tests corvane_commands_tests corvane_engine_tests corvane_processor_tests"
 unit_labels="dsp|commands|engine|processor"
 
