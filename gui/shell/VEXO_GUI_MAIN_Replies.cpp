@@ -100,6 +100,14 @@ void VEXO_GUI_MAIN::handleProcessorReplies(CommandBatch* batch)
     if (batch == nullptr)
         return;
 
+    // The display under the view is looked up once per batch, at the first reply that needs it.
+    bool areaStored = false;
+    const auto storeAreaOnce = [&] {
+        if (!areaStored)
+            storeDisplayArea();
+        areaStored = true;
+    };
+
     for (PostedCommand* record : *batch)
     {
         if (record == nullptr || record->live == 0 || record->id < ReplyId::viewSettings ||
@@ -150,7 +158,7 @@ void VEXO_GUI_MAIN::handleProcessorReplies(CommandBatch* batch)
         case ReplyId::nodeViews:
             if (auto* list = payloadAs<NodeViewList>(r))
             {
-                storeDisplayArea();
+                storeAreaOnce();
                 view->setElementList(list->views);
                 view->repaint();
             }
@@ -166,7 +174,7 @@ void VEXO_GUI_MAIN::handleProcessorReplies(CommandBatch* batch)
             record2->trigger.reset(static_cast<TriggerRecord*>(r.extra));
             r.extra = nullptr;
             view->renderQueue().push(std::move(record2));
-            storeDisplayArea();
+            storeAreaOnce();
             break;
         }
 
@@ -186,7 +194,7 @@ void VEXO_GUI_MAIN::handleProcessorReplies(CommandBatch* batch)
                 record2->ints[0] = a1;
                 record2->shape = std::move(shape);
                 view->renderQueue().push(std::move(record2));
-                storeDisplayArea();
+                storeAreaOnce();
             }
             break;
 
