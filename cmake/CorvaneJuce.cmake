@@ -53,7 +53,16 @@ target_compile_definitions(corvane_juce PUBLIC
     JUCE_STANDALONE_APPLICATION=1)
 target_include_directories(corvane_juce PUBLIC "${CMAKE_SOURCE_DIR}/platform/vst2")
 # The system libraries the modules need must reach the final binaries (linking a module itself
-# would compile it again).
-target_link_libraries(corvane_juce INTERFACE
-    juce::juce_atomic_wrapper juce::pkgconfig_juce_graphics_LINUX_DEPS
-    juce::pkgconfig_JUCE_IMG_LINUX_DEPS GL z rt dl pthread)
+# would compile it again). On Windows: the image libraries built for it (cmake/CorvaneWindows.cmake)
+# and the system libraries the modules name for MinGW.
+add_library(corvane_juce_system_libs INTERFACE)
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    target_link_libraries(corvane_juce_system_libs INTERFACE
+        corvane_windows_image_libs uuid wsock32 wininet version ole32 ws2_32 oleaut32 imm32
+        comdlg32 shlwapi rpcrt4 winmm opengl32 dxgi)
+else()
+    target_link_libraries(corvane_juce_system_libs INTERFACE
+        juce::juce_atomic_wrapper juce::pkgconfig_juce_graphics_LINUX_DEPS
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS GL z rt dl pthread)
+endif()
+target_link_libraries(corvane_juce PUBLIC corvane_juce_system_libs)

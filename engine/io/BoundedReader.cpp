@@ -1,13 +1,7 @@
 #include "engine/io/BoundedReader.h"
+#include "platform/files/RegularFile.h"
 
 #include <cstring>
-
-#ifndef _WIN32
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace
 {
@@ -20,101 +14,29 @@ constexpr size_t kBase64Slack = 64;
 
 // --- files ----------------------------------------------------------------------------------
 
-#ifndef _WIN32
-// Opens `file` for reading only when it is a regular file. A FIFO or a device is never opened:
-// opening one may block or act on the device. The open descriptor is checked again, so that a
-// file swapped in between the two looks is refused too.
-Refusal openRegularFile(const juce::File& file, int& fd, size_t& size)
-{
-    fd = -1;
-    const juce::String path = file.getFullPathName();
-    if (path.isEmpty())
-        return Refusal::missing;
-    struct stat st;
-    if (::stat(path.toRawUTF8(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? Refusal::missing : Refusal::unreadable;
-    if (S_ISDIR(st.st_mode))
-        return Refusal::missing;
-    if (!S_ISREG(st.st_mode))
-        return Refusal::notRegularFile;
-    fd = ::open(path.toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return Refusal::unreadable;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-    {
-        ::close(fd);
-        fd = -1;
-        return Refusal::notRegularFile;
-    }
-    size = st.st_size > 0 ? size_t(st.st_size) : 0;
-    return Refusal::none;
-}
-
-// Reads at most `limit` bytes from the start of the open file into out; false on an error.
-bool readAtMost(int fd, size_t limit, juce::MemoryBlock& out)
-{
-    out.setSize(limit, false);
-    size_t got = 0;
-    while (got < limit)
-    {
-        const ssize_t n = ::read(fd, static_cast<char*>(out.getData()) + got, limit - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        got += size_t(n);
-    }
-    out.setSize(got, false);
-    return true;
-}
-
 // `head`: the first maxBytes bytes whatever the size; otherwise the whole file, refused when it
-// is (or grows) larger than maxBytes.
+// is (or grows) larger than maxBytes. Only a regular file is opened (platform/files).
 Refusal readRegularFile(const juce::File& file, size_t maxBytes, bool head, juce::MemoryBlock& out)
 {
     out.reset();
-    int fd = -1;
-    size_t size = 0;
-    const Refusal opened = openRegularFile(file, fd, size);
-    if (opened != Refusal::none)
-        return opened;
-    if (!head && size > maxBytes)
+    platform::RegularFile in;
+    switch (in.open(file.getFullPathName().toRawUTF8()))
     {
-        ::close(fd);
-        return Refusal::tooLarge;
-    }
-    // One byte more than allowed tells a file that grew since it was measured.
-    const bool ok = readAtMost(fd, head ? maxBytes : maxBytes + 1, out);
-    ::close(fd);
-    if (!ok)
-    {
-        out.reset();
-        return Refusal::unreadable;
-    }
-    if (!head && out.getSize() > maxBytes)
-    {
-        out.reset();
-        return Refusal::tooLarge;
-    }
-    return Refusal::none;
-}
-#else
-Refusal readRegularFile(const juce::File& file, size_t maxBytes, bool head, juce::MemoryBlock& out)
-{
-    out.reset();
-    if (file == juce::File() || !file.existsAsFile())
+    case platform::RegularFile::Opened::ok:
+        break;
+    case platform::RegularFile::Opened::missing:
         return Refusal::missing;
-    const auto size = file.getSize();
-    if (!head && size > juce::int64(maxBytes))
-        return Refusal::tooLarge;
-    juce::FileInputStream in(file);
-    if (in.failedToOpen())
+    case platform::RegularFile::Opened::notRegular:
+        return Refusal::notRegularFile;
+    case platform::RegularFile::Opened::unreadable:
         return Refusal::unreadable;
+    }
+    if (!head && in.size() > maxBytes)
+        return Refusal::tooLarge;
+    // One byte more than allowed tells a file that grew since it was measured.
     const size_t want = head ? maxBytes : maxBytes + 1;
     out.setSize(want, false);
-    const int got = in.read(out.getData(), int(want));
+    const std::int64_t got = in.read(out.getData(), want);
     if (got < 0)
     {
         out.reset();
@@ -128,7 +50,6 @@ Refusal readRegularFile(const juce::File& file, size_t maxBytes, bool head, juce
     }
     return Refusal::none;
 }
-#endif
 
 // --- the XML scan ---------------------------------------------------------------------------
 

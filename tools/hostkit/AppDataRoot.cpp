@@ -70,6 +70,13 @@ juce::File installContentUpdate(const juce::File& appDataRoot, const juce::File&
     const juce::File target = folders.updatesFolder().getChildFile(
         juce::String(AppFolders::productName) + "_UPDATE_" + juce::String(number) + ".txt");
 
+#ifndef CORVANE_CONTENTGEN
+    (void)target;
+    error = "this build cannot convert content definitions: convert it on the build machine "
+            "(tools/contentgen/contentgen.py --update) into " +
+            folders.updatesFolder().getFullPathName();
+    return {};
+#else
     // The converter that makes the built-in copy at build time makes the update file too.
     juce::ChildProcess converter;
     const juce::StringArray command{CORVANE_PYTHON, CORVANE_CONTENTGEN, "--update",
@@ -88,6 +95,7 @@ juce::File installContentUpdate(const juce::File& appDataRoot, const juce::File&
         return {};
     }
     return target;
+#endif
 }
 
 } // namespace hostkit

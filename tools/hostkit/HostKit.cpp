@@ -15,8 +15,15 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const juce::File& file, do
     // A module inside a VST3 bundle stands for the bundle.
     juce::File target = file;
     for (auto dir = file; dir.getParentDirectory() != dir; dir = dir.getParentDirectory())
-        if (dir.hasFileExtension(".vst3"))
+        if (dir.hasFileExtension(".vst3") && dir.isDirectory())
             target = dir;
+#if JUCE_WINDOWS
+    // JUCE's VST3 hosting on Windows takes the module inside the bundle instead.
+    if (target.isDirectory())
+        target = target.getChildFile("Contents")
+                     .getChildFile("x86_64-win")
+                     .getChildFile(target.getFileName());
+#endif
 
     juce::OwnedArray<juce::PluginDescription> found;
     for (auto* format : formats.getFormats())
@@ -265,7 +272,7 @@ bool readWav(const juce::File& file, juce::AudioBuffer<float>& buffer, double& s
 }
 
 bool writeWav(const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate,
-              juce::String& error)
+              juce::String& error, int bitsPerSample)
 {
     file.deleteFile();
     std::unique_ptr<juce::OutputStream> stream(file.createOutputStream());
@@ -275,8 +282,8 @@ bool writeWav(const juce::File& file, const juce::AudioBuffer<float>& buffer, do
         return false;
     }
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(stream.get(), sampleRate, unsigned(buffer.getNumChannels()), 24, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
+        stream.get(), sampleRate, unsigned(buffer.getNumChannels()), bitsPerSample, {}, 0));
     if (writer == nullptr)
     {
         error = "cannot write WAV to " + file.getFullPathName();

@@ -15,6 +15,11 @@ namespace hostkit
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const juce::File& file, double sampleRate,
                                                       int blockSize, juce::String& error);
 
+// What a host reads of a loaded plug-in, one "key: value" line each: its description (format,
+// name, vendor, version, ids, channels), MIDI, tail and programs, and whether it accepts each of
+// a few channel layouts (mono and stereo ones and some it should refuse).
+juce::StringArray describe(juce::AudioPluginInstance& plugin);
+
 // A playing transport at a fixed tempo, 4/4, that moves with the samples processed.
 class MovingPlayHead : public juce::AudioPlayHead
 {
@@ -119,7 +124,8 @@ private:
 // plain numbers) with the build's converter into an update file "QELM Corvane_UPDATE_<number>.txt"
 // in the update folder under the application-data root, where the plug-in looks for a newer
 // definition than its built-in one when it starts. Returns the file written, or a default File
-// and the reason in `error`. Must run before the plug-in is loaded.
+// and the reason in `error`. Must run before the plug-in is loaded. A cross-built kit (the
+// Windows one) has no converter to run and always refuses.
 juce::File installContentUpdate(const juce::File& appDataRoot, const juce::File& definition,
                                 juce::String& error, int number = 199);
 
@@ -140,7 +146,9 @@ juce::File installRawContentUpdate(const juce::File& appDataRoot, const std::vec
 
 bool readWav(const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate,
              juce::String& error);
+// 16 or 24 bits are integer samples; 32 bits are floats, the samples exactly as the plug-in
+// gave them.
 bool writeWav(const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate,
-              juce::String& error);
+              juce::String& error, int bitsPerSample = 24);
 
 } // namespace hostkit

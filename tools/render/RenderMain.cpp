@@ -9,13 +9,15 @@ namespace
 
 const char* usage =
     "usage: corvane_render --out OUT.wav [options]\n"
-    "  --plugin PATH       VST3 bundle (.vst3) or VST2 module (.so); default: the built VST3\n"
+    "       corvane_render --describe [--plugin PATH]\n"
+    "  --plugin PATH       VST3 bundle (.vst3) or VST2 module (.so, .dll); default: the VST3\n"
     "  --in IN.wav         input sound; default: the built-in demo voice\n"
     "  --seconds S         length of the demo voice (default 4)\n"
     "  --tail S            seconds of silence fed in after the input (default 0)\n"
     "  --rate HZ           sample rate (default: the input file's, or 44100)\n"
     "  --block N           host block size (default 512)\n"
     "  --tempo BPM         tempo of the playing transport (default 120)\n"
+    "  --bits N            bits per sample of OUT.wav: 16, 24 (default) or 32 (float)\n"
     "  --no-playhead       offer the plug-in no transport at all\n"
     "  --mono-in, --mono-out   channel layout (default stereo in, stereo out)\n"
     "  --param NAME=V@S    host automation: the host parameter NAME takes the normalised value\n"
@@ -30,7 +32,9 @@ const char* usage =
     "  --content FILE.xml  readable content definition (the form of resources/content) that\n"
     "                      the plug-in loads in place of its built-in one: it is converted and\n"
     "                      written to the update folder of the application-data folder\n"
-    "                      as update 199 before the plug-in loads\n";
+    "                      as update 199 before the plug-in loads\n"
+    "  --describe          print what a host reads of the plug-in (identity, MIDI, tail, the\n"
+    "                      channel layouts it accepts) and exit\n";
 
 int fail(const juce::String& message)
 {
@@ -69,8 +73,8 @@ struct Options
 
 bool parse(int argc, char* argv[], Options& options, juce::String& error)
 {
-    const juce::StringArray switches{"--help",    "-h",         "--no-playhead",
-                                     "--mono-in", "--mono-out", "--list-params"};
+    const juce::StringArray switches{
+        "--help", "-h", "--no-playhead", "--mono-in", "--mono-out", "--list-params", "--describe"};
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg(argv[i]);
@@ -101,7 +105,8 @@ int main(int argc, char* argv[])
 
     const bool help = args.has("--help") || args.has("-h");
     const bool listParams = args.has("--list-params");
-    if (help || (!args.has("--out") && !listParams))
+    const bool describe = args.has("--describe");
+    if (help || (!args.has("--out") && !listParams && !describe))
     {
         std::fputs(usage, help ? stdout : stderr);
         return help ? 0 : 2;
@@ -120,6 +125,9 @@ int main(int argc, char* argv[])
     settings.withPlayHead = !args.has("--no-playhead");
     if (settings.blockSize < 1 || settings.bpm <= 0.0)
         return fail("block size and tempo must be positive");
+    const int bits = value("--bits", "24").getIntValue();
+    if (bits != 16 && bits != 24 && bits != 32)
+        return fail("bits per sample must be 16, 24 or 32");
     for (const auto& text : args.params)
     {
         hostkit::ParameterChange change;
@@ -162,6 +170,12 @@ int main(int argc, char* argv[])
     auto plugin = hostkit::loadPlugin(pluginFile, settings.sampleRate, settings.blockSize, error);
     if (plugin == nullptr)
         return fail(error);
+    if (describe)
+    {
+        for (const auto& line : hostkit::describe(*plugin))
+            std::printf("%s\n", line.toRawUTF8());
+        return 0;
+    }
 
     if (listParams)
     {
@@ -199,7 +213,7 @@ int main(int argc, char* argv[])
         return fail(error);
 
     const auto outFile = fileFor("--out");
-    if (!hostkit::writeWav(outFile, output, settings.sampleRate, error))
+    if (!hostkit::writeWav(outFile, output, settings.sampleRate, error, bits))
         return fail(error);
 
     if (args.has("--save-state"))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the release build (unit, end-to-end through the built
-# plug-ins, the editor through the built VST3 on a virtual display), then the unit tests again under AddressSanitizer/UBSan/LeakSanitizer and under
-# ThreadSanitizer, and a minute of fuzzing of the content-definition reader.
+# Builds everything and runs every test: the unit tests under AddressSanitizer/UBSan/LeakSanitizer
+# and under ThreadSanitizer, a minute of fuzzing of the content-definition reader, the Windows
+# deliverables cross-built and checked under wine64, and the release build (unit, end-to-end
+# through the built plug-ins, the editor through the built VST3 on a virtual display).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -36,4 +37,10 @@ bash tools/scripts/fuzz-content.sh 60
 echo "== release"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
+
+# The Windows deliverables, cross-built once and run under wine64 against the release build.
+echo "== windows"
+CORVANE_SKIP_INSTALL=1 bash tools/scripts/check-windows.sh
+
+echo "== release tests"
 run_ctest build
