@@ -237,7 +237,8 @@ void VexoAudioProcessorEditor::dispatchRepliesAndCollectCommands()
 
 void VexoAudioProcessorEditor::saveLastEditorHeight(int height) const
 {
-    if (height < minStoredHeight || height > maxStoredHeight)
+    // A write waits for the disk; the file that already holds the height is left as it is.
+    if (height < minStoredHeight || height > maxStoredHeight || loadLastEditorHeight() == height)
         return;
     const juce::String text(height);
     replaceFileContents(processor.appFolders().preferencesFolder().getChildFile(heightFileName),
