@@ -95,6 +95,8 @@ VexoAudioProcessorEditor::~VexoAudioProcessorEditor()
     // Nothing consumes the replies any more: the processor stops sending them, and what it left
     // in the ring is freed.
     processor.commandExchange().editorClosed();
+    if (heightPending)
+        saveLastEditorHeight(lastPostedHeight);
 }
 
 void VexoAudioProcessorEditor::setStoredHeight(int h)
@@ -141,6 +143,12 @@ void VexoAudioProcessorEditor::timerCallback()
     {
         lastPostedHeight = height;
         gui->postInt(1, CommandId::setEditorHeight, GeneratorAddress::zero(), height);
+        heightPending = true;
+        heightChangedAt = now;
+    }
+    if (heightPending && now - heightChangedAt >= heightSettleMs)
+    {
+        heightPending = false;
         saveLastEditorHeight(height);
     }
 

@@ -31,6 +31,9 @@ public:
     static constexpr int minStoredHeight = 30;
     static constexpr int maxStoredHeight = 1000;
     static constexpr const char* heightFileName = "last_resized_H.txt";
+    // A new height goes to the file once it has held this long (a drag changes it on every
+    // tick, and each write waits for the disk); a closing editor writes what is still pending.
+    static constexpr uint32_t heightSettleMs = 250;
 
     explicit VexoAudioProcessorEditor(VexoAudioProcessor& processor);
     ~VexoAudioProcessorEditor() override;
@@ -75,6 +78,8 @@ private:
     CommandBatch incoming;
     CommandBatch spill;
     int lastPostedHeight = -1; // none yet: the first tick posts and stores the height
+    bool heightPending = false;
+    uint32_t heightChangedAt = 0;
     uint32_t lastTickTime = 0;
     int holdCountdown = -1;
     int displayKey = 0;

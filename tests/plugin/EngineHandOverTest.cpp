@@ -171,7 +171,9 @@ private:
 // The voice sings into the chain, the host's FREEZE parameter holds it, then silence follows.
 // Meanwhile the message thread opens and closes the editor, pushes the values to the host and
 // hands over work, again and again. No block is left untouched, nothing resets the tree after
-// the first block, and the frozen voice holds at a steady level to the end.
+// the first block, and the frozen voice holds at a steady level to the end. REVERB MIX stands at
+// 0, as in the other freeze tests, so that the level is the freeze's alone: the Ambrelo's tail
+// would otherwise decide it, for as long as nothing cuts it short.
 TEST(HandOverWhileAudioRuns, EditorAndPushesLeaveTheHeldFreezeHolding)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -184,6 +186,12 @@ TEST(HandOverWhileAudioRuns, EditorAndPushesLeaveTheHeldFreezeHolding)
     processor.prepareToPlay(rate, blockSize);
     juce::AudioProcessorParameter* freeze = processor.getParameters()[0];
     ASSERT_EQ(freeze->getName(64), "FREEZE");
+    juce::AudioProcessorParameter* reverbMix = nullptr;
+    for (auto* p : processor.getParameters())
+        if (p->getName(64) == "REVERB MIX")
+            reverbMix = p;
+    ASSERT_NE(reverbMix, nullptr);
+    reverbMix->setValue(0.0f);
 
     std::vector<float> out(size_t(totalBlocks) * blockSize);
     std::atomic<int> blocksDone{0};

@@ -114,9 +114,10 @@ TEST_F(EditorExchange, OpensAtTheStoredHeightOrTheDerivedOne)
         EXPECT_EQ(e.getWidth(), width);
         EXPECT_EQ(e.getHeight(), int(double(width) / m));
         EXPECT_EQ(e.mainGui().getBounds(), e.getLocalBounds());
-        // The first tick stored the height it opened at.
-        EXPECT_EQ(e.loadLastEditorHeight(), e.getHeight());
+        const int opened = e.getHeight();
         close();
+        // The height it opened at is stored, at the latest when it closes.
+        EXPECT_EQ(heightFile().loadFileAsString(), juce::String(opened));
     }
     writeHeightFile("400");
     auto& e = open();
@@ -124,8 +125,11 @@ TEST_F(EditorExchange, OpensAtTheStoredHeightOrTheDerivedOne)
     EXPECT_EQ(e.getWidth(), int(400.0 * e.getAspectRatio()));
 }
 
+// Each change posts one height command at once; the file follows once the height has held for
+// a quarter of a second (a drag changes it on every tick).
 TEST_F(EditorExchange, EachHeightChangePostsOneHeightCommandAndRewritesTheFile)
 {
+    SteppedGuiClock clock;
     auto& e = open();
     // The first tick queued it, the next one pushes it.
     e.timerCallback();
@@ -143,8 +147,19 @@ TEST_F(EditorExchange, EachHeightChangePostsOneHeightCommandAndRewritesTheFile)
         e.timerCallback();
         EXPECT_EQ(countAndFree(takeCommands(), CommandId::setEditorHeight, &height), 1);
         EXPECT_EQ(height, h);
-        EXPECT_EQ(heightFile().loadFileAsString(), juce::String(h));
     }
+    EXPECT_NE(heightFile().loadFileAsString(), "500");
+    clock.advance(VexoAudioProcessorEditor::heightSettleMs - 1);
+    e.timerCallback();
+    EXPECT_NE(heightFile().loadFileAsString(), "500");
+    clock.advance(1);
+    e.timerCallback();
+    EXPECT_EQ(heightFile().loadFileAsString(), "500");
+
+    e.setSize(int(400 * e.getAspectRatio()), 400);
+    e.timerCallback();
+    close();
+    EXPECT_EQ(heightFile().loadFileAsString(), "400");
 }
 
 // More than 16384 replies waiting: only the newest survive, the oldest 16383 are freed unseen.
