@@ -109,8 +109,9 @@ void BM_EditorTick(benchmark::State& state)
         editor.timerCallback();
     }
     state.SetItemsProcessed(state.iterations() * replies);
-    state.counters["share_of_1ms"] = benchmark::Counter(
-        double(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["share_of_1ms"] =
+        benchmark::Counter(double(state.iterations()) * 1e-3,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 
     // The commands the ticks posted (the editor height) are the processor's to free.
     PostedCommand* r = nullptr;
@@ -118,7 +119,12 @@ void BM_EditorTick(benchmark::State& state)
         discardUnseenCommand(r);
     processor.editorBeingDeleted(editorHolder.get());
 }
-BENCHMARK(BM_EditorTick)->Arg(0)->Arg(64 * 3 + 4)->Arg(16384)->ArgNames({"replies"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorTick)
+    ->Arg(0)
+    ->Arg(64 * 3 + 4)
+    ->Arg(16384)
+    ->ArgNames({"replies"})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

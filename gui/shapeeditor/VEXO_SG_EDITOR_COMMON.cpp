@@ -2,8 +2,8 @@
 
 #include "engine/shapes/ChoiceQuantize.h"
 #include "engine/shapes/ShapeGenerator.h"
-#include "plugin/engine/NodeViewState.h"
 #include "gui/shell/GuiCommandIds.h"
+#include "plugin/engine/NodeViewState.h"
 
 #include <algorithm>
 
@@ -77,8 +77,7 @@ void VEXO_SG_EDITOR_PROPS::handleCommandMessage(int id)
 
 VEXO_SG_EDITOR_COMMON::VEXO_SG_EDITOR_COMMON()
     : curve(std::make_unique<VEXO_SG_EDITOR_CURVE_GL>()),
-      props(std::make_unique<VEXO_SG_EDITOR_PROPS>()),
-      load(std::make_unique<VEXO_SG_EDITOR_LOAD>())
+      props(std::make_unique<VEXO_SG_EDITOR_PROPS>()), load(std::make_unique<VEXO_SG_EDITOR_LOAD>())
 {
     setOpaque(true);
     addAndMakeVisible(*curve);
@@ -114,8 +113,9 @@ void VEXO_SG_EDITOR_COMMON::selectShape()
         return;
     const int n = generator->getLibrarySize();
     const int k =
-        n > 1 ? std::min(quantizeChoiceIndex(generator->data.SGC_GUI_CURRENT_IN[SGC_MORPH], n), n - 1)
-              : 0;
+        n > 1
+            ? std::min(quantizeChoiceIndex(generator->data.SGC_GUI_CURRENT_IN[SGC_MORPH], n), n - 1)
+            : 0;
     if (k != currentShapeIndex)
         curve->undoCopy.reset();
     currentShapeIndex = k;

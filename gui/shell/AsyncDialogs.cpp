@@ -12,7 +12,8 @@ template <typename F> auto whileAlive(juce::Component* owner, F f)
 {
     const bool hadOwner = owner != nullptr;
     return [safe = juce::Component::SafePointer<juce::Component>(owner), hadOwner,
-            f = std::move(f)](auto&&... args) {
+            f = std::move(f)](auto&&... args)
+    {
         if (hadOwner && safe == nullptr)
             return;
         f(std::forward<decltype(args)>(args)...);
@@ -31,10 +32,12 @@ juce::StringArray itemTexts(const juce::PopupMenu& menu)
 void AsyncDialogs::showMessage(juce::Component* owner, const juce::String& title,
                                const juce::String& text, std::function<void()> then)
 {
-    auto done = whileAlive(owner, [then = std::move(then)](int) {
-        if (then)
-            then();
-    });
+    auto done = whileAlive(owner,
+                           [then = std::move(then)](int)
+                           {
+                               if (then)
+                                   then();
+                           });
     if (auto* a = AnsweringDialogs::active())
     {
         a->queue({{Kind::message, title, text, {}, {}, {}, 0}, std::move(done), {}});
@@ -52,10 +55,12 @@ void AsyncDialogs::showMessage(juce::Component* owner, const juce::String& title
 void AsyncDialogs::askOkCancel(juce::Component* owner, const juce::String& title,
                                const juce::String& text, std::function<void(bool)> then)
 {
-    auto done = whileAlive(owner, [then = std::move(then)](int result) {
-        if (then)
-            then(result == 1); // the first button; the last one gives 0
-    });
+    auto done = whileAlive(owner,
+                           [then = std::move(then)](int result)
+                           {
+                               if (then)
+                                   then(result == 1); // the first button; the last one gives 0
+                           });
     if (auto* a = AnsweringDialogs::active())
     {
         a->queue({{Kind::okCancel, title, text, {}, {}, {}, 0},
@@ -76,10 +81,12 @@ void AsyncDialogs::askOkCancel(juce::Component* owner, const juce::String& title
 void AsyncDialogs::showMenu(juce::Component* owner, const juce::PopupMenu& menu,
                             std::function<void(int)> then)
 {
-    auto done = whileAlive(owner, [then = std::move(then)](int result) {
-        if (then)
-            then(result);
-    });
+    auto done = whileAlive(owner,
+                           [then = std::move(then)](int result)
+                           {
+                               if (then)
+                                   then(result);
+                           });
     if (auto* a = AnsweringDialogs::active())
     {
         a->queue({{Kind::menu, {}, {}, itemTexts(menu), {}, {}, 0}, std::move(done), {}});
@@ -92,25 +99,26 @@ void AsyncDialogs::showMenu(juce::Component* owner, const juce::PopupMenu& menu,
 }
 
 void AsyncDialogs::chooseFiles(juce::Component* owner, const juce::String& title,
-                               const juce::File& startFolder, const juce::String& filter,
-                               int flags, std::function<void(const juce::Array<juce::File>&)> then)
+                               const juce::File& startFolder, const juce::String& filter, int flags,
+                               std::function<void(const juce::Array<juce::File>&)> then)
 {
-    auto done = whileAlive(owner, [then = std::move(then)](const juce::Array<juce::File>& files) {
-        if (then)
-            then(files);
-    });
+    auto done = whileAlive(owner,
+                           [then = std::move(then)](const juce::Array<juce::File>& files)
+                           {
+                               if (then)
+                                   then(files);
+                           });
     if (auto* a = AnsweringDialogs::active())
     {
-        a->queue({{Kind::chooseFiles, title, {}, {}, startFolder, filter, flags}, {},
-                  std::move(done)});
+        a->queue(
+            {{Kind::chooseFiles, title, {}, {}, startFolder, filter, flags}, {}, std::move(done)});
         return;
     }
     // The chooser lives until it has answered: its callback holds it, and JUCE releases the
     // callback once it has run.
     auto chooser = std::make_shared<juce::FileChooser>(title, startFolder, filter);
-    chooser->launchAsync(flags, [chooser, done](const juce::FileChooser& c) mutable {
-        done(c.getResults());
-    });
+    chooser->launchAsync(flags, [chooser, done](const juce::FileChooser& c) mutable
+                         { done(c.getResults()); });
 }
 
 AnsweringDialogs::AnsweringDialogs()

@@ -9,14 +9,10 @@ namespace
 // Helvetica); DejaVu Sans, the Verdana-like face, for the humanist sans faces and for the wide
 // Unicode coverage of "Arial Unicode MS"; narrow and heavy faces by a bold style.
 constexpr FontTable::Substitute table[] = {
-    {"Arial", "Liberation Sans", false},
-    {"Arial Black", "DejaVu Sans", true},
-    {"Arial Unicode MS", "DejaVu Sans", false},
-    {"Tahoma", "DejaVu Sans", false},
-    {"Verdana", "DejaVu Sans", false},
-    {"Impact", "Nimbus Sans Narrow", true},
-    {"Helvetica", "Nimbus Sans", false},
-    {"default serif", "Liberation Serif", false},
+    {"Arial", "Liberation Sans", false},        {"Arial Black", "DejaVu Sans", true},
+    {"Arial Unicode MS", "DejaVu Sans", false}, {"Tahoma", "DejaVu Sans", false},
+    {"Verdana", "DejaVu Sans", false},          {"Impact", "Nimbus Sans Narrow", true},
+    {"Helvetica", "Nimbus Sans", false},        {"default serif", "Liberation Serif", false},
 };
 
 struct Resolved
@@ -28,7 +24,8 @@ struct Resolved
 // Filled once, on first use.
 const std::map<juce::String, Resolved>& resolvedTable()
 {
-    static const std::map<juce::String, Resolved> resolved = [] {
+    static const std::map<juce::String, Resolved> resolved = []
+    {
         const juce::StringArray installed = juce::Font::findAllTypefaceNames();
         std::map<juce::String, Resolved> m;
         for (const auto& e : table)
@@ -59,9 +56,9 @@ const FontTable::Substitute* FontTable::entries(int& count)
 juce::String FontTable::resolve(const juce::String& designFace, bool* bold)
 {
     const auto& m = resolvedTable();
-    const juce::String key =
-        designFace == juce::Font::getDefaultSerifFontName() ? juce::String("default serif")
-                                                             : designFace;
+    const juce::String key = designFace == juce::Font::getDefaultSerifFontName()
+                                 ? juce::String("default serif")
+                                 : designFace;
     const auto it = m.find(key);
     if (bold != nullptr)
         *bold = it != m.end() && it->second.bold;

@@ -232,8 +232,8 @@ void VEXO_GUI_MAIN::bindHostParameters(std::vector<ParamMapEntry*>* list)
         const bool forced = e->gestureActive.load() != 0;
         if (!e->isChoice && e->floatParameter != nullptr)
         {
-            const float n = e->floatParameter->getNormalisableRange().convertTo0to1(
-                e->floatParameter->get());
+            const float n =
+                e->floatParameter->getNormalisableRange().convertTo0to1(e->floatParameter->get());
             if (v->positions[0] != n && !forced)
                 v->positions[0] = n;
         }
@@ -241,7 +241,7 @@ void VEXO_GUI_MAIN::bindHostParameters(std::vector<ParamMapEntry*>* list)
         {
             const int c = e->choiceCount;
             const int i = std::min(e->choiceParameter->getIndex(), c - 1);
-            const float n = c < 1       ? 0.0f
+            const float n = c < 1        ? 0.0f
                             : i == c - 1 ? 1.0f
                             : i <= 0     ? 0.0f
                                          : static_cast<float>(i) / static_cast<float>(c - 1);

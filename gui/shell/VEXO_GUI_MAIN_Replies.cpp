@@ -102,7 +102,8 @@ void VEXO_GUI_MAIN::handleProcessorReplies(CommandBatch* batch)
 
     // The display under the view is looked up once per batch, at the first reply that needs it.
     bool areaStored = false;
-    const auto storeAreaOnce = [&] {
+    const auto storeAreaOnce = [&]
+    {
         if (!areaStored)
             storeDisplayArea();
         areaStored = true;

@@ -50,8 +50,8 @@ void VEXO_GUI_PRESET::setPresetNameBuffers(const char* name)
         std::strncpy(presetNameBuffer, name, sizeof(presetNameBuffer) - 1);
 }
 
-void VEXO_GUI_PRESET::setViewModeAndReloadList(const juce::String& name, bool isModified,
-                                               bool help, bool settings, int meter, int mode)
+void VEXO_GUI_PRESET::setViewModeAndReloadList(const juce::String& name, bool isModified, bool help,
+                                               bool settings, int meter, int mode)
 {
     setViewMode(mode);
     reloadPresetList(name);

@@ -29,7 +29,8 @@ constexpr size_t maxHeightFileBytes = 64;
 // happens while the processor is built, so reading it here races with nothing.
 float screenDivisionOf(const VexoAudioProcessor& p)
 {
-    const float d = p.root != nullptr ? p.root->lockProportion : VEXO_GUI_MAIN::defaultScreenDivision;
+    const float d =
+        p.root != nullptr ? p.root->lockProportion : VEXO_GUI_MAIN::defaultScreenDivision;
     return std::isfinite(d) && d > 0.0f ? d : VEXO_GUI_MAIN::defaultScreenDivision;
 }
 
@@ -255,8 +256,7 @@ void VexoAudioProcessorEditor::saveLastEditorHeight(int height) const
 
 int VexoAudioProcessorEditor::loadLastEditorHeight() const
 {
-    const juce::File file =
-        processor.appFolders().preferencesFolder().getChildFile(heightFileName);
+    const juce::File file = processor.appFolders().preferencesFolder().getChildFile(heightFileName);
     juce::MemoryBlock data;
     if (BoundedReader::readFile(file, maxHeightFileBytes, data) != BoundedReader::Refusal::none)
         return -1;
@@ -299,11 +299,13 @@ juce::AudioProcessorEditor* VexoAudioProcessor::createEditor()
     // The engine side gives the preset-bar state, lock mode and height through the hand-over,
     // and posts the view settings and snapshots, so that they reach the editor before its first
     // tick while no audio runs, and with the next block while it does.
-    announceEditor([safe = juce::Component::SafePointer<VexoAudioProcessorEditor>(editor)](
-                       const EditorOpeningState& state) {
-        if (safe != nullptr)
-            safe->applyOpeningState(state);
-    });
+    announceEditor(
+        [safe = juce::Component::SafePointer<VexoAudioProcessorEditor>(editor)](
+            const EditorOpeningState& state)
+        {
+            if (safe != nullptr)
+                safe->applyOpeningState(state);
+        });
 
     for (int index = 0; index < numPreferences; ++index)
         editor->applyPreference(index, readPreference(index));

@@ -50,8 +50,12 @@ protected:
 
     HostRun host(const juce::StringArray& steps)
     {
-        juce::StringArray args{CORVANE_GUIHOST_PATH, "--out", out().getFullPathName(), "--appdata",
-                               appdata.folder().getFullPathName(), "--audio"};
+        juce::StringArray args{CORVANE_GUIHOST_PATH,
+                               "--out",
+                               out().getFullPathName(),
+                               "--appdata",
+                               appdata.folder().getFullPathName(),
+                               "--audio"};
         args.addArray(steps);
         juce::ChildProcess child;
         HostRun run;
@@ -134,7 +138,7 @@ void expectBarAndView(const juce::Image& img, Size editor)
 TEST_F(EditorWindow, OpensAtTheHeightOfTheDisplayAndResizesKeepingTheLayout)
 {
     const HostRun run = host({"report", "wait:" + juce::String(settleMs), "shot:open", "height:250",
-                          "wait:400", "report", "shot:resized"});
+                              "wait:400", "report", "shot:resized"});
     ASSERT_TRUE(run.ok) << run.output;
     ASSERT_EQ(run.editor.size(), 2u);
     ASSERT_GT(run.displayHeight, 0);

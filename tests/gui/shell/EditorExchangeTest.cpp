@@ -82,8 +82,8 @@ TEST_F(EditorExchange, StoredHeightFileReadsOnlyHeightsInRange)
     {
         const char* text;
         int height;
-    } cases[] = {{"29", -1}, {"30", 30}, {"1000", 1000}, {"1001", -1}, {"450", 450},
-                 {" 450\n", 450}, {"", -1}, {"4x0", -1}, {"-40", -1}, {"00450", -1}};
+    } cases[] = {{"29", -1},      {"30", 30}, {"1000", 1000}, {"1001", -1}, {"450", 450},
+                 {" 450\n", 450}, {"", -1},   {"4x0", -1},    {"-40", -1},  {"00450", -1}};
     for (const auto& c : cases)
     {
         writeHeightFile(c.text);

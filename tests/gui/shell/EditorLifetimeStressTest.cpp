@@ -29,22 +29,24 @@ TEST(EditorLifetime, OpenAndCloseTwentyTimesWhileAudioRuns)
 
     std::atomic<bool> stop{false};
     std::atomic<int> blocks{0};
-    std::thread audio([&] {
-        juce::MidiBuffer midi;
-        juce::AudioBuffer<float> b(2, blockSize);
-        for (int k = 0; !stop.load(); ++k)
+    std::thread audio(
+        [&]
         {
-            for (int i = 0; i < blockSize; ++i)
+            juce::MidiBuffer midi;
+            juce::AudioBuffer<float> b(2, blockSize);
+            for (int k = 0; !stop.load(); ++k)
             {
-                const float x = testsupport::harmonicVoice(double(k * blockSize + i), rate);
-                b.setSample(0, i, x);
-                b.setSample(1, i, x);
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const float x = testsupport::harmonicVoice(double(k * blockSize + i), rate);
+                    b.setSample(0, i, x);
+                    b.setSample(1, i, x);
+                }
+                processor.processBlock(b, midi);
+                ++blocks;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            processor.processBlock(b, midi);
-            ++blocks;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+        });
 
     int sawElements = 0;
     for (int round = 0; round < 20; ++round)

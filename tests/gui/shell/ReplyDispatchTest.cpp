@@ -57,7 +57,8 @@ PostedCommand* nodeViews(int n, int fftAt = -1)
     for (int i = 0; i < n; ++i)
     {
         auto* v = new NodeViewState();
-        std::snprintf(v->finalLabel, sizeof(v->finalLabel), i == fftAt ? "FREEZE:FFTVISUAL" : "E%d", i);
+        std::snprintf(v->finalLabel, sizeof(v->finalLabel), i == fftAt ? "FREEZE:FFTVISUAL" : "E%d",
+                      i);
         list->views.push_back(v);
     }
     auto* r = reply(ReplyId::nodeViews);
@@ -197,7 +198,8 @@ TEST_F(ReplyDispatch, ElementUpdatesAndCurvesGoToTheRenderQueue)
 
 TEST_F(ReplyDispatch, SpectrumSearchesItsElementUntilFoundAndStartsTheFreezeOnce)
 {
-    const auto spectrum = [](float level, int frozen, float position) {
+    const auto spectrum = [](float level, int frozen, float position)
+    {
         float bands[32];
         std::fill(bands, bands + 32, level);
         auto* r = reply(ReplyId::spectrum, {frozen}, {position});
@@ -244,7 +246,8 @@ TEST_F(ReplyDispatch, NamesTextsAndLevels)
 
     // Without their texts they leave everything as it was.
     const int reloads = bar().listReloads;
-    dispatch({reply(ReplyId::presetSaved), reply(ReplyId::instanceName), reply(ReplyId::valueReport)});
+    dispatch(
+        {reply(ReplyId::presetSaved), reply(ReplyId::instanceName), reply(ReplyId::valueReport)});
     EXPECT_EQ(bar().listReloads, reloads);
     EXPECT_STREQ(gui.getPresetHeaderName(), "QELM Corvane");
 }
@@ -274,9 +277,9 @@ TEST_F(ReplyDispatch, LoadFailuresShowTheirBoxesInOrder)
 
 TEST_F(ReplyDispatch, RepliesWithoutActionStayLiveAndOthersAreConsumed)
 {
-    const auto live = dispatch({reply(ReplyId::unposted515), reply(ReplyId::presetBadPath),
-                                reply(ReplyId::presetTooShort), reply(540), reply(ReplyId::relayout),
-                                reply(ReplyId::libraryShapeChanged), reply(549)});
+    const auto live = dispatch(
+        {reply(ReplyId::unposted515), reply(ReplyId::presetBadPath), reply(ReplyId::presetTooShort),
+         reply(540), reply(ReplyId::relayout), reply(ReplyId::libraryShapeChanged), reply(549)});
     EXPECT_EQ(live, (std::vector<int>{1, 1, 1, 0, 0, 1, 1}));
 }
 
@@ -326,7 +329,8 @@ TEST_F(ReplyDispatch, LibraryShapeCopyReplacesOnlyShapesInsideTheLibrary)
 {
     openShapeEditorOn(generatorWithLibrary(2, 0));
     for (int k : {-1, 2})
-        EXPECT_EQ(dispatchOne(withShape(reply(ReplyId::libraryShapeCopy, {k}), lineShape(9.0f))), 0);
+        EXPECT_EQ(dispatchOne(withShape(reply(ReplyId::libraryShapeCopy, {k}), lineShape(9.0f))),
+                  0);
     EXPECT_EQ(gui.editedGenerator()->getLibrarySize(), 2);
     EXPECT_EQ(gui.editedGenerator()->library[0]->SP, 1.0f);
     EXPECT_EQ(gui.editedGenerator()->library[1]->SP, 2.0f);
@@ -369,10 +373,10 @@ TEST_F(ReplyDispatch, ShapeEditorPanelsAndSettings)
     snapshot->snapshot.slotValues[3] = 0.4f;
     auto* run = reply(ReplyId::editSnapshot);
     run->object = payloadObject(snapshot);
-    dispatch({reply(ReplyId::blockEditMode), reply(ReplyId::generatorMode, {2}),
-              reply(ReplyId::libraryEdited), run,
-              withText(reply(ReplyId::generatorInfo), "Shape saved"),
-              reply(ReplyId::preferenceWritten, {7, 1}), reply(ReplyId::preferenceWritten, {8, 1})});
+    dispatch(
+        {reply(ReplyId::blockEditMode), reply(ReplyId::generatorMode, {2}),
+         reply(ReplyId::libraryEdited), run, withText(reply(ReplyId::generatorInfo), "Shape saved"),
+         reply(ReplyId::preferenceWritten, {7, 1}), reply(ReplyId::preferenceWritten, {8, 1})});
     auto& props = *shapes().toolPanel();
     EXPECT_TRUE(props.blockSelectTool);
     EXPECT_EQ(gui.editedGenerator()->data.SG_MODE, 2);
@@ -396,12 +400,12 @@ TEST_F(ReplyDispatch, ShapeEditorPanelsAndSettings)
 TEST_F(ReplyDispatch, MissingPayloadsAreConsumedWithoutEffect)
 {
     auto* before = gui.editedGenerator();
-    const auto live = dispatch({reply(ReplyId::valueReport), reply(ReplyId::nodeViews),
-                                reply(ReplyId::viewShape), reply(ReplyId::spectrum, {1}),
-                                reply(ReplyId::generatorState, {1, 1}, {0.5f, 0.5f}),
-                                reply(ReplyId::generatorCopy), reply(ReplyId::libraryShapeCopy, {0}),
-                                reply(ReplyId::editSnapshot), reply(ReplyId::generatorInfo),
-                                reply(ReplyId::parameterText, {0, 0})});
+    const auto live = dispatch(
+        {reply(ReplyId::valueReport), reply(ReplyId::nodeViews), reply(ReplyId::viewShape),
+         reply(ReplyId::spectrum, {1}), reply(ReplyId::generatorState, {1, 1}, {0.5f, 0.5f}),
+         reply(ReplyId::generatorCopy), reply(ReplyId::libraryShapeCopy, {0}),
+         reply(ReplyId::editSnapshot), reply(ReplyId::generatorInfo),
+         reply(ReplyId::parameterText, {0, 0})});
     for (int l : live)
         EXPECT_EQ(l, 0);
     EXPECT_EQ(gui.editedGenerator(), before);
