@@ -87,6 +87,7 @@ VexoAudioProcessor::VexoAudioProcessor()
     }
 
     allocateWorkBuffer(1024);
+    backgroundWorker.start();
 }
 
 VexoAudioProcessor::~VexoAudioProcessor()
@@ -107,11 +108,14 @@ VexoAudioProcessor::~VexoAudioProcessor()
     exchange.clearCommandBatches();
     generatorEngines.clear();
     ownedEngines.clear();
+    // The engines have cancelled their jobs: what is still on the road is freed here.
+    backgroundWorker.stop();
 }
 
 void VexoAudioProcessor::createEngine()
 {
     root = std::make_unique<EngineNode>(0, 0, -1, &curveTable, &generatorEngines, hostParameters);
+    root->worker = &backgroundWorker;
     lastTickMs = juce::Time::getMillisecondCounter();
 }
 
@@ -373,6 +377,8 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
 
     if (!exchange.editorIsOpen())
         exchange.clearCommandBatches();
+    // What the worker finished since the last block: recorded shapes, echo buffers.
+    backgroundWorker.deliverResults();
 
     bool hasPlayHead = false;
     readTransport(hasPlayHead);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/shapes/CurveTable.h"
+#include "engine/worker/BackgroundWorker.h"
 #include "plugin/appdata/AppFolders.h"
 #include "plugin/appdata/Preferences.h"
 #include "plugin/commands/CommandExchange.h"
@@ -42,6 +43,9 @@ struct EditorOpeningState
 // thread prepares its work on the tree and hands it over (handToEngine); the audio thread applies
 // it at the start of its next block, or, while no audio runs, the message thread applies it
 // itself under the gate.
+// Work that must leave the audio thread altogether goes to the background worker
+// (engine/worker/BackgroundWorker.h), whose thread the processor starts with itself and stops
+// once the tree is gone; its results come home at the start of each block.
 class VexoAudioProcessor : public juce::AudioProcessor,
                            public POST_COMMAND,
                            private CommandExchange::Host
@@ -126,8 +130,9 @@ public:
     bool resyncPending = false;
     uint32_t lastTickMs = 0;
     // Evaluation writes a cache inside the table, so this one serves the audio thread only;
-    // every editor gets a copy of its own.
+    // every editor gets a copy of its own, and so does the worker.
     CurveTable curveTable;
+    BackgroundWorker backgroundWorker{curveTable};
     double inputMeterMs = 0.0;
     double outputMeterMs = 0.0;
     double reportMs = 0.0;

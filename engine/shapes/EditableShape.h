@@ -97,6 +97,27 @@ public:
     void getValueRange(float& min, float& max) const;
     void rescaleValues(float a, float b);
 
+    // Whole-shape passes (ShapeRepair.cpp). Each works in place, keeps the ends at x = 0 and
+    // x = 1 where it says so, and ends on every input: a round either removes a node or stops.
+    // Clamps every node into the unit square, pins the ends and stretches each node to where
+    // the next one starts; with dedupe also removes points, duplicates and the middle one of
+    // three nodes that start at one x.
+    void repair(bool dedupe);
+    // Removes degenerate nodes (and, when asked, collinear straight neighbours and the first of
+    // two nodes starting at one x) until nothing changes; joins each node to the one before.
+    void cleanUp(bool mergeStraight, bool dropCoincident);
+    // Moves the inner breakpoints to the middles of their chords and drops every other one; a
+    // shape of more than 5 nodes also loses the nodes next to both ends.
+    void thinOut();
+    // Merges runs of nodes whose direction changes by less than threshold (radians).
+    void reduceByAngle(float threshold);
+    // Merges nodes narrower than 0.001 that lie below 0.001 into their predecessors.
+    void removeTinyNodes();
+    // removeTinyNodes, then joins neighbouring flat nodes at the same level.
+    void mergeFlatRuns();
+    // mergeFlatRuns, then fills every flat stretch at 0 with reference's part over its range.
+    void simplify(const EditableShape& reference);
+
     int getNumNodes() const { return static_cast<int>(nodes.size()); }
     EditableSegment& node(int i) { return *nodes[static_cast<size_t>(i)]; }
     const EditableSegment& node(int i) const { return *nodes[static_cast<size_t>(i)]; }

@@ -248,6 +248,16 @@ public:
     bool readLibraryXml(const juce::XmlElement* element);
     bool writeShapeXml(juce::XmlElement& parent, int index, const juce::String& tag) const;
 
+    // Shape files (ShapeFiles.cpp; the readers are in ShapeFiles.h). Message thread, on the
+    // editor's generators. A file is written beside its target and moved over it when complete,
+    // so a failed export leaves what was there and no reader meets half a file; false when
+    // nothing was written.
+    bool exportShape(const juce::File& file, int index) const;
+    // The library shape nearest to the Morph knob itself (not to its followed value).
+    bool exportCurrentShape(const juce::File& file) const;
+    bool copyShapeToClipboard(const juce::File& shapesFolder, int index) const;
+    bool copyCurrentShapeToClipboard(const juce::File& shapesFolder) const;
+
     // What getCurrentShape reads on every sub-block comes first, in the same cache line as the
     // start of the settings.
     ShapeList library;
@@ -276,6 +286,10 @@ float easeMorphFraction(float t);
 // A shape re-expressed with the segment count of b, from its own breakpoints (a has fewer
 // segments than b).
 std::unique_ptr<Shape> buildMorphTable(const Shape& a, const Shape& b);
+// The morph pair between neighbouring library shapes a and b: both with the larger segment
+// count.
+void makeMorphPair(const Shape& a, const Shape& b, std::unique_ptr<Shape>& from,
+                   std::unique_ptr<Shape>& to);
 
 // XML helpers shared with the shape files.
 double readScaledDoubleAttribute(bool shortTags, const juce::XmlElement* element,

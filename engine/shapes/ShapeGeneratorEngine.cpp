@@ -2,8 +2,10 @@
 
 #include "engine/shapes/ChoiceQuantize.h"
 #include "engine/shapes/CurveTable.h"
+#include "engine/shapes/RecordingBuild.h"
 #include "engine/shapes/Shape.h"
 #include "engine/shapes/ShapeGenerator.h"
+#include "engine/worker/BackgroundWorker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +64,6 @@ ShapeGeneratorEngine::ShapeGeneratorEngine() = default;
 
 ShapeGeneratorEngine::~ShapeGeneratorEngine()
 {
-    random.reset();
     releaseBuffers();
     generator = nullptr;
     parent = nullptr;
@@ -70,7 +71,15 @@ ShapeGeneratorEngine::~ShapeGeneratorEngine()
     std::fill(std::begin(slotEngines), std::end(slotEngines), nullptr);
     std::fill(std::begin(knobEngines), std::end(knobEngines), nullptr);
     recBuffer.reset();
+    // What still travels is freed on the worker; what is home goes with the engine, which is
+    // destroyed with its tree, never by the audio thread.
+    if (worker != nullptr)
+    {
+        worker->abandon(recordingTicket);
+        worker->abandon(echoTicket);
+    }
     delayBuffer.reset();
+    recording.reset();
 }
 
 void ShapeGeneratorEngine::setDefaults()
@@ -98,6 +107,10 @@ void ShapeGeneratorEngine::setDefaults()
     recHold = false;
     recFromOwner = false;
     recLast = recStart = 0;
+    // A build on its way belongs to the generator it was made for: its result is checked
+    // against the library when it arrives.
+    buildWanted = buildCellsCopied = false;
+    beatRandomStarted = false;
     processed = false;
     cachedSlideUp = cachedSlideDown = cachedInertia = -1.0f;
     cachedRate = cachedSync = -1.0f;
@@ -125,6 +138,8 @@ void ShapeGeneratorEngine::bind(ShapeGenerator* gen, CurveTable* table)
     curveTable = table;
     if (gen == nullptr)
         return;
+    // Seeded as JUCE seeds its own shared generator, without drawing from that one.
+    noise = juce::Random();
     const ShapeGeneratorData& d = gen->data;
     in = workIn = block[0] = d.SG_GUI_POS_CURRENT_IN;
     out = workOut = d.SG_GUI_POS_CURRENT_OUT;
@@ -641,7 +656,12 @@ void ShapeGeneratorEngine::followerStep(float target, bool constantWithoutSource
         workFollow = out = follow = target;
         return;
     }
+    // A step that would cross the target lands on it, so that the hold above takes over
+    // instead of the follower hunting around the target for ever.
+    const float previous = workFollow;
     workFollow = clamp01(workFollow + velocity);
+    if ((previous < target && workFollow > target) || (previous > target && workFollow < target))
+        workFollow = target;
     const float damp = std::min(1.0f, s * 1e-4f + 0.9999f);
     if (target > workFollow)
     {
@@ -792,17 +812,4 @@ void ShapeGeneratorEngine::runCopy()
     follow = parent->follow;
     if (parent->varies == 1)
         std::copy(std::begin(parent->block), std::end(parent->block), std::begin(block));
-}
-
-bool ShapeGeneratorEngine::runRecording(ShapeGeneratorData&, int)
-{
-    // Recording into the library is not built yet: no recording ever starts.
-    return false;
-}
-
-void ShapeGeneratorEngine::applyCombination(int, const EngineTransport&, const float*, const float*,
-                                            int)
-{
-    // The combination modes are not built yet: the block stays as the mode made
-    // it.
 }

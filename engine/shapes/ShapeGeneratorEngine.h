@@ -7,12 +7,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <vector>
 
+class BackgroundWorker;
 class CurveTable;
 class Shape;
 class ShapeGenerator;
+struct RecordingBuild;
 struct ShapeGeneratorData;
 
 using EngineTransport = juce::AudioPlayHead::CurrentPositionInfo;
@@ -21,6 +22,11 @@ using EngineTransport = juce::AudioPlayHead::CurrentPositionInfo;
 // value block per sub-block. Engines without a generator are knob engines, each
 // holding one sub-control value. Links between engines are plain pointers; the
 // engine node owns every engine.
+//
+// What the audio thread may not do itself (build a recorded shape, make the echo
+// buffer) goes to the processor's background worker, when the engine has one
+// (engine/worker/BackgroundWorker.h); the engine collects the results in a later
+// sub-block, and abandons what still travels when it is destroyed.
 class alignas(64) ShapeGeneratorEngine
 {
 public:
@@ -63,13 +69,16 @@ public:
                  const float* left, const float* right, int32_t* triggerFlags, int count,
                  EditSnapshot& snapshot, bool rebuild, double barSeconds, bool tempoChanged);
 
-    // Links this engine's chain. Engines it creates are appended to
-    // linkedEngines, which the caller owns; editorSlots (18 entries, may be null)
-    // receives the shown generator's knob engines; colourTable holds 512 colours
-    // (may be null).
+    // Links this engine's chain. A generator that already has an engine in
+    // nodeEngines (the node's own engines, may be null) or in linkedEngines is
+    // linked to that one, so that each generator has one engine; engines it creates
+    // are appended to linkedEngines, which the caller owns, and share this engine's
+    // curve table and worker. editorSlots (18 entries, may be null) receives the
+    // shown generator's knob engines; colourTable holds 512 colours (may be null).
     void connect(const std::vector<ShapeGenerator*>& generators, int shownRk, int shownLv,
                  int shownSg, ShapeGeneratorEngine** editorSlots,
-                 std::vector<ShapeGeneratorEngine*>& linkedEngines, const int* colourTable);
+                 std::vector<ShapeGeneratorEngine*>& linkedEngines, const int* colourTable,
+                 const std::vector<ShapeGeneratorEngine*>* nodeEngines = nullptr);
     bool prepareChain(const std::vector<ShapeGenerator*>& generators, double rate, bool rebuild,
                       double barSeconds, bool tempoChanged);
     void publishPositions(const std::vector<ShapeGenerator*>& generators, int rk, int lv, int sg);
@@ -101,7 +110,6 @@ public:
     ShapeGeneratorEngine* knobEngines[kSlots] = {};
     ShapeGeneratorEngine* owner = nullptr;
     CurveTable* curveTable = nullptr;
-    std::unique_ptr<std::minstd_rand> random;
     float block[kBlockValues] = {};
     float lastPhase = 1.0f;
     int pendingTriggers = 0;
@@ -134,6 +142,22 @@ public:
     int lastStep = -1;
     float lastRetrigLevel = 2.0f;
 
+    // Background work. The recording's build record is made with the engine's REC link and
+    // is here while it is home; while it travels (recordingTicket) the engine never touches
+    // it. Tickets are the worker's; -1 for none.
+    BackgroundWorker* worker = nullptr;
+    std::unique_ptr<RecordingBuild> recording;
+    int32_t recordingTicket = -1;
+    bool recordingReady = false;   // a build came back and waits to be applied
+    bool buildWanted = false;      // a recording ended and its build has not left yet
+    bool buildCellsCopied = false; // that recording's cells are in the build record
+    int32_t echoTicket = -1;       // the echo buffer on its way
+    // Each engine draws from generators of its own: instances on other threads share nothing.
+    // Seeded when a generator is bound (knob engines never draw).
+    juce::Random noise{0};      // combination mode 17
+    juce::Random beatRandom{0}; // combination mode 27, restarted from a beat
+    bool beatRandomStarted = false;
+
 private:
     void setDefaults();
     bool isShown(const EditSnapshot& snapshot) const;
@@ -158,7 +182,11 @@ private:
     void connectChain(const std::vector<ShapeGenerator*>& generators, int shownRk, int shownLv,
                       int shownSg, ShapeGeneratorEngine** editorSlots,
                       std::vector<ShapeGeneratorEngine*>& linkedEngines, const int* colourTable,
+                      const std::vector<ShapeGeneratorEngine*>* nodeEngines,
                       const ShapeGenerator** path, int depth);
+    ShapeGeneratorEngine* findOrBindEngine(ShapeGenerator* g,
+                                           std::vector<ShapeGeneratorEngine*>& linkedEngines,
+                                           const std::vector<ShapeGeneratorEngine*>* nodeEngines);
 
     float shapeValue(Shape* shape, int kind, float x, bool wrap, float st, float sp);
     void followerStep(float target, bool constantWithoutSource);
@@ -174,12 +202,26 @@ private:
                            const std::vector<ShapeGenerator*>& generators, float blockStartIn,
                            int count);
 
-    // Recording into the shape library; returns true while it produces the block
-    // itself.
-    bool runRecording(ShapeGeneratorData& d, int count);
-    // Combination of the block with a second signal.
+    // Recording into the shape library (ShapeGeneratorEngineRecording.cpp); returns true
+    // while it produces the block itself.
+    bool runRecording(ShapeGeneratorData& d, float st, float sp, ShapeGeneratorEngine* shaper,
+                      EditSnapshot& snapshot, bool selected, int count);
+    float recordingPosition(double phase, float st, ShapeGeneratorEngine* shaper) const;
+    void monitorRecording(ShapeGeneratorData& d, const ShapeGeneratorEngine& source, float st,
+                          float sp, ShapeGeneratorEngine* shaper, int count);
+    void requestRecordedShape();
+    void postRecordedShape();
+    void applyRecordedShape(const std::vector<ShapeGenerator*>& generators);
+    void makeRecordingBuild();
+    bool sendRecording(int kind, int64_t argument);
+    void collectRecording();
+
+    // Combination of the block with a second signal (ShapeGeneratorEngineCombination.cpp).
     void applyCombination(int procMode, const EngineTransport& transport, const float* left,
                           const float* right, int count);
+    void runBeatRandom(const EngineTransport& transport, ShapeGeneratorData& d, int count);
+    void runEcho(int count);
+    void fetchEchoBuffer();
 };
 
 // First generator of the list with this address, or null.

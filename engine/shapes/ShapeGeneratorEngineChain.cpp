@@ -8,20 +8,6 @@
 
 namespace
 {
-ShapeGeneratorEngine* findOrBindEngine(ShapeGenerator* g, CurveTable* table,
-                                       std::vector<ShapeGeneratorEngine*>& linkedEngines)
-{
-    for (ShapeGeneratorEngine* e : linkedEngines)
-    {
-        if (e != nullptr && e->generator == g)
-            return e;
-    }
-    auto* e = new ShapeGeneratorEngine();
-    e->bind(g, table);
-    linkedEngines.push_back(e);
-    return e;
-}
-
 void setDefaultColour(ShapeGeneratorData& d, const int* colourTable)
 {
     const int level = d.CONNECTED_TO_PARENT_SG == -1 ? d.ID_LV : d.CONNECTED_TO_PARENT_LV;
@@ -40,22 +26,50 @@ bool onPath(const ShapeGenerator* g, const ShapeGenerator** path, int depth)
 }
 } // namespace
 
+ShapeGeneratorEngine*
+ShapeGeneratorEngine::findOrBindEngine(ShapeGenerator* g,
+                                       std::vector<ShapeGeneratorEngine*>& linkedEngines,
+                                       const std::vector<ShapeGeneratorEngine*>* nodeEngines)
+{
+    // One generator, one engine: two would both advance the phase kept in its data record.
+    if (nodeEngines != nullptr)
+    {
+        for (ShapeGeneratorEngine* e : *nodeEngines)
+        {
+            if (e != nullptr && e->generator == g)
+                return e;
+        }
+    }
+    for (ShapeGeneratorEngine* e : linkedEngines)
+    {
+        if (e != nullptr && e->generator == g)
+            return e;
+    }
+    auto* e = new ShapeGeneratorEngine();
+    e->worker = worker;
+    e->bind(g, curveTable);
+    linkedEngines.push_back(e);
+    return e;
+}
+
 void ShapeGeneratorEngine::connect(const std::vector<ShapeGenerator*>& generators, int shownRk,
                                    int shownLv, int shownSg, ShapeGeneratorEngine** editorSlots,
                                    std::vector<ShapeGeneratorEngine*>& linkedEngines,
-                                   const int* colourTable)
+                                   const int* colourTable,
+                                   const std::vector<ShapeGeneratorEngine*>* nodeEngines)
 {
     const ShapeGenerator* path[kMaxChainDepth] = {};
     connectChain(generators, shownRk, shownLv, shownSg, editorSlots, linkedEngines, colourTable,
-                 path, 0);
+                 nodeEngines, path, 0);
 }
 
 void ShapeGeneratorEngine::connectChain(const std::vector<ShapeGenerator*>& generators, int shownRk,
                                         int shownLv, int shownSg,
                                         ShapeGeneratorEngine** editorSlots,
                                         std::vector<ShapeGeneratorEngine*>& linkedEngines,
-                                        const int* colourTable, const ShapeGenerator** path,
-                                        int depth)
+                                        const int* colourTable,
+                                        const std::vector<ShapeGeneratorEngine*>* nodeEngines,
+                                        const ShapeGenerator** path, int depth)
 {
     if (generator == nullptr)
         return;
@@ -75,10 +89,10 @@ void ShapeGeneratorEngine::connectChain(const std::vector<ShapeGenerator*>& gene
                                                         d.CONNECTED_TO_PARENT_SG, generators);
         if (g != nullptr && canDescend && !onPath(g, path, nextDepth))
         {
-            parent = findOrBindEngine(g, curveTable, linkedEngines);
+            parent = findOrBindEngine(g, linkedEngines, nodeEngines);
             parent->owner = this;
             parent->connectChain(generators, shownRk, shownLv, shownSg, editorSlots, linkedEngines,
-                                 colourTable, path, nextDepth);
+                                 colourTable, nodeEngines, path, nextDepth);
             setDefaultColour(d, colourTable);
             d.resyncRequest = true;
         }
@@ -97,11 +111,11 @@ void ShapeGeneratorEngine::connectChain(const std::vector<ShapeGenerator*>& gene
                 findShapeGeneratorByAddress(d.ID_RK, d.ID_LV, d.ID_FX, d.SGC_P[m], generators);
             if (g != nullptr && canDescend && !onPath(g, path, nextDepth))
             {
-                ShapeGeneratorEngine* child = findOrBindEngine(g, curveTable, linkedEngines);
+                ShapeGeneratorEngine* child = findOrBindEngine(g, linkedEngines, nodeEngines);
                 slotEngines[m] = child;
                 child->owner = this;
                 child->connectChain(generators, shownRk, shownLv, shownSg, editorSlots,
-                                    linkedEngines, colourTable, path, nextDepth);
+                                    linkedEngines, colourTable, nodeEngines, path, nextDepth);
                 setDefaultColour(d, colourTable);
             }
         }
@@ -121,6 +135,10 @@ void ShapeGeneratorEngine::connectChain(const std::vector<ShapeGenerator*>& gene
                 useKnob[m] = false;
         }
     }
+    // An engine with something to record gets its cells and build record with its links, not
+    // when the audio thread first needs them.
+    if (slotEngine(SGC_REC) != nullptr)
+        makeRecordingBuild();
     // The child list follows the slot links made here.
     releaseBuffers();
 }

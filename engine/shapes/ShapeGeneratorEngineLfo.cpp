@@ -148,6 +148,12 @@ void ShapeGeneratorEngine::runLfo(const EngineTransport& transport,
     if (slotEngines[SGC_MORPH] != nullptr)
         d.SGC_GUI_FOLLOW_OUT[SGC_MORPH] = slotEngines[SGC_MORPH]->follow;
 
+    // A recorded shape that came back is applied before the current shape is read: the apply
+    // may replace the current shape object itself.
+    collectRecording();
+    if (recordingReady)
+        applyRecordedShape(generators);
+
     Shape& shape = generator->getCurrentShape(d.shapeChanged, false);
     const float st = shape.ST;
     const float sp = shape.SP;
@@ -171,11 +177,11 @@ void ShapeGeneratorEngine::runLfo(const EngineTransport& transport,
         offsetSource = slotEngines[SGC_MIXER];
     }
 
-    const bool recording = runRecording(d, count);
+    const bool monitoring = runRecording(d, st, sp, shaper, snapshot, selected, count);
     if (procMode == 27)
         return;
 
-    if (!(recording && !recFromOwner))
+    if (!(monitoring && !recFromOwner))
     {
         const double la =
             lookAhead > 0.0f ? static_cast<double>(lookAhead) * sampleRate * d.phaseStep : 0.0;

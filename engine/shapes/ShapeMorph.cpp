@@ -147,14 +147,11 @@ std::unique_ptr<Shape> buildMorphTable(const Shape& a, const Shape& b)
     return result;
 }
 
-void ShapeGenerator::buildMorphTableAt(const Shape& a, const Shape& b, int k)
+void makeMorphPair(const Shape& a, const Shape& b, std::unique_ptr<Shape>& from,
+                   std::unique_ptr<Shape>& to)
 {
-    if (k < 0 || k >= static_cast<int>(morphFrom.size()) || k >= static_cast<int>(morphTo.size()))
-        return;
     const int na = a.getNumSegments();
     const int nb = b.getNumSegments();
-    auto& from = morphFrom[static_cast<size_t>(k)];
-    auto& to = morphTo[static_cast<size_t>(k)];
     if (na == nb)
     {
         from = std::make_unique<Shape>(a);
@@ -170,6 +167,13 @@ void ShapeGenerator::buildMorphTableAt(const Shape& a, const Shape& b, int k)
         from = std::make_unique<Shape>(a);
         to = buildMorphTable(b, a);
     }
+}
+
+void ShapeGenerator::buildMorphTableAt(const Shape& a, const Shape& b, int k)
+{
+    if (k < 0 || k >= static_cast<int>(morphFrom.size()) || k >= static_cast<int>(morphTo.size()))
+        return;
+    makeMorphPair(a, b, morphFrom[static_cast<size_t>(k)], morphTo[static_cast<size_t>(k)]);
 }
 
 void ShapeGenerator::rebuildMorphTables()

@@ -229,10 +229,7 @@ public:
     };
 FX_STAND_IN(FilterModuleStandIn, 1, void)       // FilterModule
 FX_STAND_IN(VolumeModuleStandIn, 6, void)       // VolumeModule
-FX_STAND_IN(RingAmpModModuleStandIn, 7, void)   // RingAmpModModule
 FX_STAND_IN(LiveControlModuleStandIn, 9, void)  // LiveControlModule
-FX_STAND_IN(FluxModuleStandIn, 11, void)        // FluxModule
 FX_STAND_IN(NoiseBleachModuleStandIn, 12, void) // NoiseBleachModule
 FX_STAND_IN(YrxSlotRecorderStandIn, 13, void)   // YrxSlotRecorder
-FX_STAND_IN(TandrelModuleStandIn, 15, void)     // TandrelModule
 #undef FX_STAND_IN

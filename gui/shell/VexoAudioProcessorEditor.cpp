@@ -7,7 +7,7 @@
 #include "gui/shell/VEXO_GUI_MAIN.h"
 #include "gui/shell/VEXO_GUI_PRESET.h"
 #include "plugin/VexoAudioProcessor.h"
-#include "plugin/appdata/FileReplace.h"
+#include "engine/io/FileReplace.h"
 
 #include <algorithm>
 #include <cstring>

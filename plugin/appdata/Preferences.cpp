@@ -1,6 +1,6 @@
 #include "plugin/appdata/Preferences.h"
 
-#include "plugin/appdata/FileReplace.h"
+#include "engine/io/FileReplace.h"
 #include "engine/io/BoundedReader.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "plugin/appdata/UserLockFile.h"
 
-#include "plugin/appdata/FileReplace.h"
+#include "engine/io/FileReplace.h"
 #include "engine/io/BoundedReader.h"
 
 juce::File userLockFile(const AppFolders& folders)

@@ -64,6 +64,13 @@
 //   (CommandExchange::editorIsOpen), which createEditor sets and the editor's teardown clears.
 // Taking and releasing the gate are an acquire and a release, and so are the mailbox's rings, so
 // whatever one side did is visible to the other, whichever thread it runs on.
+//
+// Work that must leave the audio thread altogether (building a recorded shape, making a large
+// buffer, writing a file) takes the processor's other road, to its background worker
+// (engine/worker/BackgroundWorker.h). Its audio side belongs to the engine side guarded here:
+// the holder of the gate posts there and collects there. A client that dies elsewhere (an engine
+// of a replaced tree, in an EngineWork's destructor) only abandons its jobs, which any thread
+// may do.
 
 // One piece of message-thread work on the engine side (see above).
 class EngineWork

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+class BackgroundWorker;
 class CurveTable;
 class FxUnit;
 class ShapeGenerator;
@@ -213,6 +214,9 @@ public:
     std::vector<ShapeGeneratorEngine*>* sharedEngines = nullptr;
     std::vector<ShapeGeneratorEngine*>* connectEngineList = nullptr;
     EditSnapshot* editSnapshot = nullptr;
+    // The processor's background worker, handed to the engines when they are connected; null
+    // where the tree runs without one (the engines then never record or echo).
+    BackgroundWorker* worker = nullptr;
 
     uint8_t syncChanged = 1;
     int32_t masterShowMode = 2;

@@ -526,8 +526,11 @@ void EngineNode::connectEngines()
             ? sharedEngines->data()
             : nullptr;
     for (ShapeGeneratorEngine* e : *engines)
+    {
+        e->worker = worker;
         e->connect(list, selectedRk, selectedLv, selectedSg, editorSlots, *connectEngineList,
-                   levelColour);
+                   levelColour, engines);
+    }
 }
 
 void EngineNode::clearConnectEngines()

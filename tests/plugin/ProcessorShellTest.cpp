@@ -1,9 +1,11 @@
 #include "plugin/VexoAudioProcessor.h"
 
+#include "engine/shapes/ShapeGenerator.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "gui/shell/VexoAudioProcessorEditor.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -158,10 +160,12 @@ TEST_F(ProcessorShell, BlockWhileMessageThreadHoldsTheGatePassesUntouched)
     std::atomic<bool> done{false};
     {
         MessageScope hold(processor.commandExchange().gate());
-        std::thread audio([&] {
-            processor.processBlock(buffer, midi);
-            done = true;
-        });
+        std::thread audio(
+            [&]
+            {
+                processor.processBlock(buffer, midi);
+                done = true;
+            });
         audio.join();
     }
     EXPECT_TRUE(done);
@@ -169,6 +173,34 @@ TEST_F(ProcessorShell, BlockWhileMessageThreadHoldsTheGatePassesUntouched)
     EXPECT_EQ(processor.untouchedBlocks.load(), 1);
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ(buffer.getSample(0, i), input.getSample(0, i));
+}
+
+// The processor's worker runs from construction and serves the tree's engines: an echo asked
+// for in a block arrives from the worker thread in a later one.
+TEST_F(ProcessorShell, TreeEnginesGetTheirWorkFromTheWorkerThread)
+{
+    EXPECT_TRUE(processor.backgroundWorker.isRunning());
+    // A generator of the structure that drives a unit parameter: it is in the tree, so it
+    // combines.
+    ShapeGeneratorEngine* echoing = nullptr;
+    for (ShapeGeneratorEngine* e : *processor.root->engines)
+        if (e->parent != nullptr && e->parent->generator != nullptr &&
+            e->parent->generator->data.ID_LV >= 0)
+            echoing = e->parent;
+    ASSERT_NE(echoing, nullptr);
+    ShapeGeneratorData& d = echoing->generator->data;
+    d.SGC_GUI_CURRENT_IN[SGC_PROC] = d.SGC_GUI_FOLLOW_OUT[SGC_PROC] = 25.0f / 47.0f;
+
+    processor.prepareToPlay(48000.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 400 && echoing->delayBuffer == nullptr; ++block)
+    {
+        buffer.clear();
+        processor.processBlock(buffer, midi);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_NE(echoing->delayBuffer, nullptr);
 }
 
 TEST_F(ProcessorShell, EditorGetsItsOwnCurveTable)

@@ -97,8 +97,17 @@ class Binaries:
     def run_windows(self, args, plugin_format):
         command = [self.wine, self.windows_render, "--plugin",
                    self.windows_path(self.windows[plugin_format]), *args]
-        return subprocess.run(command, env=self.env, capture_output=True, text=True,
-                              timeout=600)
+        result = subprocess.run(command, env=self.env, capture_output=True, text=True,
+                                timeout=600)
+        # The render tool explains every failure of its own on stderr. A failure with nothing
+        # said at all is wine failing to start the program (seen on a heavily loaded machine),
+        # so such a run is tried once more and says so.
+        if result.returncode != 0 and not result.stderr.strip() and not result.stdout.strip():
+            print(f"note  wine gave exit code {result.returncode} without a word; running again",
+                  flush=True)
+            result = subprocess.run(command, env=self.env, capture_output=True, text=True,
+                                    timeout=600)
+        return result
 
     def run_linux(self, args, plugin_format):
         command = [self.linux_render, "--plugin", self.linux[plugin_format], *args]
@@ -111,7 +120,8 @@ class Binaries:
 
 def succeeded(result, what):
     check(result.returncode == 0,
-          f"{what} exited with {result.returncode}: {result.stderr.strip()[-600:]}")
+          f"{what} exited with {result.returncode}: {result.stderr.strip()[-600:]}"
+          f"{result.stdout.strip()[-300:]}")
     return result.stdout.replace("\r\n", "\n")
 
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/modules/FluxModule.h"
 #include "engine/units/FxBinding.h"
-#include "engine/units/FxStandIns.h"
 
 // Type 11, "Flux".
 struct FluxBinding : FxBinding

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/modules/RingAmpModModule.h"
 #include "engine/units/FxBinding.h"
-#include "engine/units/FxStandIns.h"
 
 // Type 7, "Ring/Amp Mod".
 struct RingAmpModBinding : FxBinding

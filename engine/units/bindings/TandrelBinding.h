@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/modules/TandrelModule.h"
 #include "engine/units/FxBinding.h"
-#include "engine/units/FxStandIns.h"
 
 // Type 15, "Tandrel 2": takes the parent node's block result before each block.
 struct TandrelBinding : FxBinding

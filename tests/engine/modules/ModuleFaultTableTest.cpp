@@ -31,6 +31,8 @@ struct Row
     std::vector<std::pair<int, float>> settings;
     // Whether constant parameters give the same signal whatever the sub-block length.
     bool blockLengthInvariant = true;
+    // Whether silence in ends in exact silence out: not for an oscillator or a looping grain.
+    bool tailsEndInZeros = true;
 };
 
 const std::vector<Row>& rows()
@@ -48,6 +50,32 @@ const std::vector<Row>& rows()
         // the holds fall depends on the sub-block length.
         {"Bit/Samplerate, held", bitSamplerate, {{1, 0.3f}, {3, 1.0f}, {4, 1.0f}}, false},
         {"Distortion", distortion, {{10, 1.0f}}},
+        // The pitched modulators in each mode ("Modulation", "MOD": choice m of 7 is m / 6). Their
+        // first block ramps in over its own length, and their grains are cut and blended per
+        // block. The FLUX rows' notes are high enough for their grains to blend in the burst.
+        {"Ring/Amp RING", ringAmpMod, {{5, 1.0f / 6.0f}, {3, 1.0f}, {6, 0.8f}}, false},
+        {"Ring/Amp FLUX-12",
+         ringAmpMod,
+         {{0, 0.5f}, {5, 4.0f / 6.0f}, {9, 0.7f}, {6, 0.8f}},
+         false,
+         false},
+        {"Ring/Amp OSC",
+         ringAmpMod,
+         {{5, 5.0f / 6.0f}, {2, 21.0f / 38.0f}, {4, 0.9f}},
+         false,
+         false},
+        {"Tandrel RING-12", tandrel, {{0, 2.0f / 6.0f}, {2, 0.5f}, {4, 1.0f}}, false},
+        {"Tandrel FLUX",
+         tandrel,
+         {{0, 3.0f / 6.0f}, {1, 0.5f}, {3, 0.4f}, {6, 7.0f / 13.0f}, {8, 0.5f}},
+         false,
+         false},
+        {"Tandrel OSC-12", tandrel, {{0, 1.0f}, {3, 0.3f}, {12, 0.1f}}, false, false},
+        {"Flux",
+         flux,
+         {{0, 0.5f}, {5, 7.0f / 13.0f}, {7, 0.6f}, {3, 0.2f}, {9, 0.7f}},
+         false,
+         false},
     };
     return table;
 }
@@ -86,13 +114,24 @@ struct Module
         }
         for (const auto& s : row.settings)
             set(s.first, s.second);
+        for (int i = 0; i < int(blocks.size()); ++i)
+            if (std::strcmp(fxtable::findParam(row.type, i)->shortName, "On") == 0)
+                onIndex = i;
     }
     void set(int i, float v) { std::fill_n(&values[size_t(i) * 64], 64, v); }
-    void setOn(bool on) { set(int(blocks.size()) - 1, on ? 1.0f : 0.0f); }
+    void setOn(bool on) { set(onIndex, on ? 1.0f : 0.0f); }
 
+    // A grid tick (bit 0x100) in the first block and then every 4096 samples, for the pitched
+    // modulators' grains.
     void run(float* l, float* r, int count)
     {
+        std::fill(std::begin(triggers), std::end(triggers), 0);
+        const int64_t last = samples + count - 1;
+        if (count > 0 && last / 4096 * 4096 >= samples) // a multiple of 4096 in this block
+            triggers[66] = triggers[0] = 0x100 | 0x4;
+        samples += count;
         FxBlockInputs in;
+        in.triggers = triggers;
         in.firstCurve = &shape;
         in.displayTarget = &display;
         Shape* made = nullptr;
@@ -110,6 +149,9 @@ struct Module
     std::vector<FxParamBlock> blocks;
     Shape shape;
     std::unique_ptr<Shape> display;
+    int onIndex = 0;
+    int32_t triggers[67] = {};
+    int64_t samples = 0;
 };
 
 std::vector<float> voice(size_t n, float phase)
@@ -144,6 +186,8 @@ TEST(ModuleFaultTable, NonFiniteBurstThenSilenceEndsInExactZeros)
             m.runAll(l, r, 64);
             for (size_t i = 4016; i < l.size(); ++i)
                 ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << i;
+            if (!row.tailsEndInZeros)
+                continue;
 
             // Silence until a whole second has come out as exact zeros (at most 80 s).
             const size_t second = size_t(rate);
@@ -274,8 +318,10 @@ TEST(ModuleFaultTable, NoAllocationInProcess)
             const testsupport::AllocCounter allocations;
             for (int b = 0; b < 200; ++b)
             {
-                for (int i = 0; i < n - 1; ++i) // "On" stays on
+                for (int i = 0; i < n; ++i)
                 {
+                    if (i == m.onIndex) // "On" stays on
+                        continue;
                     float* v = &m.values[size_t(i) * 64];
                     const float start = std::fmod(0.013f * float(b) + 0.37f * float(i), 1.0f);
                     for (int k = 0; k < 64; ++k)

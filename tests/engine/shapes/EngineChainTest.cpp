@@ -61,6 +61,32 @@ TEST(EngineChain, SharedParentAdvancesOnce)
         EXPECT_EQ(node.engine(0).block[j], node.engine(1).block[j]);
 }
 
+// A generator that is a unit parameter and another's parent too has one engine, the node's, so
+// an LFO there advances once per sub-block, whichever of the two the node runs first.
+TEST(EngineChain, UnitParameterThatIsAlsoAParentKeepsOneEngine)
+{
+    for (bool parentFirst : {true, false})
+    {
+        FakeEngineNode node;
+        ShapeGenerator* p = parentFirst ? node.add(0, 2, 1, true) : nullptr;
+        ShapeGenerator* a = node.add(0, 0, 0, true);
+        if (!parentFirst)
+            p = node.add(0, 2, 1, true);
+        linkParent(a, p);
+        node.rebuild();
+        ShapeGeneratorEngine& parentEngine = node.engine(parentFirst ? 0 : 1);
+        ShapeGeneratorEngine& child = node.engine(parentFirst ? 1 : 0);
+        EXPECT_EQ(child.parent, &parentEngine);
+        EXPECT_EQ(std::count_if(node.linkedEngines.begin(), node.linkedEngines.end(),
+                                [&](const ShapeGeneratorEngine* e) { return e->generator == p; }),
+                  0);
+        node.runSubBlock();
+        EXPECT_NEAR(p->data.basePhase, 64.0 * p->data.phaseStep, 1e-12) << parentFirst;
+        node.runSubBlock();
+        EXPECT_NEAR(p->data.basePhase, 128.0 * p->data.phaseStep, 1e-12) << parentFirst;
+    }
+}
+
 // The first sub-block after a rebuild processes every engine, even those at rest.
 TEST(EngineChain, EveryEngineActiveAfterRebuild)
 {
@@ -110,8 +136,12 @@ TEST(EngineChain, CyclicLinksAreBroken)
     linkParent(f, d);
     node.rebuild();
 
-    EXPECT_NE(node.engine(0).parent, nullptr);
-    EXPECT_EQ(node.engine(0).parent->parent, nullptr);
+    // a and b name each other as parent and each has one engine: the link made last stands,
+    // the one back is not made.
+    const ShapeGeneratorEngine* parentOfA = node.engine(0).parent;
+    const ShapeGeneratorEngine* parentOfB = node.engine(1).parent;
+    EXPECT_TRUE((parentOfA == &node.engine(1) && parentOfB == nullptr) ||
+                (parentOfB == &node.engine(0) && parentOfA == nullptr));
     EXPECT_EQ(node.engine(2).slotEngines[SGC_RATE], nullptr);
     ASSERT_NE(node.engine(3).slotEngines[SGC_MORPH], nullptr);
     EXPECT_EQ(node.engine(3).slotEngines[SGC_MORPH]->slotEngines[SGC_OTHER], nullptr);

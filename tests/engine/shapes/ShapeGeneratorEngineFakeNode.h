@@ -3,13 +3,16 @@
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/ShapeGenerator.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
+#include "engine/worker/BackgroundWorker.h"
 
 #include <array>
 #include <memory>
 #include <vector>
 
 // A small engine node: its generators, one engine per unit parameter generator, the engines
-// that connecting creates, and the per-sub-block calls in the node's order.
+// that connecting creates, and the per-sub-block calls in the node's order. With a worker (which
+// must outlive the node) its engines record and echo; deliver() brings the worker's results
+// home as the processor does at the start of a block.
 struct FakeEngineNode
 {
     static constexpr int kSubBlock = 64;
@@ -19,7 +22,9 @@ struct FakeEngineNode
     std::vector<ShapeGenerator*> generators;
     std::vector<ShapeGenerator*> unitGenerators;
     std::vector<std::unique_ptr<ShapeGeneratorEngine>> unitEngines;
+    std::vector<ShapeGeneratorEngine*> nodeEngines;
     std::vector<ShapeGeneratorEngine*> linkedEngines;
+    BackgroundWorker* worker = nullptr;
     ShapeGeneratorEngine* editorSlots[18] = {};
     std::array<int, 512> colours{};
     EditSnapshot snapshot;
@@ -79,18 +84,44 @@ struct FakeEngineNode
     {
         clearLinked();
         unitEngines.clear();
+        nodeEngines.clear();
         for (ShapeGenerator* g : unitGenerators)
         {
             unitEngines.push_back(std::make_unique<ShapeGeneratorEngine>());
             unitEngines.back()->bind(g, &table);
+            nodeEngines.push_back(unitEngines.back().get());
         }
         for (auto& e : unitEngines)
+        {
+            e->worker = worker;
             e->connect(generators, snapshot.selectedRk, snapshot.selectedLv, snapshot.selectedSg,
-                       editorSlots, linkedEngines, colours.data());
+                       editorSlots, linkedEngines, colours.data(), &nodeEngines);
+        }
         rebuildFlag = true;
     }
 
     ShapeGeneratorEngine& engine(size_t i) { return *unitEngines[i]; }
+
+    // The engine bound to g, wherever connecting put it.
+    ShapeGeneratorEngine* engineOf(const ShapeGenerator* g)
+    {
+        for (ShapeGeneratorEngine* e : nodeEngines)
+            if (e->generator == g)
+                return e;
+        for (ShapeGeneratorEngine* e : linkedEngines)
+            if (e->generator == g)
+                return e;
+        return nullptr;
+    }
+
+    // The worker's side, run here, then its results delivered.
+    void deliver()
+    {
+        if (worker == nullptr)
+            return;
+        worker->runPending();
+        worker->deliverResults();
+    }
 
     void runSubBlock()
     {

@@ -158,6 +158,31 @@ TEST(ShapeGeneratorEngine, InertiaAcceleratesAndSettles)
     EXPECT_LT(blocks, 20000);
 }
 
+// A mid-range target is reached too: a step that would cross it lands on it, and the follower
+// then holds it instead of hunting around it.
+TEST(ShapeGeneratorEngine, InertiaSettlesOnAMidRangeTarget)
+{
+    FakeEngineNode node;
+    ShapeGenerator* g = node.add(0, 0, 0, true);
+    g->data.SGC_GUI_CURRENT_IN[SGC_UP] = 0.1f;
+    g->data.SGC_GUI_CURRENT_IN[SGC_DOWN] = 0.1f;
+    g->data.SGC_GUI_CURRENT_IN[SGC_INERTIA] = 0.05f;
+    node.rebuild();
+    node.runSubBlock();
+    g->data.SG_GUI_POS_CURRENT_IN = 0.7f;
+    ShapeGeneratorEngine& e = node.engine(0);
+    int blocks = 0;
+    while (!(e.follow == 0.7f && e.varies == 0) && blocks < 2000)
+    {
+        node.runSubBlock();
+        ++blocks;
+    }
+    EXPECT_LT(blocks, 2000);
+    node.runSubBlock();
+    EXPECT_EQ(e.varies, 0);
+    EXPECT_EQ(e.block[0], 0.7f);
+}
+
 // A knob engine moved in the editor slews to its new value in 20 ms and is heard at once.
 TEST(ShapeGeneratorEngine, KnobEnginesSlewTowardTheirInput)
 {

@@ -1,4 +1,5 @@
 #include "engine/modules/DistortionModule.h"
+#include "engine/modules/TandrelModule.h"
 #include "engine/modules/Wendle_FX_Delay.h"
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/Shape.h"
@@ -18,8 +19,14 @@
 
 namespace
 {
-// The types whose real object changes the audio while on ("On" is their last parameter).
+// The types whose real object changes the audio while on.
 using unittest::hasRealEffect;
+
+// The index of a type's "On": its last parameter, but the ring/amp module's eighth.
+int onParameter(int type, int paramCount)
+{
+    return type == FxTypeId::ringAmpMod ? 7 : paramCount - 1;
+}
 
 std::unique_ptr<juce::XmlElement> unitElement(int type)
 {
@@ -88,7 +95,7 @@ TEST(FxUnitBlock, UnpreparedUnitsAndPassThroughTypesLeaveTheAudio)
     {
         Rig r(type);
         if (hasRealEffect(type))
-            r.engine(static_cast<int>(r.engines.size()) - 1).block[0] = 0.0f; // off, faded out
+            r.engine(onParameter(type, int(r.engines.size()))).block[0] = 0.0f; // off, faded out
         for (int count : {1, 33, 64})
         {
             EXPECT_EQ(r.run(count), 0.0) << type;
@@ -149,7 +156,7 @@ TEST(FxUnitBlock, FreezeMachineHandsNothingUpstream)
     Rig t(FxTypeId::tandrel);
     t.unit.setDoubleParam(0.3);
     t.run(8);
-    EXPECT_EQ(t.unit.dsp.tandrel->upstreamValue, 0.3);
+    EXPECT_EQ(t.unit.dsp.tandrel->getUpstreamValue(), 0.3);
 }
 
 TEST(FxUnitBlock, DistortionShapeComesFromTheLinkedGeneratorAndItsDisplayIsTraded)

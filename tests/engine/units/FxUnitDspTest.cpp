@@ -666,7 +666,7 @@ TEST(FxUnitDsp, TandrelGetsTheUpstreamValueAndFreezeResultsComeBack)
         FxBlockInputs in = c.inputs();
         in.upstreamValue = 0.625;
         dsp.process(l, r, params.data(), in, 4, made);
-        EXPECT_EQ(dsp.tandrel->upstreamValue, 0.625);
+        EXPECT_EQ(dsp.tandrel->getUpstreamValue(), 0.625);
     }
     // The freeze bindings hand back what their object returns...
     {

@@ -40,7 +40,8 @@ inline bool hasRealEffect(int type)
 {
     using namespace FxTypeId;
     return type == delay || type == flangerChorus || type == phaser || type == reverb ||
-           type == bitSamplerate || type == ambrelo || adapterHasEffect(type);
+           type == bitSamplerate || type == ambrelo || type == ringAmpMod || type == flux ||
+           type == tandrel || adapterHasEffect(type);
 }
 
 struct UnitRig

@@ -1,5 +1,5 @@
 #include "plugin/appdata/AppFolders.h"
-#include "plugin/appdata/FileReplace.h"
+#include "engine/io/FileReplace.h"
 #include "plugin/appdata/Preferences.h"
 #include "plugin/appdata/UserLockFile.h"
 

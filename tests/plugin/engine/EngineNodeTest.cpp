@@ -1,4 +1,5 @@
 #include "plugin/engine/EngineNode.h"
+#include "engine/shapes/ChoiceQuantize.h"
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/ShapeGenerator.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
@@ -106,6 +107,43 @@ TEST_F(TreeFixture, IdlePassRunsOnlyVolumeSubtreesAndActivePassRunsAll)
     pass(false, l, r);
     EXPECT_EQ(a->unit->dsp.volume->processCalls, 2);
     EXPECT_EQ(c->unit->dsp.filter->processCalls, 1);
+}
+
+// A unit parameter in combination mode 11 hands its module the level of the sub-block's input,
+// clamp((|L| + |R|) * 0.5), sample by sample.
+TEST_F(TreeFixture, UnitParameterFollowsTheInputLevel)
+{
+    constexpr int kParam = 26; // passed as an array
+    juce::XmlElement entry("FX");
+    entry.setAttribute("ID_SG", FxTypeId::slotRecorder);
+    entry.setAttribute("ID_LV", 1);
+    entry.setAttribute("ID_FX", 0);
+    auto* child = new EngineNode(0, 1, 0, &table, &shared, nullptr);
+    child->unit = new FxUnit(&entry, 44100.0, 0, false, &table);
+    root->children->push_back(child);
+    root->prepare(44100.0, 0);
+    ShapeGenerator* g = child->unit->getParamGenerator(kParam);
+    g->data.SGC_GUI_CURRENT_IN[SGC_PROC] = choiceIndexToNormalised(11, 48);
+    g->data.SGC_GUI_FOLLOW_OUT[SGC_PROC] = choiceIndexToNormalised(11, 48);
+    root->rebuild(false);
+
+    for (int block = 0; block < 3; ++block)
+    {
+        float l[64], r[64], level[64];
+        for (int i = 0; i < 64; ++i)
+        {
+            l[i] = 0.9f * std::sin(0.07f * float(block * 64 + i));
+            r[i] = -0.6f * std::cos(0.05f * float(block * 64 + i));
+            level[i] = std::min(1.0f, (std::fabs(l[i]) + std::fabs(r[i])) * 0.5f);
+        }
+        pass(false, l, r);
+        const FxCallRecord& call = child->unit->dsp.slotRecorder->lastCall();
+        const auto* values = static_cast<const float*>(call.args[25].pointer);
+        ASSERT_EQ(values, child->unit->paramEngines[kParam]->block);
+        EXPECT_EQ(call.args[26].integer, 1);
+        for (int i = 0; i < 64; ++i)
+            ASSERT_NEAR(values[i], level[i], 1e-6) << block << " " << i;
+    }
 }
 
 // The freeze machines are the only types with a block result, and they report none: nothing is
