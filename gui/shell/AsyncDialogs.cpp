@@ -95,7 +95,12 @@ void AsyncDialogs::showMenu(juce::Component* owner, const juce::PopupMenu& menu,
     auto options = juce::PopupMenu::Options();
     if (owner != nullptr)
         options = options.withTargetComponent(owner);
-    juce::PopupMenu(menu).showMenuAsync(options, std::move(done));
+    // A menu window draws with its menu's look-and-feel, else JUCE's default one: give it the
+    // owner's (the editor's faces and colours).
+    juce::PopupMenu shown(menu);
+    if (owner != nullptr)
+        shown.setLookAndFeel(&owner->getLookAndFeel());
+    shown.showMenuAsync(options, std::move(done));
 }
 
 void AsyncDialogs::chooseFiles(juce::Component* owner, const juce::String& title,
