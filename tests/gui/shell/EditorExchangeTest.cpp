@@ -102,13 +102,19 @@ TEST_F(EditorExchange, StoredHeightFileReadsOnlyHeightsInRange)
     EXPECT_EQ(heightFile().loadFileAsString(), "1000");
 }
 
-// With no display to measure (this test runs headless), the width comes from a 768-pixel
-// display; the height follows the aspect ratio, or the stored height sets both.
+// The width comes from the smallest display (a 768-pixel one when there is none, as when this
+// runs headless); the height follows the aspect ratio, or the stored height sets both.
 TEST_F(EditorExchange, OpensAtTheStoredHeightOrTheDerivedOne)
 {
+    int hMin = 0;
+    for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
+        if (d.userArea.getWidth() > 0 && d.userArea.getHeight() > 0)
+            hMin = hMin == 0 ? d.userArea.getHeight() : std::min(hMin, d.userArea.getHeight());
+    if (hMin == 0)
+        hMin = 768;
     {
         auto& e = open();
-        const int width = int(768.0 * double(1.618f) * double(0.9f));
+        const int width = int(double(hMin) * double(1.618f) * double(0.9f));
         const double m = 2000.0 / (2000.0 / 6.5 + 68.0);
         EXPECT_NEAR(e.getAspectRatio(), m, 1e-12);
         EXPECT_EQ(e.getWidth(), width);
