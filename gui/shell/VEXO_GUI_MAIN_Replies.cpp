@@ -312,6 +312,8 @@ void VEXO_GUI_MAIN::handleProcessorReplies(CommandBatch* batch)
                 {
                     auto editable = std::make_unique<EditableShape>();
                     shape->toEditable(*editable);
+                    // A shape from outside may leave the unit square or have gaps.
+                    editable->repair(false);
                     curve->incomingShape = std::move(editable);
                     curve->incomingPresent = true;
                 }

@@ -302,6 +302,12 @@ TEST_F(EditorExchange, OpeningStateReachesTheComponents)
     EXPECT_TRUE(bar.settingsPage.isRowOn(prefMouseWheel));
     EXPECT_FALSE(bar.settingsPage.isRowOn(prefWaveform));
     EXPECT_TRUE(view.setting(prefMouseWheel));
+
+    // The view settings and snapshots came with the opening itself, before the timer's first
+    // tick: the fade has started from them and the view has its elements.
+    EXPECT_EQ(e.mainGui().getWindowFade(), 1.05f);
+    EXPECT_EQ(e.mainGui().getScreenDivision(), processor.root->lockProportion);
+    EXPECT_GT(view.getNumElements(), 0);
 }
 
 // The root container's 5 ms tick on the stepped clock: black for three seconds, then the fade

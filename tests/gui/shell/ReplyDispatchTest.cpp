@@ -348,10 +348,16 @@ TEST_F(ReplyDispatch, LibraryShapeCopyReplacesOnlyShapesInsideTheLibrary)
 TEST_F(ReplyDispatch, CurrentShapeAndMorphRepliesSteerTheIncomingShape)
 {
     openShapeEditorOn(generatorWithLibrary(3, 0));
-    dispatchOne(withShape(reply(ReplyId::currentShape), lineShape(7.0f)));
+    // Taken in repaired: its end pinned at x = 1 and its points inside the unit square.
+    auto raw = lineShape(7.0f);
+    raw->segments[0].set(0.0f, 0.0f, 0.5f, 0.5f, 0.75f, 1.5f);
+    dispatchOne(withShape(reply(ReplyId::currentShape), std::move(raw)));
     EXPECT_TRUE(curve().incomingPresent);
     ASSERT_NE(curve().incomingShape, nullptr);
     EXPECT_EQ(curve().incomingShape->SP, 7.0f);
+    ASSERT_EQ(curve().incomingShape->getNumNodes(), 1);
+    EXPECT_EQ(curve().incomingShape->node(0).x1, 1.0f);
+    EXPECT_EQ(curve().incomingShape->node(0).y1, 1.0f);
     dispatchOne(reply(ReplyId::morphChangeBegan));
     EXPECT_FALSE(curve().incomingPresent);
     dispatchOne(withShape(reply(ReplyId::currentShape), lineShape(7.0f)));
