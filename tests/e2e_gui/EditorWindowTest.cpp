@@ -28,6 +28,7 @@ struct HostRun
     bool ok = false;
     juce::String output;
     std::vector<Size> editor; // one per "report" step
+    std::vector<int> blocks;  // audio blocks run, one per "report" step
     int displayHeight = 0;    // the smallest user area
 };
 
@@ -70,6 +71,8 @@ protected:
             auto t = juce::StringArray::fromTokens(line, " ", "");
             if (t[0] == "editor")
                 run.editor.push_back({t[1].getIntValue(), t[2].getIntValue()});
+            else if (t[0] == "blocks")
+                run.blocks.push_back(t[1].getIntValue());
             else if (t[0] == "display" && t[4].getIntValue() > 0)
                 run.displayHeight = run.displayHeight == 0
                                         ? t[4].getIntValue()
@@ -167,6 +170,24 @@ TEST_F(EditorWindow, OpensAtTheStoredHeight)
     EXPECT_EQ(run.editor[0].h, 300);
     EXPECT_NEAR(run.editor[0].w, 300.0 * aspectRatio(), 2.0);
     expectBarAndView(shot("open"), run.editor[0]);
+}
+
+// Twenty editors opened and closed while the host's audio thread runs blocks; the last one
+// still opens whole, and the blocks went on throughout.
+TEST_F(EditorWindow, OpensAndClosesTwentyTimesWhileAudioRuns)
+{
+    juce::StringArray steps{"report"};
+    for (int i = 0; i < 20; ++i)
+        steps.addArray({"wait:60", "close", "wait:10", "open"});
+    steps.addArray({"report", "wait:" + juce::String(settleMs), "report", "shot:reopened"});
+    const HostRun run = host(steps);
+    ASSERT_TRUE(run.ok) << run.output;
+    ASSERT_EQ(run.editor.size(), 3u);
+    ASSERT_EQ(run.blocks.size(), 3u);
+    EXPECT_GT(run.blocks[1] - run.blocks[0], 100);
+    EXPECT_GT(run.blocks[2], run.blocks[1]);
+    EXPECT_EQ(run.editor[2].h, run.editor[0].h);
+    expectBarAndView(shot("reopened"), run.editor[2]);
 }
 
 } // namespace

@@ -8,8 +8,9 @@
 //
 //   corvane_guihost --out DIR [--plugin PATH] [--appdata DIR] [--audio] STEP...
 //   steps:  wait:MS   shot:NAME (DIR/NAME.png)   height:H (host resize, width by aspect)
-//           report (appends the editor's and the display's sizes to DIR/report.txt)
-//           close (deletes the editor)
+//           report (appends the editor's and the display's sizes and the number of audio blocks
+//           run so far to DIR/report.txt)
+//           close (deletes the editor)   open (a new editor, when none is open)
 
 #include "tools/hostkit/HostKit.h"
 
@@ -62,13 +63,8 @@ public:
         if (withAudio)
             audio = std::thread([this] { runAudio(); });
 
-        editor.reset(instance->createEditorIfNeeded());
-        if (editor == nullptr)
-            return fail("the plug-in made no editor");
-        editor->setTopLeftPosition(0, 0);
-        editor->addToDesktop(0); // no title bar, no border: the editor starts at (0, 0)
-        editor->setVisible(true);
-        startTimer(1);
+        if (openEditor())
+            startTimer(1);
     }
 
     void shutdown() override
@@ -95,6 +91,20 @@ private:
         quit();
     }
 
+    bool openEditor()
+    {
+        editor.reset(instance->createEditorIfNeeded());
+        if (editor == nullptr)
+        {
+            fail("the plug-in made no editor");
+            return false;
+        }
+        editor->setTopLeftPosition(0, 0);
+        editor->addToDesktop(0); // no title bar, no border: the editor starts at (0, 0)
+        editor->setVisible(true);
+        return true;
+    }
+
     void runAudio()
     {
         juce::AudioBuffer<float> buffer(2, blockSize);
@@ -103,6 +113,7 @@ private:
         {
             buffer.clear();
             instance->processBlock(buffer, midi);
+            ++blocks;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
@@ -119,6 +130,7 @@ private:
         juce::String text;
         if (editor != nullptr)
             text << "editor " << editor->getWidth() << " " << editor->getHeight() << "\n";
+        text << "blocks " << int(blocks.load()) << "\n";
         for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
             text << "display " << d.userArea.getX() << " " << d.userArea.getY() << " "
                  << d.userArea.getWidth() << " " << d.userArea.getHeight() << "\n";
@@ -167,6 +179,11 @@ private:
             report();
         else if (step == "close")
             editor.reset();
+        else if (step == "open")
+        {
+            if (editor == nullptr && !openEditor())
+                stopTimer();
+        }
         else
             fail("unknown step " + step);
     }
@@ -181,6 +198,7 @@ private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::thread audio;
     std::atomic<bool> stopping{false};
+    std::atomic<int> blocks{0};
 };
 
 } // namespace
