@@ -1,13 +1,13 @@
 #include "gui/shell/VexoAudioProcessorEditor.h"
 
 #include "engine/io/BoundedReader.h"
+#include "engine/io/FileReplace.h"
 #include "gui/mainview/VEXO_OPENGL_FINAL_FX.h"
 #include "gui/shapeeditor/VEXO_SG_EDITOR_COMMON.h"
 #include "gui/shell/GuiClock.h"
 #include "gui/shell/VEXO_GUI_MAIN.h"
 #include "gui/shell/VEXO_GUI_PRESET.h"
 #include "plugin/VexoAudioProcessor.h"
-#include "engine/io/FileReplace.h"
 
 #include <algorithm>
 #include <cstring>

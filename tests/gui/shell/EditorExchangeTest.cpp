@@ -4,12 +4,12 @@
 
 #include "gui/shell/VexoAudioProcessorEditor.h"
 
+#include "engine/io/FileReplace.h"
 #include "gui/mainview/VEXO_OPENGL_FINAL_FX.h"
 #include "gui/shell/GuiClock.h"
 #include "gui/shell/VEXO_GUI_MAIN.h"
 #include "gui/shell/VEXO_GUI_PRESET.h"
 #include "plugin/VexoAudioProcessor.h"
-#include "engine/io/FileReplace.h"
 
 #include <gtest/gtest.h>
 
