@@ -149,19 +149,18 @@ double EngineNode::process(bool idle, const Position& position, float* left, flo
 
     if (unit != nullptr)
     {
-        const double r = unit->processBlock(left, right, extraLeft, extraRight, dryLeft, dryRight,
-                                            triggers, position, followHostStop, position.isPlaying,
-                                            midi, offset, latencyIn, report, count, blockContext,
-                                            hostBlockLength);
+        const double r =
+            unit->processBlock(left, right, extraLeft, extraRight, dryLeft, dryRight, triggers,
+                               position, followHostStop, position.isPlaying, midi, offset,
+                               latencyIn, report, count, blockContext, hostBlockLength);
         if (r != 0.0)
             result = r;
     }
     for (EngineNode* child : *children)
     {
-        const double r = child->process(false, position, left, right, extraLeft, extraRight,
-                                        dryLeft, dryRight, triggerWords, followHostStop, midi,
-                                        offset, count, report, latencyIn, blockContext,
-                                        hostBlockLength);
+        const double r = child->process(
+            false, position, left, right, extraLeft, extraRight, dryLeft, dryRight, triggerWords,
+            followHostStop, midi, offset, count, report, latencyIn, blockContext, hostBlockLength);
         if (r != 0.0)
             result = r;
     }
