@@ -22,10 +22,13 @@ namespace
 // The types whose real object changes the audio while on.
 using unittest::hasRealEffect;
 
-// The index of a type's "On": its last parameter, but the ring/amp module's eighth.
+// The index of a type's "On": its last parameter, but the ring/amp module's eighth and the
+// volume module's fifth.
 int onParameter(int type, int paramCount)
 {
-    return type == FxTypeId::ringAmpMod ? 7 : paramCount - 1;
+    if (type == FxTypeId::ringAmpMod)
+        return 7;
+    return type == FxTypeId::volume ? 4 : paramCount - 1;
 }
 
 std::unique_ptr<juce::XmlElement> unitElement(int type)
