@@ -43,12 +43,20 @@ WR_Export_Class::WR_Export_Class() : juce::Thread("WR_Export_to_Destop") {}
 
 WR_Export_Class::~WR_Export_Class()
 {
+    finish();
+}
+
+void WR_Export_Class::finish()
+{
     signalThreadShouldExit();
     notify();
     stopThread(-1);
-    // Not started (tests), or it ended before the last hand-over: the take is written here.
+    // Not started (tests), or stopped before it came to the last hand-over: written here.
     if (state() == writing)
+    {
         writeTake();
+        pairState.store(ready, std::memory_order_release);
+    }
 }
 
 void WR_Export_Class::run()
@@ -56,8 +64,6 @@ void WR_Export_Class::run()
     while (!threadShouldExit())
         if (!serviceOnce())
             wait(kPollMs);
-    if (state() == writing)
-        writeTake();
 }
 
 void WR_Export_Class::requestPair(int frames)
@@ -172,12 +178,14 @@ VolumeModule::VolumeModule(double sampleRate)
 
 VolumeModule::~VolumeModule()
 {
-    // A finished take that could not be handed over yet goes now; the thread's end writes it.
+    // The file being written is finished first; then a finished take that waited for it.
+    exportThread->finish();
     if (exportPending && !recording && position > kMinTakeFrames &&
         exportThread->state() == WR_Export_Class::ready)
     {
         position = std::min(position, length - 1);
         exportThread->handOver(position, int(rate), startBar);
+        exportThread->finish();
     }
     exportThread.reset();
 }

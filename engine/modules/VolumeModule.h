@@ -59,6 +59,9 @@ public:
 
     // Runs what is waiting on the calling thread (tests drive it with the thread not started).
     bool serviceOnce();
+    // Stops the thread after the file it is writing; a take handed over and not yet taken up
+    // is written on the calling thread. The pair stays.
+    void finish();
 
     // How often the idle thread looks for work: the audio side never wakes it, since waking
     // takes a lock.
