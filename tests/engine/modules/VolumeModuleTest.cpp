@@ -114,9 +114,14 @@ void recordTake(Rig& r, int64_t framesRecorded)
 TEST(VolumeModule, TakeStartsOnTheBarLine)
 {
     exporttest::TempPlaces p;
-    Rig r(p, 5.0);
-    r.dryWet = 0.75f;
+    Rig r(p, 0.0);
+    // A take from the song's start first: the pair it leaves behind must be silent again.
+    recordTake(r, 50000);
+    ASSERT_TRUE(Rig::untilFiles(p.places.desktop, 1));
     ASSERT_TRUE(r.untilReady());
+    ASSERT_TRUE(filesIn(p.places.desktop)[0].deleteFile());
+    r.transport.timeInSeconds = 5.0;
+    r.dryWet = 0.75f;
     r.block(); // a block with WET REC on and Export off records nothing
     const int64_t first = r.frame;
     recordTake(r, 6400);
