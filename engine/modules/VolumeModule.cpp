@@ -237,7 +237,8 @@ bool VolumeModule::takeFailureReport()
     return exportThread->takeFailure();
 }
 
-void VolumeModule::startTake(const juce::AudioPlayHead::CurrentPositionInfo& transport)
+void VolumeModule::startTake(const juce::AudioPlayHead::CurrentPositionInfo& transport,
+                             int32_t blockOffset)
 {
     WR_Export_Class& t = *exportThread;
     // A dropped short take leaves a few frames behind; the thread re-zeroes after writes only.
@@ -247,7 +248,10 @@ void VolumeModule::startTake(const juce::AudioPlayHead::CurrentPositionInfo& tra
     recording = true;
     exportPending = false;
     length = captureLengthFor(rate);
-    position = barOffset(transport, rate, length, startBar);
+    juce::AudioPlayHead::CurrentPositionInfo here = transport;
+    if (blockOffset > 0 && rate > 0.0)
+        here.timeInSeconds += double(blockOffset) / rate;
+    position = barOffset(here, rate, length, startBar);
 }
 
 void VolumeModule::record(const float* left, const float* right, const float* dryWet,
@@ -270,10 +274,10 @@ void VolumeModule::record(const float* left, const float* right, const float* dr
 
 void VolumeModule::process(float* left, float* right,
                            const juce::AudioPlayHead::CurrentPositionInfo& transport,
-                           const float* level, int32_t levelVaries, const float* pan,
-                           int32_t panVaries, const float* dryWet, int32_t dryWetVaries,
-                           bool wetRec, bool exportOn, bool mainDryWet, const float* dryLeftIn,
-                           const float* dryRightIn, bool on, int32_t count)
+                           int32_t blockOffset, const float* level, int32_t levelVaries,
+                           const float* pan, int32_t panVaries, const float* dryWet,
+                           int32_t dryWetVaries, bool wetRec, bool exportOn, bool mainDryWet,
+                           const float* dryLeftIn, const float* dryRightIn, bool on, int32_t count)
 {
     if (count < 1)
         return;
@@ -358,7 +362,7 @@ void VolumeModule::process(float* left, float* right,
             const WR_Export_Class::State s = thread.state();
             if (s == WR_Export_Class::ready &&
                 thread.capacity() >= captureLengthFor(rate) + kSpareFrames)
-                startTake(transport);
+                startTake(transport, blockOffset);
         }
         if (recording)
             record(left, right, dryWet, dryWetVaries, count);

@@ -114,11 +114,14 @@ public:
     void setServices(const ExportPlaces* places);
 
     // In place. dryLeftIn and dryRightIn are the plug-in's input for this sub-block, or null.
+    // transport is the host block's, and blockOffset this sub-block's first frame in it: a
+    // take's bar line comes from the sub-block's own time.
     void process(float* left, float* right,
-                 const juce::AudioPlayHead::CurrentPositionInfo& transport, const float* level,
-                 int32_t levelVaries, const float* pan, int32_t panVaries, const float* dryWet,
-                 int32_t dryWetVaries, bool wetRec, bool exportOn, bool mainDryWet,
-                 const float* dryLeftIn, const float* dryRightIn, bool on, int32_t count);
+                 const juce::AudioPlayHead::CurrentPositionInfo& transport, int32_t blockOffset,
+                 const float* level, int32_t levelVaries, const float* pan, int32_t panVaries,
+                 const float* dryWet, int32_t dryWetVaries, bool wetRec, bool exportOn,
+                 bool mainDryWet, const float* dryLeftIn, const float* dryRightIn, bool on,
+                 int32_t count);
 
     // 1 while not recording or when the take is full, else 0.5 + 0.5 sin(13 t), t the seconds
     // recorded.
@@ -133,6 +136,7 @@ public:
     static int barOffset(const juce::AudioPlayHead::CurrentPositionInfo& transport, double rate,
                          int captureLength, int64_t& bar);
 
+    double getSampleRate() const { return rate; }
     bool isRecording() const { return recording; }
     bool isExportPending() const { return exportPending; }
     int capturePosition() const { return position; }
@@ -142,7 +146,7 @@ public:
     WR_Export_Class& exporter() { return *exportThread; }
 
 private:
-    void startTake(const juce::AudioPlayHead::CurrentPositionInfo& transport);
+    void startTake(const juce::AudioPlayHead::CurrentPositionInfo& transport, int32_t blockOffset);
     void record(const float* left, const float* right, const float* dryWet, int32_t dryWetVaries,
                 int32_t count);
 

@@ -20,9 +20,9 @@ struct VolumeBinding : FxBinding
         using namespace fxbind;
         const FxParamBlock* p = b.p;
         if (b.left != nullptr)
-            volume.process(b.left, b.right, *b.in.transport, FX_ARRAY(b, 0), FX_ARRAY(b, 1),
-                           FX_ARRAY(b, 3), switchOf(p[6]), switchOf(p[7]), switchOf(p[2]),
-                           b.in.dryLeft, b.in.dryRight, switchOf(p[4]), b.count);
+            volume.process(b.left, b.right, *b.in.transport, b.in.offset, FX_ARRAY(b, 0),
+                           FX_ARRAY(b, 1), FX_ARRAY(b, 3), switchOf(p[6]), switchOf(p[7]),
+                           switchOf(p[2]), b.in.dryLeft, b.in.dryRight, switchOf(p[4]), b.count);
         // "Main D/W" hands the host transport to "SYNC"; "WET REC" shows the record indicator.
         if (switchOf(p[2]) && b.in.followHostTransport != nullptr)
             *b.in.followHostTransport = switchOf(p[5]);

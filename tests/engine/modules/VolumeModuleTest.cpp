@@ -48,8 +48,8 @@ struct Rig
             left[k] = inputLeft(frame + k);
             right[k] = inputRight(frame + k);
         }
-        module.process(left, right, transport, &level, 0, &pan, 0, &dryWet, 0, wetRec, exportOn,
-                       false, nullptr, nullptr, on, count);
+        module.process(left, right, transport, blockOffset, &level, 0, &pan, 0, &dryWet, 0, wetRec,
+                       exportOn, false, nullptr, nullptr, on, count);
         frame += count;
     }
     void frames(int64_t n)
@@ -92,6 +92,7 @@ struct Rig
     juce::AudioPlayHead::CurrentPositionInfo transport;
     float level = 1.0f, pan = 0.5f, dryWet = 1.0f;
     bool wetRec = true, exportOn = false, on = true;
+    int32_t blockOffset = 0;
     float left[64] = {}, right[64] = {};
     int64_t frame = 0;
 };
@@ -109,8 +110,9 @@ void recordTake(Rig& r, int64_t framesRecorded)
 }
 } // namespace
 
-// Switched on 2.5 bars into a 4/4 song at 120 bpm: half a bar of silence, then Dry/Wet x the
-// input, in a 32-bit float file named after the third bar.
+// Switched on 2.5 bars into a 4/4 song at 120 bpm (in a sub-block 100 frames into its host
+// block): half a bar of silence, then Dry/Wet x the input, in a 32-bit float file named after
+// the third bar.
 TEST(VolumeModule, TakeStartsOnTheBarLine)
 {
     exporttest::TempPlaces p;
@@ -120,7 +122,9 @@ TEST(VolumeModule, TakeStartsOnTheBarLine)
     ASSERT_TRUE(Rig::untilFiles(p.places.desktop, 1));
     ASSERT_TRUE(r.untilReady());
     ASSERT_TRUE(filesIn(p.places.desktop)[0].deleteFile());
-    r.transport.timeInSeconds = 5.0;
+    // The host block began 100 frames before this sub-block: the bar line is the sub-block's.
+    r.transport.timeInSeconds = 5.0 - 100.0 / kRate;
+    r.blockOffset = 100;
     r.dryWet = 0.75f;
     r.block(); // a block with WET REC on and Export off records nothing
     const int64_t first = r.frame;
