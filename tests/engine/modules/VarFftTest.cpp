@@ -40,7 +40,7 @@ TEST(VarFft, SmallTransformsAndImpulses)
     EXPECT_EQ(transform({5}), std::vector<float>{5});
     EXPECT_EQ(transform({1, 3}), (std::vector<float>{4, -2}));
 
-    // An impulse at 0: every real part 1, every imaginary part 0; through the table passes too.
+    // An impulse at 0: every real value 1, every imaginary value 0; through the table passes too.
     for (int n : {8, 16, 64, 1024})
     {
         std::vector<float> x(size_t(n), 0.0f);
