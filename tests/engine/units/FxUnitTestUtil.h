@@ -45,7 +45,7 @@ inline bool hasRealEffect(int type)
     using namespace FxTypeId;
     return type == delay || type == flangerChorus || type == phaser || type == reverb ||
            type == bitSamplerate || type == ambrelo || type == ringAmpMod || type == flux ||
-           type == tandrel || adapterHasEffect(type);
+           type == tandrel || type == volume || type == slotRecorder || adapterHasEffect(type);
 }
 
 struct UnitRig
