@@ -48,6 +48,7 @@ bool carriesRecordPayload(int32_t id)
     case ReplyId::generatorDisplay: // a shape
     case ReplyId::currentShape:
     case ReplyId::editSnapshot:
+    case CommandId::setShapeResampled: // a shape
         return true;
     default:
         return false;
