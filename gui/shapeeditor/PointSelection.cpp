@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace shapeedit
 {
@@ -396,57 +397,96 @@ void dragPoints(EditableShape& shape, const PointDrag& drag, float dxPx, float d
     const bool rangeOpen = o - m > 0.0f;
     const float grabX = drag.originX;
     const float w = clampTo(grabX, m, o);
+    // Range mode moves nothing without a range; bend points move in either mode.
+    const bool movePoints = pointMode || rangeOpen;
+
+    // Where each dragged start point goes, from its place at the press. All are placed first and
+    // written afterwards: a point written while its right neighbour still sits where it was would
+    // pass it, and its segment would be turned around.
+    struct Placed
+    {
+        int index;
+        float x;
+        float y;
+    };
+    std::vector<Placed> placed;
+    for (int i = 0; i < n; ++i)
+    {
+        EditableSegment& s = shape.node(i);
+        if (!movePoints || !seg::draggingStart(s))
+            continue;
+        const float* step = seg::dragStep(s);
+        const float* origin = seg::startOrigin(s);
+        EditableSegment probe; // a start within [0, 1] never passes its end at x 1
+        probe.x0 = s.x0;
+        probe.y0 = s.y0;
+        probe.x1 = 1.0f;
+        if (pointMode)
+        {
+            const float* b = seg::startBounds(s);
+            probe.moveStartSnapped(origin[0] + dxPx * step[0], origin[1] + dyPx * step[1], b[0],
+                                   b[1], b[2], b[3], snapColumns, snapRows);
+        }
+        else
+        {
+            const float bx = clampTo(grabX + dxPx * step[0], m, o);
+            const float f = origin[0];
+            float x = 0.0f;
+            if (i == drag.segment && !drag.isEnd && i > 0)
+                x = bx;
+            else if (w >= o || (w > m && f < grabX))
+                x = m + (bx - m) / (w - m) * (f - m);
+            else
+                x = o - (o - bx) / (o - w) * (o - f);
+            const float d = drag.originY + dyPx * step[1];
+            float value = scaledValue(drag.originY, d, origin[1]);
+            if (std::fabs(tilt) > 0.001f)
+                value += (x - grabX) * tilt * value;
+            if (std::fabs(warp) > 0.001f)
+            {
+                const float e = clampTo(warp + 1.0f, 0.1f, 10.0f);
+                const float warped = m + (o - m) * std::pow((x - m) / (o - m), e);
+                if (std::isfinite(warped))
+                    x = warped;
+            }
+            probe.moveStartSnapped(x, value, m, o, 0.0f, 1.0f, snapColumns, snapRows);
+        }
+        placed.push_back({i, probe.x0, probe.y0});
+    }
+    for (const Placed& p : placed)
+    {
+        EditableSegment& s = shape.node(p.index);
+        s.x0 = p.x;
+        s.y0 = p.y;
+        // The segment whose end follows this start point.
+        const int previous = seg::previousIndex(s);
+        if (previous >= 0 && previous < n)
+        {
+            shape.node(previous).x1 = p.x;
+            shape.node(previous).y1 = p.y;
+        }
+    }
+    for (const Placed& p : placed)
+    {
+        shape.node(p.index).normalise();
+        const int previous = seg::previousIndex(shape.node(p.index));
+        if (previous >= 0 && previous < n)
+            shape.node(previous).normalise();
+    }
+    if (pointMode && shape.LI && n > 0 && seg::draggingStart(shape.node(0)))
+    {
+        EditableSegment& last = shape.node(n - 1);
+        const float* e = seg::endBounds(last);
+        last.moveEndSnapped(1.0f, shape.node(0).y0, e[0], e[1], e[2], e[3], snapColumns,
+                            snapRows);
+    }
 
     for (int i = 0; i < n; ++i)
     {
         EditableSegment& s = shape.node(i);
         const float* step = seg::dragStep(s);
 
-        if (seg::draggingStart(s) && (pointMode || rangeOpen))
-        {
-            const float* origin = seg::startOrigin(s);
-            if (pointMode)
-            {
-                const float* b = seg::startBounds(s);
-                s.moveStartSnapped(origin[0] + dxPx * step[0], origin[1] + dyPx * step[1], b[0],
-                                   b[1], b[2], b[3], snapColumns, snapRows);
-                if (i == 0 && shape.LI)
-                {
-                    EditableSegment& last = shape.node(n - 1);
-                    const float* e = seg::endBounds(last);
-                    last.moveEndSnapped(1.0f, s.y0, e[0], e[1], e[2], e[3], snapColumns, snapRows);
-                }
-            }
-            else
-            {
-                const float bx = clampTo(grabX + dxPx * step[0], m, o);
-                const float f = origin[0];
-                float x = 0.0f;
-                if (i == drag.segment && !drag.isEnd && i > 0)
-                    x = bx;
-                else if (w >= o || (w > m && f < grabX))
-                    x = m + (bx - m) / (w - m) * (f - m);
-                else
-                    x = o - (o - bx) / (o - w) * (o - f);
-                const float d = drag.originY + dyPx * step[1];
-                float value = scaledValue(drag.originY, d, origin[1]);
-                if (std::fabs(tilt) > 0.001f)
-                    value += (x - grabX) * tilt * value;
-                if (std::fabs(warp) > 0.001f)
-                {
-                    const float e = clampTo(warp + 1.0f, 0.1f, 10.0f);
-                    const float warped = m + (o - m) * std::pow((x - m) / (o - m), e);
-                    if (std::isfinite(warped))
-                        x = warped;
-                }
-                s.moveStartSnapped(x, value, m, o, 0.0f, 1.0f, snapColumns, snapRows);
-            }
-            const int previous = seg::previousIndex(s);
-            if (previous >= 0 && previous < n)
-                shape.node(previous).moveEnd(s.x0, s.y0);
-        }
-
-        if (seg::draggingEnd(s) && i == n - 1 && (pointMode || rangeOpen))
+        if (movePoints && seg::draggingEnd(s) && i == n - 1)
         {
             const float* origin = seg::endOrigin(s);
             if (pointMode)
