@@ -449,9 +449,28 @@ void dragPoints(EditableShape& shape, const PointDrag& drag, float dxPx, float d
                 if (std::isfinite(warped))
                     x = warped;
             }
-            probe.moveStartSnapped(x, value, m, o, 0.0f, 1.0f, snapColumns, snapRows);
+            // The first point stays at x 0 here too, whatever the stretch says.
+            const float xMin = i == 0 ? 0.0f : m;
+            const float xMax = i == 0 ? 0.0f : o;
+            probe.moveStartSnapped(x, value, xMin, xMax, 0.0f, 1.0f, snapColumns, snapRows);
         }
         placed.push_back({i, probe.x0, probe.y0});
+    }
+    // Every point stays between its neighbours' new places, against rounding and snapping too:
+    // a point that passed one would turn its segment around.
+    for (size_t k = 0; k < placed.size(); ++k)
+    {
+        const int i = placed[k].index;
+        const bool leftMoves = k > 0 && placed[k - 1].index == i - 1;
+        const float left = leftMoves ? placed[k - 1].x : (i > 0 ? shape.node(i - 1).x0 : 0.0f);
+        placed[k].x = std::max(placed[k].x, left);
+    }
+    for (size_t k = placed.size(); k-- > 0;)
+    {
+        const int i = placed[k].index;
+        const bool rightMoves = k + 1 < placed.size() && placed[k + 1].index == i + 1;
+        const float right = rightMoves ? placed[k + 1].x : shape.node(i).x1;
+        placed[k].x = std::min(placed[k].x, right);
     }
     for (const Placed& p : placed)
     {

@@ -248,6 +248,21 @@ TEST(PointSelection, RangeDragStretchesTheBlockAroundTheGrabbedPoint)
     }
 }
 
+TEST(PointSelection, ARangeDragOverTheWholeShapeKeepsTheEndsAtTheirX)
+{
+    // The first point sits where the grabbed one was pressed, so the stretch alone would move it.
+    EditableShape s = shapeOf({{0, 0.5f, 0.5f, 0.5f, 0, 0.9f}, {0, 0.9f, 0.5f, 0.5f, 1, 0.5f}});
+    seg::startSelected(s.node(0)) = seg::startSelected(s.node(1)) = true;
+    seg::endSelected(s.node(1)) = true;
+    PointDrag drag;
+    beginDragStart(s, drag, 1, 100.0f, 100.0f);
+    dragPoints(s, drag, 40.0f, 0.0f, 0, 0, false, 0.0f, 1.0f, 0, 0);
+    EXPECT_EQ(s.node(0).x0, 0.0f);
+    EXPECT_FLOAT_EQ(s.node(1).x0, 0.4f);
+    EXPECT_EQ(s.node(1).x1, 1.0f);
+    EXPECT_TRUE(engineValid(s, 2));
+}
+
 TEST(PointSelection, OnlyTheBendOfASlopedSegmentCanBeGrabbed)
 {
     EditableShape s = shapeOf({{0, 0.4f, 0.5f, 0.5f, 0.5f, 0.4f}, {0.5f, 0.4f, 0.5f, 0.5f, 1, 1}});

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,12 +59,12 @@ EditableShape sampled(int n, F f)
 
 inline std::string describe(const EditableShape& s)
 {
-    std::string out;
+    std::ostringstream out;
+    out << std::setprecision(9);
     for (const auto& n : s.nodes)
-        out += "(" + std::to_string(n->x0) + "," + std::to_string(n->y0) + " " +
-               std::to_string(n->cx) + "," + std::to_string(n->cy) + " " + std::to_string(n->x1) +
-               "," + std::to_string(n->y1) + ") ";
-    return out;
+        out << "(" << n->x0 << "," << n->y0 << " " << n->cx << "," << n->cy << " " << n->x1 << ","
+            << n->y1 << ") ";
+    return out.str();
 }
 
 // What the engine relies on: segments in order, each starting where the previous one ends,
@@ -84,7 +86,8 @@ inline ::testing::AssertionResult engineValid(const EditableShape& s, int maxSeg
         if (e.x1 < e.x0)
             return ::testing::AssertionFailure() << "segment " << i << " runs backward";
         if (i + 1 < n && (e.x1 != s.node(i + 1).x0 || e.y1 != s.node(i + 1).y0))
-            return ::testing::AssertionFailure() << "gap after segment " << i << ": " << describe(s);
+            return ::testing::AssertionFailure()
+                   << "gap after segment " << i << " of " << n << ": " << describe(s);
     }
     return ::testing::AssertionSuccess();
 }
