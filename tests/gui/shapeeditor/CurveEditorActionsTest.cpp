@@ -242,6 +242,34 @@ TEST(CurveEditorActions, RandomActionsRepeatForTheSameSeeds)
     }
 }
 
+TEST(CurveEditorActions, EachRandomSequenceCountsItsStartValueOn)
+{
+    TestSeams seams;
+    auto editor = editorFor(seams, wave());
+    const EditableShape flat = shapeOf({{0, 0, 0.5f, 0.5f, 1, 0}});
+    for (int style = 0; style < 4; ++style)
+    {
+        const std::int64_t start = editor->randomStartValues[size_t(style)];
+        EditableShape first(flat);
+        EditableShape second(flat);
+        // Styles 2 and 3 halve the grid; the random actions give it back afterwards.
+        editor->gridCountX = 16;
+        editor->randomSequence(first, style);
+        editor->gridCountX = 16;
+        editor->randomSequence(second, style);
+        EXPECT_EQ(editor->randomStartValues[size_t(style)], start + 2) << style;
+        EXPECT_FALSE(sameGeometry(first, second)) << style;
+        EXPECT_TRUE(engineValid(second, 2048)) << style;
+
+        // The same counter value draws the same sequence again.
+        editor->randomStartValues[size_t(style)] = start + 1;
+        EditableShape repeat(flat);
+        editor->gridCountX = 16;
+        editor->randomSequence(repeat, style);
+        EXPECT_TRUE(sameGeometry(repeat, second)) << style;
+    }
+}
+
 TEST(CurveEditorActions, RandomSequencesLeaveTheStampAsItWas)
 {
     const EnvelopeStamp fresh;

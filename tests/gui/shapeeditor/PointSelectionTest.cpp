@@ -121,6 +121,7 @@ TEST(PointSelection, HitTestPointOrderAndRadii)
 TEST(PointSelection, HitTestFindsTheCurveNearTheMouseButNeverExactlyOnIt)
 {
     const EditableShape line = shapeOf({{0, 0, 0.5f, 0.5f, 1, 1}});
+    const EditableShape flat = shapeOf({{0, 0.25f, 0.5f, 0.5f, 1, 0.25f}});
     // A steep fall from (0.4, 0.9) to (0.5, 0.3) between two flats.
     const EditableShape steep = shapeOf({{0, 0.9f, 0.5f, 0.5f, 0.4f, 0.9f},
                                          {0.4f, 0.9f, 0.5f, 0.5f, 0.5f, 0.3f},
@@ -139,6 +140,8 @@ TEST(PointSelection, HitTestFindsTheCurveNearTheMouseButNeverExactlyOnIt)
         {"exactly on the line", line, 0.25f, 0.25f, hitNothing, 0},
         {"too far above", line, 0.25f, 0.46f, hitNothing, 0},
         {"between 0.015 and 0.2 away", line, 0.25f, 0.3f, hitNothing, 0},
+        {"just above a flat line", flat, 0.5f, 0.255f, hitCurve, 0},
+        {"exactly on a flat line", flat, 0.5f, 0.25f, hitNothing, 0},
         // 0.08 above the curve's value at x, but only 0.013 from the steep line itself.
         {"beside a steep fall", steep, 0.45f, 0.68f, hitCurve, 1},
         {"further beside it", steep, 0.45f, 0.75f, hitNothing, 1},
