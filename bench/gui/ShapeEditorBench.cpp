@@ -33,7 +33,8 @@ EditableShape benchShape(int n)
     {
         const float a = static_cast<float>(k) / static_cast<float>(n);
         const float b = static_cast<float>(k + 1) / static_cast<float>(n);
-        const auto f = [](float x) { return 0.5f + 0.4f * std::sin(9.0f * x) * std::cos(23.0f * x); };
+        const auto f = [](float x)
+        { return 0.5f + 0.4f * std::sin(9.0f * x) * std::cos(23.0f * x); };
         auto p = std::make_unique<EditableSegment>(a, f(a), 0.3f, 0.7f, b, f(b));
         seg::startSelected(*p) = k % 7 == 0;
         s.appendNode(std::move(p));

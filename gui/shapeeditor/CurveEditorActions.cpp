@@ -72,7 +72,7 @@ int CurveEditorModel::actionForCommand(int id)
 int CurveEditorModel::smoothResolution(int repeatCount)
 {
     static constexpr std::array<int, 17> kSegments = {256, 224, 192, 160, 128, 112, 96, 80, 64,
-                                                      56,  48,  40,  32,  24,  16,  12,  8};
+                                                      56,  48,  40,  32,  24,  16,  12, 8};
     return kSegments[size_t(std::max(0, std::min(repeatCount, 16)))];
 }
 
@@ -80,7 +80,7 @@ int CurveEditorModel::randomSequenceGrid(float rate)
 {
     // Columns by sync length, from 4 bars (index 0) down to a sixteenth (24).
     static constexpr std::array<int, 25> kColumns = {64, 64, 48, 32, 24, 24, 24, 8, 8, 6, 8, 8, 4,
-                                                     4,  3,  2,  2,  2,  2,  2,  2,  2, 2, 2, 2};
+                                                     4,  3,  2,  2,  2,  2,  2,  2, 2, 2, 2, 2};
     if (rate >= 1.0f)
         return 2;
     if (!(rate > 0.0f))

@@ -67,7 +67,8 @@ bool CurveEditorModel::isShiftHeld() const
 void CurveEditorModel::loadLibraryShape()
 {
     // A generator without shapes leaves the edited shape as it is.
-    if (boundGenerator == nullptr || shapeIndex < 0 || shapeIndex >= boundGenerator->getLibrarySize())
+    if (boundGenerator == nullptr || shapeIndex < 0 ||
+        shapeIndex >= boundGenerator->getLibrarySize())
         return;
     const Shape* shape = boundGenerator->library[size_t(shapeIndex)].get();
     if (shape == nullptr)

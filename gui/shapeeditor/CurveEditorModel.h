@@ -172,8 +172,8 @@ public:
     bool analogSnap = false;    // the generator's name carries ":ANSNAP:"
 
     // --- shapes -------------------------------------------------------------------------------
-    std::unique_ptr<EditableShape> currentShape; // never null
-    std::unique_ptr<EditableShape> undoShape;    // null: nothing to undo
+    std::unique_ptr<EditableShape> currentShape;   // never null
+    std::unique_ptr<EditableShape> undoShape;      // null: nothing to undo
     std::unique_ptr<EditableShape> morphViewShape; // never null
     bool morphViewActive = false;
     int shapeDirty = 0;
@@ -209,7 +209,7 @@ public:
         int kind = 0;
         int dragSegment = -1;
     } hitPoint;
-    shapeedit::PointDrag pointDrag;  // the grabbed point of currentShape
+    shapeedit::PointDrag pointDrag;    // the grabbed point of currentShape
     float dragPoint[2] = {0.0f, 0.0f}; // the mouse (or hovered point), value upward
 
     struct Band

@@ -21,8 +21,7 @@ float clampTo(float v, float lo, float hi)
 // Resolves vertical steps between start-selected neighbours i and i + 1 at a block edge: at the
 // first pair at two different x the scan stops; at one x the earlier start stays only when
 // `keep` says so. Returns false when the scan stopped.
-template <typename Keep>
-bool resolveStep(EditableShape& shape, int i, Keep keep)
+template <typename Keep> bool resolveStep(EditableShape& shape, int i, Keep keep)
 {
     EditableSegment& a = shape.node(i);
     EditableSegment& b = shape.node(i + 1);
@@ -78,7 +77,8 @@ int selectInRect(EditableShape& shape, const ScreenRect& rect, bool withControls
     {
         // Left edge: of a vertical step only the point right of the edge stays.
         for (int i = 0; i + 1 < n; ++i)
-            if (!resolveStep(shape, i, [&](EditableSegment& a, EditableSegment&)
+            if (!resolveStep(shape, i,
+                             [&](EditableSegment& a, EditableSegment&)
                              { seg::startSelected(a) = a.x0 > rect.x; }))
                 break;
         // Right edge: a selected last end on a vertical segment goes; on a wider one the edge is
@@ -94,7 +94,8 @@ int selectInRect(EditableShape& shape, const ScreenRect& rect, bool withControls
         }
         if (scan)
             for (int i = n - 2; i >= 0; --i)
-                if (!resolveStep(shape, i, [&](EditableSegment&, EditableSegment& b)
+                if (!resolveStep(shape, i,
+                                 [&](EditableSegment&, EditableSegment& b)
                                  { seg::startSelected(b) = b.x0 < right; }))
                     break;
     }
@@ -496,8 +497,7 @@ void dragPoints(EditableShape& shape, const PointDrag& drag, float dxPx, float d
     {
         EditableSegment& last = shape.node(n - 1);
         const float* e = seg::endBounds(last);
-        last.moveEndSnapped(1.0f, shape.node(0).y0, e[0], e[1], e[2], e[3], snapColumns,
-                            snapRows);
+        last.moveEndSnapped(1.0f, shape.node(0).y0, e[0], e[1], e[2], e[3], snapColumns, snapRows);
     }
 
     for (int i = 0; i < n; ++i)
@@ -511,8 +511,8 @@ void dragPoints(EditableShape& shape, const PointDrag& drag, float dxPx, float d
             if (pointMode)
             {
                 const float* b = seg::endBounds(s);
-                s.moveEndSnapped(origin[0] + dxPx * step[0], origin[1] + dyPx * step[1], b[0],
-                                 b[1], b[2], b[3], snapColumns, snapRows);
+                s.moveEndSnapped(origin[0] + dxPx * step[0], origin[1] + dyPx * step[1], b[0], b[1],
+                                 b[2], b[3], snapColumns, snapRows);
                 if (shape.LI)
                 {
                     EditableSegment& first = shape.node(0);
@@ -524,8 +524,8 @@ void dragPoints(EditableShape& shape, const PointDrag& drag, float dxPx, float d
             else
             {
                 const float d = drag.originY + dyPx * step[1];
-                float value = d == drag.originY ? origin[1]
-                                                 : scaledValue(drag.originY, d, origin[1]);
+                float value =
+                    d == drag.originY ? origin[1] : scaledValue(drag.originY, d, origin[1]);
                 if (std::fabs(tilt) > 0.001f)
                     value += (1.0f - grabX) * tilt * value;
                 s.moveEndSnapped(1.0f, value, 1.0f, 1.0f, 0.0f, 1.0f, snapColumns, snapRows);

@@ -211,8 +211,8 @@ void rollPoints(EditableShape& shape, bool right)
     const EditableSegment& last = work.node(n - 1);
     if (last.y1 != first.y0)
     {
-        work.appendNode(std::make_unique<EditableSegment>(last.x1, last.y1, 0.5f, 0.5f, last.x1,
-                                                          first.y0));
+        work.appendNode(
+            std::make_unique<EditableSegment>(last.x1, last.y1, 0.5f, 0.5f, last.x1, first.y0));
         ++n;
     }
 

@@ -14,7 +14,8 @@ namespace
 {
 TEST(DisplayCurve, FromAnEditableShapeCarriesMarksFlashesAndTheAbsoluteBend)
 {
-    EditableShape s = shapeOf({{0, 0.2f, 0.25f, 0.75f, 0.4f, 0.6f}, {0.4f, 0.6f, 0.5f, 0.5f, 1, 0.6f}});
+    EditableShape s =
+        shapeOf({{0, 0.2f, 0.25f, 0.75f, 0.4f, 0.6f}, {0.4f, 0.6f, 0.5f, 0.5f, 1, 0.6f}});
     s.LI = true;
     s.ST = -0.25f;
     s.SP = 3.0f;

@@ -297,8 +297,8 @@ TEST(CurveEditorActions, TempoSyncPicksTheRandomGridBySyncLength)
         float rate;
         int columns;
     };
-    const Case cases[] = {{0.0f, 64}, {-1.0f, 64}, {1.0f, 2}, {2.0f / 24.0f, 48},
-                          {0.5f, 4},  {14.0f / 24.0f, 3}, {0.2f, 24}, {0.3f, 8}, {0.99f, 2}};
+    const Case cases[] = {{0.0f, 64},         {-1.0f, 64}, {1.0f, 2}, {2.0f / 24.0f, 48}, {0.5f, 4},
+                          {14.0f / 24.0f, 3}, {0.2f, 24},  {0.3f, 8}, {0.99f, 2}};
     for (const Case& c : cases)
         EXPECT_EQ(Editor::randomSequenceGrid(c.rate), c.columns) << c.rate;
 }

@@ -15,8 +15,8 @@ const EditableShape kLine = shapeOf({{0, 0, 0.5f, 0.5f, 1, 1}});
 TEST(CurveEditorGrid, SnapListHoldsGridLinesAndBreakpointsOnce)
 {
     TestSeams seams;
-    auto editor = editorFor(seams, shapeOf({{0, 0, 0.5f, 0.5f, 0.3f, 0.5f},
-                                            {0.3f, 0.5f, 0.5f, 0.5f, 1, 1}}));
+    auto editor =
+        editorFor(seams, shapeOf({{0, 0, 0.5f, 0.5f, 0.3f, 0.5f}, {0.3f, 0.5f, 0.5f, 0.5f, 1, 1}}));
     editor->gridCountX = 16;
     editor->rebuildSnapLists(false);
     ASSERT_EQ(editor->snapListX.size(), 18u);

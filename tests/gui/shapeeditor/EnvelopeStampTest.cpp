@@ -26,9 +26,9 @@ TEST(EnvelopeStamp, StampShapeFollowsAttackAndDecay)
         float restX;
     };
     const Case cases[] = {
-        {0.0f, 1.0f, 0.0f, 1.0f},   // the defaults: a zero-width rise, a decay over the whole width
+        {0.0f, 1.0f, 0.0f, 1.0f}, // the defaults: a zero-width rise, a decay over the whole width
         {0.25f, 0.25f, 0.25f, 0.5f},
-        {0.8f, 0.8f, 0.5f, 1.0f},   // both halved
+        {0.8f, 0.8f, 0.5f, 1.0f}, // both halved
         {0.0f, 0.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases)
@@ -75,7 +75,7 @@ TEST(EnvelopeStamp, WriteColumnPlacesTheStampInItsColumn)
         const char* name;
         int column;
         int columns;
-        float left;  // the column's edges
+        float left; // the column's edges
         float right;
     };
     const Case cases[] = {

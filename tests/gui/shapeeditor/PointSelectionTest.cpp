@@ -74,7 +74,8 @@ TEST(PointSelection, HitTestPointOrderAndRadii)
     // Bend point at (0.5, 0.5) of a straight line, far from both ends.
     const EditableShape line = shapeOf({{0, 0, 0.5f, 0.5f, 1, 1}});
     // A bend point 0.014 from the start: only caught within 0.003, and tried before the start.
-    const EditableShape crowded = shapeOf({{0, 0, 0.02f, 0.02f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f, 1, 0}});
+    const EditableShape crowded =
+        shapeOf({{0, 0, 0.02f, 0.02f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f, 1, 0}});
     const EditableShape unselected = ramp(2);
     EditableShape selected = ramp(2);
     seg::startSelected(selected.node(1)) = true;
@@ -104,8 +105,7 @@ TEST(PointSelection, HitTestPointOrderAndRadii)
         float x = -1.0f;
         float y = -1.0f;
         int segment = -1;
-        EXPECT_EQ(hitTestPoint(c.shape, c.x, 1.0f - c.value, c.aspect, x, y, segment,
-                               c.pointsOnly),
+        EXPECT_EQ(hitTestPoint(c.shape, c.x, 1.0f - c.value, c.aspect, x, y, segment, c.pointsOnly),
                   c.kind)
             << c.name;
         EXPECT_EQ(segment, c.segment) << c.name;
@@ -151,9 +151,9 @@ TEST(PointSelection, HitTestFindsTheCurveNearTheMouseButNeverExactlyOnIt)
         float x = -1.0f;
         float y = -1.0f;
         int segment = -1;
-        EXPECT_EQ(hitTest(c.shape, c.x, 1.0f - c.value, 300.0f, 300.0f, x, y, segment, table(),
-                          false),
-                  c.kind)
+        EXPECT_EQ(
+            hitTest(c.shape, c.x, 1.0f - c.value, 300.0f, 300.0f, x, y, segment, table(), false),
+            c.kind)
             << c.name;
         EXPECT_EQ(segment, c.segment) << c.name;
         if (c.kind == hitCurve)

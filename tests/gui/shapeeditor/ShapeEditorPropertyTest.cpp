@@ -48,7 +48,8 @@ EditableShape randomShape(Fuzz& f)
     {
         const float next = f.chance(0.2f) ? y : f.unit();
         const bool bent = f.chance(0.5f);
-        nodes.push_back({xs[i], y, bent ? f.unit() : 0.5f, bent ? f.unit() : 0.5f, xs[i + 1], next});
+        nodes.push_back(
+            {xs[i], y, bent ? f.unit() : 0.5f, bent ? f.unit() : 0.5f, xs[i + 1], next});
         y = next;
     }
     EditableShape s = shapeOf(nodes);
@@ -57,17 +58,17 @@ EditableShape randomShape(Fuzz& f)
 }
 
 const std::array<int, 22> kToolIds = {
-    GuiCommandId::actionSmooth,         GuiCommandId::actionDouble,
-    GuiCommandId::actionDoubleRight,    GuiCommandId::actionNormalize,
-    GuiCommandId::actionMirror,         GuiCommandId::actionFlipHorizontal,
-    GuiCommandId::actionFlipVertical,   GuiCommandId::actionRandomReorder,
-    GuiCommandId::actionRandomCurve,    GuiCommandId::actionRandomSequence,
-    GuiCommandId::actionRandomize,      GuiCommandId::actionRollLeft,
-    GuiCommandId::actionRollRight,      GuiCommandId::actionChopGridX,
-    GuiCommandId::actionSmooth,         GuiCommandId::toolPointEditor,
-    GuiCommandId::toolLinePencil,       GuiCommandId::toolStepPencil,
-    GuiCommandId::toolEnvelopePencil,   GuiCommandId::blockSelectTool,
-    GuiCommandId::toolSelectAll,        GuiCommandId::actionFlipVertical,
+    GuiCommandId::actionSmooth,       GuiCommandId::actionDouble,
+    GuiCommandId::actionDoubleRight,  GuiCommandId::actionNormalize,
+    GuiCommandId::actionMirror,       GuiCommandId::actionFlipHorizontal,
+    GuiCommandId::actionFlipVertical, GuiCommandId::actionRandomReorder,
+    GuiCommandId::actionRandomCurve,  GuiCommandId::actionRandomSequence,
+    GuiCommandId::actionRandomize,    GuiCommandId::actionRollLeft,
+    GuiCommandId::actionRollRight,    GuiCommandId::actionChopGridX,
+    GuiCommandId::actionSmooth,       GuiCommandId::toolPointEditor,
+    GuiCommandId::toolLinePencil,     GuiCommandId::toolStepPencil,
+    GuiCommandId::toolEnvelopePencil, GuiCommandId::blockSelectTool,
+    GuiCommandId::toolSelectAll,      GuiCommandId::actionFlipVertical,
 };
 
 // A press on a random point, a few mouse moves and the release, as the point editor and the
@@ -101,9 +102,15 @@ void randomDrag(Fuzz& f, CurveEditorModel& e)
     const float height = 100.0f + 400.0f * f.unit();
     switch (rangeMode ? 0 : f.below(3))
     {
-    case 0: shapeedit::beginDragStart(s, drag, i, width, height); break;
-    case 1: shapeedit::beginDragEnd(s, drag, i, width, height); break;
-    default: shapeedit::beginDragControl(s, drag, i, width, height); break;
+    case 0:
+        shapeedit::beginDragStart(s, drag, i, width, height);
+        break;
+    case 1:
+        shapeedit::beginDragEnd(s, drag, i, width, height);
+        break;
+    default:
+        shapeedit::beginDragControl(s, drag, i, width, height);
+        break;
     }
     const int columns = f.chance(0.5f) ? 0 : 2 + f.below(30);
     const int rows = f.chance(0.5f) ? 0 : 2 + f.below(30);
@@ -129,8 +136,12 @@ void randomPencil(Fuzz& f, CurveEditorModel& e)
     const float x1 = std::min(1.0f, x0 + 1.0f / static_cast<float>(columns));
     switch (f.below(3))
     {
-    case 0: shapeedit::writeLine(s, x0, x1, f.unit(), f.unit(), table()); break;
-    case 1: shapeedit::writeStep(s, x0, x1, f.unit(), table()); break;
+    case 0:
+        shapeedit::writeLine(s, x0, x1, f.unit(), f.unit(), table());
+        break;
+    case 1:
+        shapeedit::writeStep(s, x0, x1, f.unit(), table());
+        break;
     default:
     {
         EnvelopeStamp& stamp = *e.stampTemplate;

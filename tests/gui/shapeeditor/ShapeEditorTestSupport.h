@@ -44,8 +44,7 @@ inline EditableShape shapeOf(const std::vector<Node>& nodes)
 }
 
 // Straight segments through (k / n, f(k / n)).
-template <typename F>
-EditableShape sampled(int n, F f)
+template <typename F> EditableShape sampled(int n, F f)
 {
     std::vector<Node> nodes;
     for (int k = 0; k < n; ++k)
@@ -81,8 +80,8 @@ inline ::testing::AssertionResult engineValid(const EditableShape& s, int maxSeg
         const EditableSegment& e = s.node(i);
         for (float v : {e.x0, e.y0, e.cx, e.cy, e.x1, e.y1})
             if (!(v >= 0.0f && v <= 1.0f))
-                return ::testing::AssertionFailure() << "value outside [0, 1] in segment " << i
-                                                     << ": " << describe(s);
+                return ::testing::AssertionFailure()
+                       << "value outside [0, 1] in segment " << i << ": " << describe(s);
         if (e.x1 < e.x0)
             return ::testing::AssertionFailure() << "segment " << i << " runs backward";
         if (i + 1 < n && (e.x1 != s.node(i + 1).x0 || e.y1 != s.node(i + 1).y0))

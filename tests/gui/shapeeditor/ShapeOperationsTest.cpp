@@ -145,9 +145,10 @@ TEST(ShapeOperations, RollPointsKeepsTheJumpAndRoundTrips)
     // End 0.5, start 0: the jump becomes a vertical joint, which the roll carries to x = 0.5.
     EditableShape s = shapeOf({{0, 0, 0.5f, 0.5f, 0.5f, 1}, {0.5f, 1, 0.5f, 0.5f, 1, 0.5f}});
     shapeedit::rollPoints(s, true);
-    EXPECT_TRUE(sameGeometry(s, shapeOf({{0, 1, 0.5f, 0.5f, 0.5f, 0.5f},
-                                         {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0},
-                                         {0.5f, 0, 0.5f, 0.5f, 1, 1}}),
+    EXPECT_TRUE(sameGeometry(s,
+                             shapeOf({{0, 1, 0.5f, 0.5f, 0.5f, 0.5f},
+                                      {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0},
+                                      {0.5f, 0, 0.5f, 0.5f, 1, 1}}),
                              1e-6f))
         << describe(s);
 
@@ -173,8 +174,7 @@ TEST(ShapeOperations, DoubleUpGivesTwoCopiesUpTo128Segments)
     shapeedit::doubleUp(line, table());
     EXPECT_TRUE(engineValid(line, 4));
     for (float x : {0.1f, 0.25f, 0.45f, 0.55f, 0.8f, 0.95f})
-        EXPECT_NEAR(shapeedit::valueAt(line, x, table()), x < 0.5f ? 2 * x : 2 * x - 1, 1e-5f)
-            << x;
+        EXPECT_NEAR(shapeedit::valueAt(line, x, table()), x < 0.5f ? 2 * x : 2 * x - 1, 1e-5f) << x;
 
     EditableShape dense = sampled(129, [](float x) { return x * x; });
     const EditableShape before(dense);

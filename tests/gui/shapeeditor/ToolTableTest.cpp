@@ -58,20 +58,13 @@ TEST(ToolTable, ClicksPostTheirIdsAndSetTheButtonState)
         int newState;
     };
     const Case cases[] = {
-        {doubleUp, 0, false, 5030, 1},
-        {doubleUp, 0, true, 5031, 1},
-        {snapGridX, 0, true, 5013, 1},
-        {snapGridY, 0, false, 5014, 1},
-        {snapToGrid, 0, false, 5010, 1},
-        {snapToGrid, 1, false, 5011, 0},
-        {linkGrids, 1, true, 5017, 0},
-        {morphMode, 0, false, 5055, 1},
-        {morphMode, 1, false, 5056, 2},
-        {morphMode, 2, false, 5054, 0},
-        {pointEditor, 0, false, 5004, 1},
-        {smooth, 0, true, 5029, 1},
-        {undo, 0, false, 5041, 1},
-        {chopAllShapes, 0, false, 5053, 1},
+        {doubleUp, 0, false, 5030, 1},    {doubleUp, 0, true, 5031, 1},
+        {snapGridX, 0, true, 5013, 1},    {snapGridY, 0, false, 5014, 1},
+        {snapToGrid, 0, false, 5010, 1},  {snapToGrid, 1, false, 5011, 0},
+        {linkGrids, 1, true, 5017, 0},    {morphMode, 0, false, 5055, 1},
+        {morphMode, 1, false, 5056, 2},   {morphMode, 2, false, 5054, 0},
+        {pointEditor, 0, false, 5004, 1}, {smooth, 0, true, 5029, 1},
+        {undo, 0, false, 5041, 1},        {chopAllShapes, 0, false, 5053, 1},
     };
     for (const Case& c : cases)
     {
