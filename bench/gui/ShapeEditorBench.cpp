@@ -100,4 +100,3 @@ void BM_DisplayCurveBuild(benchmark::State& state)
 BENCHMARK(BM_DisplayCurveBuild)->Arg(16)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
