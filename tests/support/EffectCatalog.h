@@ -19,6 +19,7 @@
 #include "dsp/modulation/trem1/Tremolo.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
 #include "dsp/modulation/verb2/Platitude.h"
+#include "dsp/shaping/dtone1/DistTone.h"
 
 #include <memory>
 #include <type_traits>
@@ -155,6 +156,7 @@ inline const std::vector<EffectRow>& effectCatalog()
                                           {mp::verb2::Platitude::paramPitch, 0.9f},
                                           {mp::verb2::Platitude::paramPitchMode, 1.0f}},
                                          4.0),
+        catalogRow<mp::dtone1::DistTone>("DistTone", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
     };
     return rows;
 }
