@@ -19,6 +19,7 @@
 #include "dsp/modulation/trem1/Tremolo.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
 #include "dsp/modulation/verb2/Platitude.h"
+#include "dsp/shaping/dist1/DistoSimple.h"
 #include "dsp/shaping/dtone1/DistTone.h"
 
 #include <memory>
@@ -157,6 +158,8 @@ inline const std::vector<EffectRow>& effectCatalog()
                                           {mp::verb2::Platitude::paramPitchMode, 1.0f}},
                                          4.0),
         catalogRow<mp::dtone1::DistTone>("DistTone", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
+        catalogRow<mp::dist1::DistoSimple>("DistoSimple", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
+                                           {{mp::dist1::DistoSimple::paramGain, 1.0f}}),
     };
     return rows;
 }
