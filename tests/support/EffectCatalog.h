@@ -20,6 +20,7 @@
 #include "dsp/modulation/tremh/HarmTrem.h"
 #include "dsp/modulation/verb2/Platitude.h"
 #include "dsp/shaping/dist1/DistoSimple.h"
+#include "dsp/shaping/distpwm/DistoPwm.h"
 #include "dsp/shaping/dtone1/DistTone.h"
 
 #include <memory>
@@ -160,6 +161,7 @@ inline const std::vector<EffectRow>& effectCatalog()
         catalogRow<mp::dtone1::DistTone>("DistTone", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
         catalogRow<mp::dist1::DistoSimple>("DistoSimple", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
                                            {{mp::dist1::DistoSimple::paramGain, 1.0f}}),
+        catalogRow<mp::distpwm::DistoPwm>("DistoPwm", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
     };
     return rows;
 }
