@@ -20,6 +20,7 @@
 #include "dsp/modulation/tremh/HarmTrem.h"
 #include "dsp/modulation/verb2/Platitude.h"
 #include "dsp/shaping/dist1/DistoSimple.h"
+#include "dsp/shaping/distapf/DistApf.h"
 #include "dsp/shaping/distpwm/DistoPwm.h"
 #include "dsp/shaping/dtone1/DistTone.h"
 
@@ -162,6 +163,8 @@ inline const std::vector<EffectRow>& effectCatalog()
         catalogRow<mp::dist1::DistoSimple>("DistoSimple", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
                                            {{mp::dist1::DistoSimple::paramGain, 1.0f}}),
         catalogRow<mp::distpwm::DistoPwm>("DistoPwm", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
+        catalogRow<mp::distapf::DistApf>("DistApf", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+                                         {{mp::distapf::DistApf::paramOvrspl, 1.0f}}),
     };
     return rows;
 }

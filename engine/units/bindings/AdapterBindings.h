@@ -17,6 +17,7 @@
 #include "dsp/modulation/tremh/HarmTrem.h"
 #include "dsp/modulation/verb2/Platitude.h"
 #include "dsp/shaping/dist1/DistoSimple.h"
+#include "dsp/shaping/distapf/DistApf.h"
 #include "dsp/shaping/distpwm/DistoPwm.h"
 #include "dsp/shaping/dtone1/DistTone.h"
 
