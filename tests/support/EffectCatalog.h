@@ -19,6 +19,7 @@
 #include "dsp/modulation/trem1/Tremolo.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
 #include "dsp/modulation/verb2/Platitude.h"
+#include "dsp/shaping/dclip/DiodeClipper.h"
 #include "dsp/shaping/dist1/DistoSimple.h"
 #include "dsp/shaping/distapf/DistApf.h"
 #include "dsp/shaping/distpwm/DistoPwm.h"
@@ -165,6 +166,8 @@ inline const std::vector<EffectRow>& effectCatalog()
         catalogRow<mp::distpwm::DistoPwm>("DistoPwm", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
         catalogRow<mp::distapf::DistApf>("DistApf", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
                                          {{mp::distapf::DistApf::paramOvrspl, 1.0f}}),
+        catalogRow<mp::dclip::DiodeClipper>("DiodeClipper", C::copyOfOutput0, {5, 5, 5, 5, 5, 5},
+                                            0u, {{mp::dclip::DiodeClipper::paramGain, 1.0f}}),
     };
     return rows;
 }

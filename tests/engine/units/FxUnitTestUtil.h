@@ -20,6 +20,7 @@ inline bool adapterHasEffect(int type)
     switch (type)
     {
     case woxDelay:
+    case woxDiodeClipper:
     case woxDistApf:
     case woxDistoPwm:
     case woxDistoSimple:

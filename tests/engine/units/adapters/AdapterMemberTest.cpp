@@ -68,6 +68,7 @@ const std::vector<Member>& members()
         {woxDistoSimple, 3, true, &typeid(mfx::pi::dist1::DistoSimple), 4},
         {woxDistoPwm, 1, true, &typeid(mfx::pi::distpwm::DistoPwm), 0},
         {woxDistApf, 3, true, &typeid(mfx::pi::distapf::DistApf), 0},
+        {woxDiodeClipper, 4, true, &typeid(mfx::pi::dclip::DiodeClipper), 5},
         {woxFlancho, 11, false, &typeid(mfx::pi::flancho::Flancho), 0},
         {woxFreeverb, 8, false, &typeid(mfx::pi::fv::Freeverb), 0},
         {woxFrequencyShifter, 1, true, &typeid(mfx::pi::freqsh::FrequencyShifter), 15},
