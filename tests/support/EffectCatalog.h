@@ -23,6 +23,7 @@
 #include "dsp/shaping/dist1/DistoSimple.h"
 #include "dsp/shaping/distapf/DistApf.h"
 #include "dsp/shaping/distpwm/DistoPwm.h"
+#include "dsp/shaping/distpwm2/DistoPwm2.h"
 #include "dsp/shaping/dtone1/DistTone.h"
 
 #include <memory>
@@ -168,6 +169,15 @@ inline const std::vector<EffectRow>& effectCatalog()
                                          {{mp::distapf::DistApf::paramOvrspl, 1.0f}}),
         catalogRow<mp::dclip::DiodeClipper>("DiodeClipper", C::copyOfOutput0, {5, 5, 5, 5, 5, 5},
                                             0u, {{mp::dclip::DiodeClipper::paramGain, 1.0f}}),
+        // Every generator sounding, in the waveforms that cost the most.
+        catalogRow<mp::distpwm2::DistoPwm2>("DistoPwm2", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+                                            {{mp::distpwm2::DistoPwm2::paramDensity, 0.5f},
+                                             {9, 0.75f},
+                                             {10, 1.0f},
+                                             {12, 0.75f},
+                                             {13, 1.0f},
+                                             {15, 1.0f},
+                                             {16, 1.0f}}),
     };
     return rows;
 }

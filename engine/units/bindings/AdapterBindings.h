@@ -20,6 +20,7 @@
 #include "dsp/shaping/dist1/DistoSimple.h"
 #include "dsp/shaping/distapf/DistApf.h"
 #include "dsp/shaping/distpwm/DistoPwm.h"
+#include "dsp/shaping/distpwm2/DistoPwm2.h"
 #include "dsp/shaping/dtone1/DistTone.h"
 
 #include <memory>

@@ -20,6 +20,7 @@ inline bool adapterHasEffect(int type)
     switch (type)
     {
     case woxDelay:
+    case woxDistoPwm2:
     case woxDiodeClipper:
     case woxDistApf:
     case woxDistoPwm:
