@@ -1,4 +1,5 @@
-// The adapter members of the modulation, delay, reverb and pitch effects (types 62, 71 to 74, 79
+// The adapter members of the distortions whose parameters all follow the unit (types 63, 65, 67,
+// 69 and 70) and of the modulation, delay, reverb and pitch effects (types 62, 71 to 74, 79
 // to 82, 85 and 88): the events of the first block, the Dry/Wet bypass, the effect each type
 // builds and the latency it reports; and the fault classes of every member whose effect is
 // built, in the unit's argument form.
