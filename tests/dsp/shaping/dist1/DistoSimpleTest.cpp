@@ -2,6 +2,7 @@
 // harmonics that the drive brings.
 #include "dsp/shaping/dist1/DistoSimple.h"
 #include "dsp/framework/PluginPoolHostMini.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/support/EffectRunner.h"
 #include "tests/support/FlushToZero.h"
 #include "tests/support/ToneFit.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -36,6 +38,27 @@ struct Rig
         fx.reset(rate, 64, latency);
     }
 };
+
+TEST(DistoSimple, ChannelHoldsItsTwoResamplersAlone)
+{
+    // Built, never sized: the two resampler states are all it holds, and all it gives back.
+    const long live = liveAllocationCount();
+    {
+        const mfx::pi::dist1::DistoSimpleChannel c;
+        EXPECT_EQ(liveAllocationCount(), live + 2);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(c.upspl.get()) % 16, 0u);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(c.dwspl.get()) % 16, 0u);
+        EXPECT_TRUE(c.work.empty() && c.env.empty());
+    }
+    EXPECT_EQ(liveAllocationCount(), live);
+    // The downsampler's holder fails: the upsampler's is given back and the failure passes on.
+    {
+        FailingAllocation fail(1);
+        EXPECT_THROW(mfx::pi::dist1::DistoSimpleChannel c, std::bad_alloc);
+        EXPECT_TRUE(fail.failed());
+    }
+    EXPECT_EQ(liveAllocationCount(), live);
+}
 
 TEST(DistoSimple, ShaperLimitsAndZero)
 {
