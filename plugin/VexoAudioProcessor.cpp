@@ -3,12 +3,17 @@
 #include "engine/io/BoundedReader.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
+#include "plugin/appdata/UserLockFile.h"
 #include "plugin/params/HostParameters.h"
 #include "plugin/params/ParamMapEntry.h"
 #include "plugin/params/ParameterText.h"
+#include "plugin/presets/FactoryPresets.h"
+#include "plugin/presets/PresetFile.h"
+#include "plugin/state/EngineState.h"
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -18,6 +23,10 @@ constexpr int nbrSpareEngines = 18;
 constexpr uint32_t audioStopMs = 1000;
 // How often the processor completes handed-over work while any is out.
 constexpr int workTimerMs = 20;
+// A capture that finds its room short asks for more and runs again; the tree does not grow
+// between two blocks, so the second one fits.
+constexpr int maxCaptureAttempts = 8;
+constexpr const char* initPresetFile = "INIT.txt";
 
 VexoAudioProcessor::Position makeDefaultPosition()
 {
@@ -68,9 +77,9 @@ VexoAudioProcessor::VexoAudioProcessor()
         root->loadContentDefinition(&generatorEngines);
         // No editor exists yet: the framework creates editors only after construction.
         root->rebuild(false);
-        // True on the first run (the presets folder had to be made): the time for factory
-        // presets, which come with the preset files.
-        folders.ensureFolders();
+        // True on the first run, when the presets folder had to be made.
+        if (folders.ensureFolders())
+            installFactoryPresets(folders.presetsFolder());
 
         root->createHostParameters();
         hostParameters = root->hostParameters;
@@ -83,6 +92,14 @@ VexoAudioProcessor::VexoAudioProcessor()
                 else if (!e->isChoice && e->floatParameter != nullptr)
                     addParameter(e->floatParameter);
             }
+
+        // Every new instance starts from INIT; a host state restored later overrides it, and
+        // only such a state decides what a new editor shows.
+        const juce::File init =
+            folders.presetsFolder().getChildFile(juce::translate(initPresetFile));
+        if (init.existsAsFile())
+            loadPresetFile(init);
+        root->restoredState = 0;
     }
 
     allocateWorkBuffer(1024);
@@ -191,6 +208,22 @@ void VexoAudioProcessor::serviceEngineWork()
         applyEngineWorkHere();
     if (mailbox.outstanding() == 0)
         workTimer.stopTimer();
+}
+
+void VexoAudioProcessor::finishEngineWork()
+{
+    EngineWorkMailbox& mailbox = exchange.gate().mailbox();
+    for (;;)
+    {
+        mailbox.reclaim();
+        if (mailbox.outstanding() == 0)
+            break;
+        if (!audioRuns())
+            applyEngineWorkHere();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    workTimer.stopTimer();
 }
 
 void VexoAudioProcessor::pushParametersToHost()
@@ -560,21 +593,137 @@ void VexoAudioProcessor::handleGuiCommands(CommandBatch&)
     // exchange frees them unhandled.
 }
 
+// ---------------------------------------------------------------------------------------------
+// Host state and preset files. The host calls the state operations, and the editor asks for
+// preset loads and saves, on the message thread; all file work stays there, and the engine's
+// side crosses through the hand-over (plugin/state/EngineState.h).
+
+namespace
+{
+// A work whose whole job is one small step on the engine side, allocating nothing.
+template <typename F> class EngineStep : public EngineWork
+{
+public:
+    explicit EngineStep(F f) : step(std::move(f)) {}
+    void apply() noexcept override { step(); }
+
+private:
+    F step;
+};
+
+template <typename F> std::unique_ptr<EngineWork> engineStep(F f)
+{
+    return std::make_unique<EngineStep<F>>(std::move(f));
+}
+} // namespace
+
+void VexoAudioProcessor::captureState(StateSnapshot& snapshot, bool forHost)
+{
+    for (int attempt = 0; attempt < maxCaptureAttempts; ++attempt)
+    {
+        handToEngine(std::make_unique<StateCapture>(*root, snapshot, editorHeight, forHost));
+        finishEngineWork();
+        if (snapshot.complete())
+            return;
+        snapshot.grow();
+    }
+}
+
+juce::String VexoAudioProcessor::presetHeader()
+{
+    char name[EngineNode::kNameSize] = {};
+    EngineNode* node = root.get();
+    handToEngine(engineStep([node, &name]() noexcept
+                            { std::memcpy(name, node->instanceName, sizeof(name)); }));
+    finishEngineWork();
+    name[sizeof(name) - 1] = '\0';
+    return juce::String::fromUTF8(name) + preset_files::headerSuffix;
+}
+
 void VexoAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
+    if (root == nullptr)
+        return;
+    StateSnapshot snapshot;
+    captureState(snapshot, true);
     juce::XmlElement state("PRESET");
+    snapshot.writeTo(state);
     copyXmlToBinary(state, destData);
 }
 
 void VexoAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     // Only a "PRESET" image is accepted; anything else, and anything the bounded reader
-    // refuses, leaves the processor as it is.
-    if (data == nullptr || sizeInBytes <= 0)
+    // refuses, leaves the processor as it is and pushes nothing.
+    if (root == nullptr || data == nullptr || sizeInBytes <= 0)
         return;
     auto xml = BoundedReader::parseXmlBlob(data, static_cast<size_t>(sizeInBytes));
     if (xml == nullptr || !xml->hasTagName("PRESET"))
         return;
+
+    const juce::XmlElement* presetData = xml->getFirstChildElement();
+    bool locks[numUserLockFlags] = {};
+    if (presetData != nullptr)
+        loadUserLockFlags(folders, locks); // read (and made) on every load, as the flags rule
+    handToEngine(std::make_unique<StateLoad>(*root, StagedState::stage(presetData), false, locks));
+    pushParametersToHost();
+    // A host reads the parameters back as soon as this returns.
+    finishEngineWork();
+}
+
+int VexoAudioProcessor::loadPresetFile(const juce::File& path, const juce::String& headerPrefix)
+{
+    if (root == nullptr)
+        return preset_files::badPath;
+    const juce::String header =
+        headerPrefix.isNotEmpty() ? headerPrefix + preset_files::headerSuffix : presetHeader();
+    juce::File extracted;
+    int code = preset_files::importPresetFile(path, header, extracted);
+    preset_files::ScopedRemoval removal(extracted);
+    if (code == preset_files::loaded && !extracted.existsAsFile())
+        code = preset_files::xmlMissing;
+    if (code != preset_files::loaded)
+    {
+        // Nothing of the engine changes and nothing is pushed.
+        handToEngine(std::make_unique<RootReply>(*root, code));
+        return code;
+    }
+
+    juce::MemoryBlock blob;
+    std::unique_ptr<juce::XmlElement> xml;
+    if (BoundedReader::readFile(extracted, BoundedReader::maxBlobBytes(), blob) ==
+        BoundedReader::Refusal::none)
+        xml = BoundedReader::parseXmlBlob(blob.getData(), blob.getSize());
+    removal.remove(); // also when it could not be read or parsed
+
+    if (xml != nullptr && xml->hasTagName("PRESET"))
+    {
+        bool locks[numUserLockFlags] = {};
+        loadUserLockFlags(folders, locks);
+        handToEngine(std::make_unique<StateLoad>(
+            *root, StagedState::stage(xml->getFirstChildElement()), true, locks));
+    }
+    pushParametersToHost();
+    return code;
+}
+
+bool VexoAudioProcessor::savePresetFile(const juce::File& path, bool tagFlag,
+                                        const juce::String& folderPrefix)
+{
+    if (root == nullptr || path == juce::File() || path.isDirectory())
+        return false;
+    if (folderPrefix.isNotEmpty())
+        path.getParentDirectory().createDirectory();
+
+    StateSnapshot snapshot;
+    captureState(snapshot, false); // no editor height, no preset name
+    juce::XmlElement state("PRESET");
+    snapshot.writeTo(state);
+    juce::MemoryBlock blob;
+    copyXmlToBinary(state, blob);
+    return preset_files::exportPresetFile(blob, path.withFileExtension(preset_files::extension),
+                                          snapshot.instanceName() + preset_files::headerSuffix,
+                                          preset_files::buildPresetTag(tagFlag), folderPrefix);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -17,6 +17,7 @@
 #include <vector>
 
 class ShapeGeneratorEngine;
+class StateSnapshot;
 struct ParamMapEntry;
 
 // The plug-in's processor: owns the processing tree and everything the audio thread works on.
@@ -80,6 +81,29 @@ public:
     // Message thread: the engine's values to the host parameters (after a state or preset
     // load), through the hand-over.
     void pushParametersToHost();
+    // Message thread: waits until every handed-over work has been applied and completed (the
+    // audio thread applies it at its next block; once audio stops, this thread does).
+    void finishEngineWork();
+
+    // --- preset files (message thread) ------------------------------------------------------
+    // How a load crosses: the file work (the bounded read, Base64, the archive, the extracted
+    // blob, parsing and staging every shape) runs here; a StateLoad work then resets the
+    // exposed positions and applies the staged state on the engine side, where a failure's
+    // reply is posted too (RootReply); a HostParameterPush ends it. The result code of
+    // preset_files::LoadResult is returned as well. headerPrefix: the header's name in place
+    // of the root's instance name.
+    int loadPresetFile(const juce::File& path, const juce::String& headerPrefix = {});
+    // How a save crosses: a StateCapture work copies the state out of the engine, then the XML,
+    // the archive, Base64 and the file are made here; the file is written beside the target and
+    // moved over it. folderPrefix: text put before the name in the line, and the file's folder
+    // is made when missing. False when nothing was written; a save posts no reply.
+    bool savePresetFile(const juce::File& path, bool tagFlag,
+                        const juce::String& folderPrefix = {});
+    // The state as the host chunk (true) or a preset file (false) holds it, copied out of the
+    // engine through the hand-over; waits for it.
+    void captureState(StateSnapshot& snapshot, bool forHost);
+    // The header of this instance's preset files: the root's instance name and "_PRESET".
+    juce::String presetHeader();
     // Message thread, from createEditor: the replies that a new editor starts from.
     void announceEditor();
 

@@ -1,6 +1,7 @@
 #include "engine/io/BoundedReader.h"
 #include "platform/files/RegularFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -386,6 +387,12 @@ const char* BoundedReader::describe(Refusal why)
         return "too many elements";
     case Refusal::tooManyAttributes:
         return "too many attributes";
+    case Refusal::notBase64:
+        return "not Base64";
+    case Refusal::wrongEntryCount:
+        return "not the expected number of archive entries";
+    case Refusal::badEntry:
+        return "unusable archive entry";
     }
     return "refused";
 }
@@ -538,4 +545,158 @@ BoundedReader::indexedChildren(const juce::XmlElement& parent, const char* prefi
             found[size_t(index)] = child;
     }
     return found;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Base64 and zip
+
+namespace
+{
+// 0..63 for the alphabet, 64 for "=", 255 for anything else.
+constexpr unsigned char kNotBase64 = 255;
+constexpr unsigned char kPad = 64;
+
+unsigned char base64Value(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<unsigned char>(c - 'A');
+    if (c >= 'a' && c <= 'z')
+        return static_cast<unsigned char>(c - 'a' + 26);
+    if (c >= '0' && c <= '9')
+        return static_cast<unsigned char>(c - '0' + 52);
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    if (c == '=')
+        return kPad;
+    return kNotBase64;
+}
+
+// Deflate adds 5 bytes per stored block of 16 KB at worst; the archive adds its headers and the
+// entry name twice.
+constexpr size_t kArchiveSlack = 65536;
+} // namespace
+
+size_t BoundedReader::base64Size(size_t bytes)
+{
+    return (bytes + 2) / 3 * 4;
+}
+
+BoundedReader::Refusal BoundedReader::decodeBase64(const char* text, size_t size, size_t maxBytes,
+                                                   juce::MemoryBlock& out)
+{
+    out.reset();
+    if (size % 4 != 0 || (size > 0 && text == nullptr))
+        return Refusal::notBase64;
+    // Measured before anything is decoded: a quad of text is three bytes at most.
+    if (size / 4 > maxBytes / 3 + 1)
+        return Refusal::tooLarge;
+    const auto* in = reinterpret_cast<const unsigned char*>(text);
+    out.setSize(size / 4 * 3, false);
+    auto* bytes = static_cast<unsigned char*>(out.getData());
+    size_t n = 0;
+    for (size_t q = 0; q < size; q += 4)
+    {
+        unsigned char v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = base64Value(in[q + size_t(i)]);
+        const bool last = q + 4 == size;
+        // Padding only closes the text: "xx==" or "xxx=".
+        if (v[0] >= kPad || v[1] >= kPad || v[2] == kNotBase64 || v[3] == kNotBase64 ||
+            (v[2] == kPad && v[3] != kPad) || (!last && (v[2] == kPad || v[3] == kPad)))
+        {
+            out.reset();
+            return Refusal::notBase64;
+        }
+        bytes[n++] = static_cast<unsigned char>((v[0] << 2) | (v[1] >> 4));
+        if (v[2] != kPad)
+        {
+            bytes[n++] = static_cast<unsigned char>(((v[1] & 0x0F) << 4) | (v[2] >> 2));
+            if (v[3] != kPad)
+                bytes[n++] = static_cast<unsigned char>(((v[2] & 0x03) << 6) | v[3]);
+        }
+    }
+    out.setSize(n, false);
+    if (n > maxBytes)
+    {
+        out.reset();
+        return Refusal::tooLarge;
+    }
+    return Refusal::none;
+}
+
+size_t BoundedReader::maxBlobBytes(const Limits& limits)
+{
+    return kBlobHeader + limits.maxTextBytes + 1;
+}
+
+size_t BoundedReader::maxSingleBlobArchiveBytes(const Limits& limits)
+{
+    const size_t blob = maxBlobBytes(limits);
+    return blob + (blob / 16384 + 1) * 5 + kArchiveSlack;
+}
+
+BoundedReader::Refusal BoundedReader::readSingleZipEntry(const void* archive, size_t size,
+                                                         size_t maxEntryBytes,
+                                                         juce::MemoryBlock& out, int* entries)
+{
+    out.reset();
+    if (entries != nullptr)
+        *entries = 0;
+    if (archive == nullptr || size == 0)
+        return Refusal::wrongEntryCount;
+    // Read where it lies: the archive is never copied.
+    juce::MemoryInputStream source(archive, size, false);
+    juce::ZipFile zip(source);
+    if (entries != nullptr)
+        *entries = zip.getNumEntries();
+    if (zip.getNumEntries() != 1)
+        return Refusal::wrongEntryCount;
+
+    const juce::ZipFile::ZipEntry* entry = zip.getEntry(0);
+    if (entry == nullptr || entry->isSymbolicLink || entry->filename.endsWithChar('/') ||
+        entry->filename.endsWithChar('\\'))
+        return Refusal::badEntry;
+    if (entry->uncompressedSize < 0 || juce::uint64(entry->uncompressedSize) > maxEntryBytes)
+        return Refusal::tooLarge;
+
+    std::unique_ptr<juce::InputStream> data(zip.createStreamForEntry(0));
+    if (data == nullptr)
+        return Refusal::badEntry;
+    // Never more than one byte past the bound, whatever the entry declares.
+    const size_t declared = size_t(entry->uncompressedSize);
+    const size_t limit = std::min(declared, maxEntryBytes) + 1;
+    out.setSize(limit, false);
+    size_t got = 0;
+    while (got < limit)
+    {
+        const int want = int(std::min<size_t>(limit - got, 1 << 16));
+        const int n = data->read(static_cast<char*>(out.getData()) + got, want);
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    out.setSize(got, false);
+    if (got != declared)
+    {
+        out.reset();
+        return got > maxEntryBytes ? Refusal::tooLarge : Refusal::badEntry;
+    }
+    return Refusal::none;
+}
+
+BoundedReader::Refusal BoundedReader::readSingleZipEntry(const juce::File& archive,
+                                                         size_t maxArchiveBytes,
+                                                         size_t maxEntryBytes,
+                                                         juce::MemoryBlock& out, int* entries)
+{
+    out.reset();
+    if (entries != nullptr)
+        *entries = 0;
+    juce::MemoryBlock content;
+    const Refusal read = readFile(archive, maxArchiveBytes, content);
+    if (read != Refusal::none)
+        return read;
+    return readSingleZipEntry(content.getData(), content.getSize(), maxEntryBytes, out, entries);
 }

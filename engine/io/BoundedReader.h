@@ -6,9 +6,10 @@
 #include <memory>
 #include <vector>
 
-// The one way the plug-in reads what comes from outside it: content updates now, and the host
-// state, presets, preset packs and shape files as they come; preference and lock files use its
-// file half. Every reader of outside input goes through here, so that one set of rules holds:
+// The one way the plug-in reads what comes from outside it: content updates, the host state and
+// preset files (their Base64 text and the zip archive inside), and preset packs and shape files
+// as they come; preference and lock files use its file half. Every reader of outside input goes
+// through here, so that one set of rules holds:
 //
 // - A file is read only when it is a regular file (a FIFO, a device or a link to one is never
 //   opened for reading), and never beyond a size given before reading.
@@ -18,6 +19,11 @@
 //   document type, an entity other than the five predefined ones and character references, a
 //   markup character where it has no place, UTF-8 that is not well formed), it is refused as
 //   a whole.
+// - Base64 text is decoded only in its strict form and only when what it decodes to stays within
+//   its bound, which is known from the length of the text before a byte is decoded.
+// - A zip archive is opened only when it is within its bound; it must hold the number of entries
+//   the caller expects, and an entry is inflated only up to its bound and must come out at the
+//   size it declares. Entry names are never used to choose where anything is written.
 // - A refusal gives no element; the caller then falls back to a working state (the built-in
 //   content definition, the default preference, the state it had).
 //
@@ -51,6 +57,9 @@ public:
         tooDeep,
         tooManyElements,
         tooManyAttributes,
+        notBase64,       // a character outside the alphabet, or padding where it has no place
+        wrongEntryCount, // a zip archive that does not hold the expected number of entries
+        badEntry,        // a folder or link entry, or data that does not inflate to its size
     };
 
     static const char* describe(Refusal why);
@@ -86,6 +95,30 @@ public:
 
     // The size of the Base64 form of an xml blob holding `textBytes` bytes of text.
     static size_t base64BlobSize(size_t textBytes);
+
+    // --- Base64 and zip -----------------------------------------------------------------------
+    // Strict standard Base64 (RFC 4648 alphabet, "=" padding at the end only, no line breaks or
+    // blanks) of at most maxBytes bytes. Text that would decode to more is refused unread.
+    static Refusal decodeBase64(const char* text, size_t size, size_t maxBytes,
+                                juce::MemoryBlock& out);
+    // The size of the standard Base64 form of `bytes` bytes.
+    static size_t base64Size(size_t bytes);
+
+    // The one entry of a zip archive of `size` bytes: refused unless the archive holds exactly
+    // one entry, a plain file (no folder, no link) of at most maxEntryBytes that inflates to the
+    // size it declares. `entries` (optional) gets the number of entries the archive holds.
+    static Refusal readSingleZipEntry(const void* archive, size_t size, size_t maxEntryBytes,
+                                      juce::MemoryBlock& out, int* entries = nullptr);
+    // As above, from a regular file of at most maxArchiveBytes bytes.
+    static Refusal readSingleZipEntry(const juce::File& archive, size_t maxArchiveBytes,
+                                      size_t maxEntryBytes, juce::MemoryBlock& out,
+                                      int* entries = nullptr);
+
+    // The largest zip archive that can hold one xml blob within the limits (deflate never grows
+    // data by more than a few bytes in 16 KB, plus the archive's own headers).
+    static size_t maxSingleBlobArchiveBytes(const Limits& limits = {});
+    // The largest xml blob within the limits: header, text and the closing NUL.
+    static size_t maxBlobBytes(const Limits& limits = {});
 
     // The children of `parent` named `prefix` followed by an index in 0 .. maxCount - 1 written
     // as plain decimal ("FX0", "FX12"; not "FX012"), found in one pass: entry i is the first

@@ -186,6 +186,7 @@ void ShapeGenerator::replaceShape(std::unique_ptr<Shape> shape, int index)
         library[static_cast<size_t>(index)] = std::move(shape);
     }
     shapeDirty = true;
+    data.staticKind = -1;
     reserveCurrentShape();
 }
 
@@ -195,12 +196,14 @@ void ShapeGenerator::appendShape(std::unique_ptr<Shape> shape)
         return;
     library.push_back(std::move(shape));
     shapeDirty = true;
+    data.staticKind = -1;
     reserveCurrentShape();
 }
 
 void ShapeGenerator::clearLibrary()
 {
     library.clear();
+    data.staticKind = -1;
 }
 
 std::unique_ptr<Shape> ShapeGenerator::copyFirstShape() const

@@ -243,9 +243,44 @@ public:
     // XML forms.
     void readDefinitionXml(const juce::XmlElement* element, bool shortTags);
     void writePresetXml(juce::XmlElement& element, bool includeShapes) const;
+    // readPresetValues, then takePresetRead.
     void readPresetXml(const juce::XmlElement* element, bool shortTags);
     void writeLibraryXml(juce::XmlElement& parent) const;
     bool readLibraryXml(const juce::XmlElement* element);
+    // The shapes of an "all_shapes" element as readLibraryXml reads them, appended to out; false
+    // when a shape is missing or unreadable (the ones before it are kept).
+    static bool readLibraryShapes(const juce::XmlElement& element, ShapeList& out);
+
+    // What a preset element sets in a generator, read in full beforehand: its shapes, their
+    // morph tables and the room of the current shape are made here, so that taking it in
+    // allocates and frees nothing. What the generator gives up for it is left in the record,
+    // whose owner frees it later. The library a follower of the master takes (a single straight
+    // line) is made too, since which one applies is the generator's to say when it is taken.
+    struct PresetRead
+    {
+        float posIn = 0.0f;
+        float posOut = 0.0f;
+        float posFollow = 0.0f;
+        bool hasShape = true;
+        int gridXYLink = 1;
+        int gridX = 16;
+        int gridY = 16;
+        int gridSnap = 0;
+        int pencilMode = 0;
+        int morphMode = 1;
+        bool hasLibrary = false; // the element holds "all_shapes"
+        ShapeList library, morphFrom, morphTo;
+        std::unique_ptr<Shape> current;
+        ShapeList followerLibrary, followerMorphFrom, followerMorphTo;
+        std::unique_ptr<Shape> followerCurrent;
+        float metaFloat = 0.0f;
+        int metaInt = -1;
+        bool metaBool = false;
+    };
+    static std::unique_ptr<PresetRead> readPresetValues(const juce::XmlElement& element,
+                                                        bool shortTags);
+    // Takes the values in, swapping the shape lists; the cached static kind is cleared.
+    void takePresetRead(PresetRead& read) noexcept;
     bool writeShapeXml(juce::XmlElement& parent, int index, const juce::String& tag) const;
 
     // Shape files (ShapeFiles.cpp; the readers are in ShapeFiles.h). Message thread, on the

@@ -356,6 +356,7 @@ void ShapeGeneratorEngine::applyRecordedShape(const std::vector<ShapeGenerator*>
         if (!roomy)
             std::swap(g.currentShape, b.currentSpare);
         g.shapeDirty = true;
+        d.staticKind = -1; // the trivial-shape kind is the library's
         d.shapeChanged = true;
         d.positionsChanged = true;
 

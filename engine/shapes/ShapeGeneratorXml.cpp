@@ -244,28 +244,91 @@ void ShapeGenerator::readPresetXml(const juce::XmlElement* element, bool shortTa
 {
     if (element == nullptr)
         return;
-    const KeyReader r(element, shortTags);
-    ShapeGeneratorData& d = data;
-    d.SG_GUI_POS_CURRENT_IN = r.scaled("PA", "SG_GUI_POS_CURRENT_IN", 0.0);
-    d.SG_GUI_POS_CURRENT_OUT = r.scaled("PB", "SG_GUI_POS_CURRENT_OUT", 0.0);
-    d.SG_GUI_POS_FOLLOW_OUT = r.scaled("PC", "SG_GUI_POS_FOLLOW_OUT", 0.0);
-    if (r.boolean("HS", "has_shape", true))
+    const auto read = readPresetValues(*element, shortTags);
+    takePresetRead(*read);
+    // Here, where allocating is allowed, the morph tables are made again from the library kept.
+    if (!read->hasLibrary)
+        rebuildMorphTables();
+}
+
+std::unique_ptr<ShapeGenerator::PresetRead>
+ShapeGenerator::readPresetValues(const juce::XmlElement& element, bool shortTags)
+{
+    const KeyReader r(&element, shortTags);
+    auto read = std::make_unique<PresetRead>();
+    PresetRead& p = *read;
+    p.posIn = r.scaled("PA", "SG_GUI_POS_CURRENT_IN", 0.0);
+    p.posOut = r.scaled("PB", "SG_GUI_POS_CURRENT_OUT", 0.0);
+    p.posFollow = r.scaled("PC", "SG_GUI_POS_FOLLOW_OUT", 0.0);
+    p.hasShape = r.boolean("HS", "has_shape", true);
+    if (p.hasShape)
     {
-        d.SG_GRID_XY_LINK = r.integer("PI", "SG_GRID_XY_LINK", 1);
-        d.SG_GRID_X = r.integer("PJ", "SG_GRID_X", 16);
-        d.SG_GRID_Y = r.integer("PK", "SG_GRID_Y", 16);
-        d.SG_GRID_SNAP = r.integer("PL", "SG_GRID_SNAP", 0);
-        d.SG_PENCIL_MODE = r.integer("PM", "SG_PENCIL_MODE", 0);
-        d.SG_SHAPE_MORPH_MODE = r.integer("PU", "SG_SHAPE_MORPH_MODE", 1);
-        if (const juce::XmlElement* shapes = element->getChildByName("all_shapes"))
-            readLibraryXml(shapes);
+        p.gridXYLink = r.integer("PI", "SG_GRID_XY_LINK", 1);
+        p.gridX = r.integer("PJ", "SG_GRID_X", 16);
+        p.gridY = r.integer("PK", "SG_GRID_Y", 16);
+        p.gridSnap = r.integer("PL", "SG_GRID_SNAP", 0);
+        p.pencilMode = r.integer("PM", "SG_PENCIL_MODE", 0);
+        p.morphMode = r.integer("PU", "SG_SHAPE_MORPH_MODE", 1);
+        if (const juce::XmlElement* shapes = element.getChildByName("all_shapes"))
+        {
+            p.hasLibrary = true;
+            // The morph tables and the room of the current shape, as the generator makes them.
+            ShapeGenerator scratch;
+            scratch.clearLibrary();
+            readLibraryShapes(*shapes, scratch.library);
+            scratch.rebuildMorphTables();
+            p.library = std::move(scratch.library);
+            p.morphFrom = std::move(scratch.morphFrom);
+            p.morphTo = std::move(scratch.morphTo);
+            p.current = std::move(scratch.currentShape);
+
+            ShapeGenerator follower; // one straight line
+            follower.rebuildMorphTables();
+            p.followerLibrary = std::move(follower.library);
+            p.followerMorphFrom = std::move(follower.morphFrom);
+            p.followerMorphTo = std::move(follower.morphTo);
+            p.followerCurrent = std::move(follower.currentShape);
+        }
     }
-    rebuildMorphTables();
+    p.metaFloat = r.scaled("PW0", "METAFLOAT0", 0.0);
+    p.metaInt = r.integer("PX0", "METAINT0", -1);
+    p.metaBool = r.boolean("PY0", "METABOOL0", false);
+    return read;
+}
+
+void ShapeGenerator::takePresetRead(PresetRead& p) noexcept
+{
+    ShapeGeneratorData& d = data;
+    d.SG_GUI_POS_CURRENT_IN = p.posIn;
+    d.SG_GUI_POS_CURRENT_OUT = p.posOut;
+    d.SG_GUI_POS_FOLLOW_OUT = p.posFollow;
+    if (p.hasShape)
+    {
+        d.SG_GRID_XY_LINK = p.gridXYLink;
+        d.SG_GRID_X = p.gridX;
+        d.SG_GRID_Y = p.gridY;
+        d.SG_GRID_SNAP = p.gridSnap;
+        d.SG_PENCIL_MODE = p.pencilMode;
+        d.SG_SHAPE_MORPH_MODE = p.morphMode;
+        if (p.hasLibrary)
+        {
+            // A follower of the master keeps a single straight line, whatever the element holds.
+            const bool follower = d.SG_IS_CONNECTED_TO_MASTER && d.SG_GUI_SHOWS_AS != 5;
+            library.swap(follower ? p.followerLibrary : p.library);
+            morphFrom.swap(follower ? p.followerMorphFrom : p.morphFrom);
+            morphTo.swap(follower ? p.followerMorphTo : p.morphTo);
+            currentShape.swap(follower ? p.followerCurrent : p.current);
+        }
+    }
+    // Without a new library the morph tables stay as they are: they were made from the library
+    // kept (readPresetXml, which may allocate, makes them again).
+    shapeDirty = true;
+    d.staticKind = -1;
     if (d.SG_MODE == 6)
     {
-        d.METAFLOAT = r.scaled("PW0", "METAFLOAT0", 0.0);
-        d.METAINT = r.integer("PX0", "METAINT0", -1);
-        d.METABOOL = r.boolean("PY0", "METABOOL0", false);
+        d.METAFLOAT = p.metaFloat;
+        d.METAINT = p.metaInt;
+        d.METABOOL = p.metaBool;
     }
 }
 
@@ -365,11 +428,16 @@ bool ShapeGenerator::readLibraryXml(const juce::XmlElement* element)
         library.push_back(std::make_unique<Shape>(Shape::makeDefault()));
         return true;
     }
-    const int count = element->hasAttribute("shape_size") ? element->getIntAttribute("shape_size")
-                                                          : element->getIntAttribute("HS", 0);
+    return readLibraryShapes(*element, library);
+}
+
+bool ShapeGenerator::readLibraryShapes(const juce::XmlElement& element, ShapeList& out)
+{
+    const int count = element.hasAttribute("shape_size") ? element.getIntAttribute("shape_size")
+                                                         : element.getIntAttribute("HS", 0);
     bool complete = true;
     const auto shapes =
-        BoundedReader::indexedChildren(*element, "SH", element->getNumChildElements());
+        BoundedReader::indexedChildren(element, "SH", element.getNumChildElements());
     for (int k = 0; k < count; ++k)
     {
         const juce::XmlElement* child =
@@ -377,7 +445,7 @@ bool ShapeGenerator::readLibraryXml(const juce::XmlElement* element)
         if (child == nullptr)
             return false;
         if (auto shape = readShapeXml(child))
-            library.push_back(std::move(shape));
+            out.push_back(std::move(shape));
         else
             complete = false;
     }

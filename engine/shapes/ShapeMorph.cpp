@@ -194,6 +194,8 @@ void ShapeGenerator::rebuildMorphTables()
         }
     }
     shapeDirty = true;
+    // The trivial-shape kind is a property of the library: recomputed on the next ask.
+    data.staticKind = -1;
     reserveCurrentShape();
 }
 

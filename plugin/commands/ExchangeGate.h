@@ -9,8 +9,8 @@
 
 // How work crosses between the message thread and the audio thread. This is the one scheme for
 // it: the command exchange, the editor's opening and teardown, the push of values to the host,
-// state and preset loads, and every editor command that is carried out off the audio thread all
-// go through it.
+// state and preset loads and saves (plugin/state/EngineState.h), and every editor command that
+// is carried out off the audio thread all go through it.
 //
 // What is guarded. The engine side of the processor: the processing tree (nodes, units,
 // generators, engines, the display list and the engine side of the host-parameter list) and the

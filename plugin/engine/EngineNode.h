@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/shapes/EditSnapshot.h"
+#include "plugin/appdata/UserLockFile.h"
 #include "plugin/commands/PostCommand.h"
 #include "plugin/engine/TriggerWords.h"
 
@@ -139,6 +140,19 @@ public:
     float applyHostParameterTo(int targetIndex);
     // The millisecond clock of the host-move rule; replaceable for tests.
     uint32_t (*hostClockMs)() = &juce::Time::getApproximateMillisecondCounter;
+
+    // --- host state and preset XML (plugin/state/EngineState.cpp) ---------------------------
+    // Appends "Preset_Data" to a "PRESET" element: "SHO", the editor height when positive and,
+    // with the name, the preset name; then one "PR<slot + 1>" element per preset-bearing entry
+    // of the display list. Reads the tree: the caller holds the exchange gate or no audio runs.
+    void writeStateXml(juce::XmlElement& preset, int editorHeight, bool withPresetName) const;
+    // Applies a "Preset_Data" element (null does nothing); with applyLocks the lock mode keeps
+    // protected generators as they are. Writes the tree, as above.
+    void readStateXml(const juce::XmlElement* presetData, bool applyLocks,
+                      const bool userLocks[numUserLockFlags]);
+    // Before a preset file is applied: every exposed generator that the lock mode does not
+    // protect goes back to its default position.
+    void resetExposedPositions(const bool userLocks[numUserLockFlags]);
 
     // --- reports to the editor (EngineNodeReports.cpp) --------------------------------------
     // Every 28 ms (14 ms): positions, shapes and triggers of the listed generators that changed.

@@ -6,6 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
+
+namespace Vst2
+{
+struct AEffect;
+#include "pluginterfaces/vst2.x/aeffect.h"
+#include "pluginterfaces/vst2.x/aeffectx.h"
+} // namespace Vst2
 
 namespace
 {
@@ -58,6 +67,63 @@ juce::AudioProcessor::BusesLayout layoutOf(const juce::AudioChannelSet& in,
 
 class PluginBinary : public ::testing::TestWithParam<Binary>
 {
+protected:
+    // A short render that lets the plug-in take the automation in, as a host's playback does.
+    static void settle(juce::AudioProcessor& plugin, std::vector<hostkit::ParameterChange> changes)
+    {
+        hostkit::RenderSettings settings;
+        settings.automation = std::move(changes);
+        juce::AudioBuffer<float> silence(2, 2048), out;
+        silence.clear();
+        juce::String error;
+        ASSERT_TRUE(hostkit::render(plugin, silence, out, settings, error)) << error;
+    }
+
+    // The demo voice with the freeze thrown and let go, as in the demo.
+    static juce::AudioBuffer<float> sing(juce::AudioProcessor& plugin)
+    {
+        const auto voice = hostkit::makeDemoVoice(44100.0, 1.5, 2);
+        hostkit::RenderSettings settings;
+        settings.automation = {{"FREEZE", 1.0f, 0.5}, {"FREEZE", 0.0f, 1.2}};
+        juce::AudioBuffer<float> out;
+        juce::String error;
+        EXPECT_TRUE(hostkit::render(plugin, voice, out, settings, error)) << error;
+        EXPECT_EQ(hostkit::measure(out).nonFinite, 0);
+        return out;
+    }
+
+    // Hands the plug-in's own state call these bytes, through the host's format: the VST2 chunk
+    // call, or the component state inside JUCE's VST3 host state.
+    void setPluginChunk(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& bytes)
+    {
+        if (std::string(GetParam().format) == "VST")
+        {
+            struct Visitor : juce::ExtensionsVisitor
+            {
+                void visitVSTClient(const VSTClient& client) override
+                {
+                    effect = reinterpret_cast<Vst2::AEffect*>(client.getAEffectPtr());
+                }
+                Vst2::AEffect* effect = nullptr;
+            } visitor;
+            plugin.getExtensions(visitor);
+            ASSERT_NE(visitor.effect, nullptr);
+            juce::MemoryBlock copy = bytes;
+            visitor.effect->dispatcher(visitor.effect, Vst2::effSetChunk, 0,
+                                       Vst2::VstIntPtr(copy.getSize()), copy.getData(), 0.0f);
+            return;
+        }
+        juce::MemoryBlock host;
+        plugin.getStateInformation(host);
+        auto xml = juce::AudioProcessor::getXmlFromBinary(host.getData(), int(host.getSize()));
+        ASSERT_NE(xml, nullptr);
+        auto* component = xml->getChildByName("IComponent");
+        ASSERT_NE(component, nullptr);
+        component->deleteAllTextElements();
+        component->addTextElement(bytes.toBase64Encoding());
+        juce::AudioProcessor::copyXmlToBinary(*xml, host);
+        plugin.setStateInformation(host.getData(), int(host.getSize()));
+    }
 };
 
 TEST_P(PluginBinary, Identity)
@@ -103,27 +169,115 @@ TEST_P(PluginBinary, ChannelLayouts)
             << c.in.getDescription() << " -> " << c.out.getDescription();
 }
 
+// The bytes a host keeps, restored into a fresh instance: they come back byte for byte, the
+// host sees the restored values, and the restored instance sounds as the saved one does (same
+// input, same automation, so the same history on both).
 TEST_P(PluginBinary, StateSurvivesSaveAndRestore)
 {
-    auto plugin = load(GetParam());
-    ASSERT_NE(plugin, nullptr);
+    // A singer's settings, made the way a host makes them: automation the plug-in polls.
+    const std::vector<hostkit::ParameterChange> settings = {
+        {"FREEZE MIX", 0.9f, 0.0}, {"FREEZE GAIN", 0.8f, 0.0}, {"DELAY MIX", 0.55f, 0.0}};
+    auto saved = load(GetParam());
+    ASSERT_NE(saved, nullptr);
+    juce::MemoryBlock fresh;
+    saved->getStateInformation(fresh);
+    settle(*saved, settings);
     juce::MemoryBlock state;
-    plugin->getStateInformation(state);
+    saved->getStateInformation(state);
     ASSERT_GT(state.getSize(), 8u);
+    ASSERT_NE(state, fresh) << "the settings must be in the state";
 
     auto restored = load(GetParam());
     ASSERT_NE(restored, nullptr);
     restored->setStateInformation(state.getData(), int(state.getSize()));
     juce::MemoryBlock again;
     restored->getStateInformation(again);
-    EXPECT_EQ(state, again);
+    EXPECT_EQ(again, state);
+    for (const auto& change : settings)
+        EXPECT_EQ(hostkit::findParameter(*restored, change.name)->getValue(),
+                  hostkit::findParameter(*saved, change.name)->getValue())
+            << change.name;
 
-    // Garbage from a host must be ignored, not crash or change the state.
-    const char junk[] = "not a state at all";
-    restored->setStateInformation(junk, int(sizeof(junk)));
-    juce::MemoryBlock afterJunk;
-    restored->getStateInformation(afterJunk);
-    EXPECT_EQ(state, afterJunk);
+    // The same history from here on: a stretch of silence, then the voice.
+    settle(*saved, {});
+    settle(*restored, {});
+    const auto ours = sing(*saved);
+    EXPECT_LT(e2etest::largestDifference(ours, sing(*restored)), 1e-6);
+
+    auto other = load(GetParam());
+    ASSERT_NE(other, nullptr);
+    settle(*other, {});
+    EXPECT_GT(e2etest::largestDifference(ours, sing(*other)), 0.01) << "the state must be audible";
+}
+
+// What a host hands over that is no state of ours is refused whole: the instance keeps its
+// state, and sounds as an instance restored from that state does.
+TEST_P(PluginBinary, GarbageStatesLeaveThePreviousSound)
+{
+    const std::vector<hostkit::ParameterChange> settings = {{"FREEZE MIX", 0.7f, 0.0},
+                                                            {"DELAY MIX", 0.5f, 0.0}};
+    auto plugin = load(GetParam());
+    ASSERT_NE(plugin, nullptr);
+    settle(*plugin, settings);
+    juce::MemoryBlock state;
+    plugin->getStateInformation(state);
+
+    // Our own chunk, made by the same processor in-process, spoilt in the ways that matter.
+    juce::MemoryBlock chunk;
+    {
+        VexoAudioProcessor inProcess;
+        inProcess.getStateInformation(chunk);
+    }
+    const auto withLength = [&](uint32_t length)
+    {
+        juce::MemoryBlock b = chunk;
+        for (int i = 0; i < 4; ++i)
+            static_cast<uint8_t*>(b.getData())[4 + i] = uint8_t(length >> (8 * i));
+        return b;
+    };
+    const auto blobOf = [](const std::string& text)
+    {
+        juce::MemoryOutputStream out;
+        out.write("VC2!", 4);
+        out.writeInt(int(text.size()));
+        out.write(text.data(), text.size());
+        out.writeByte(0);
+        return out.getMemoryBlock();
+    };
+    std::string nested = "<PRESET><Preset_Data SHO=\"1\">";
+    for (int i = 0; i < 100000; ++i)
+        nested += "<PR3>";
+    juce::MemoryBlock random(1 << 20);
+    juce::Random(99).fillBitsRandomly(random.getData(), random.getSize());
+    const uint32_t textLength = uint32_t(chunk.getSize() - 9);
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    } garbage[] = {
+        {"empty", {}},
+        {"1 MB of random bytes", random},
+        {"a truncated chunk", juce::MemoryBlock(chunk.getData(), chunk.getSize() / 2)},
+        {"a length field that cuts the text", withLength(textLength / 2)},
+        {"a length field of 0", withLength(0)},
+        {"deeply nested XML", blobOf(nested)},
+        {"another root element", blobOf("<OTHER><Preset_Data SHO=\"1\"/></OTHER>")},
+    };
+    for (const auto& g : garbage)
+    {
+        SCOPED_TRACE(g.name);
+        setPluginChunk(*plugin, g.bytes);
+        juce::MemoryBlock after;
+        plugin->getStateInformation(after);
+        EXPECT_EQ(after, state);
+    }
+
+    auto restored = load(GetParam());
+    ASSERT_NE(restored, nullptr);
+    restored->setStateInformation(state.getData(), int(state.getSize()));
+    settle(*restored, {});
+    settle(*plugin, {});
+    EXPECT_LT(e2etest::largestDifference(sing(*plugin), sing(*restored)), 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PluginBinary, ::testing::ValuesIn(binaries()), binaryName);

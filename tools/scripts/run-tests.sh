@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit tests under AddressSanitizer/UBSan/LeakSanitizer
-# and under ThreadSanitizer, a minute of fuzzing of the content-definition reader, the Windows
-# deliverables cross-built and checked under wine64, and the release build (unit, end-to-end
-# through the built plug-ins).
+# and under ThreadSanitizer, a minute of fuzzing of each reader of outside input (the content
+# definition, the host state and preset files), the Windows deliverables cross-built and checked
+# under wine64, and the release build (unit, end-to-end through the built plug-ins).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -28,9 +28,9 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SA
 cmake --build build-tsan --target $unit_targets
 run_ctest build-tsan -L "$unit_labels"
 
-# A minute of the content-definition reader under libFuzzer (its own small clang build).
+# A minute of each reader under libFuzzer (its own small clang build): two minutes in all.
 echo "== fuzz"
-bash tools/scripts/fuzz-content.sh 60
+bash tools/scripts/fuzz-content.sh 60 all
 
 echo "== release"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release

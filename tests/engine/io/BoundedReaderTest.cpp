@@ -1,11 +1,14 @@
 // The bounded reader: the XML scan against what JUCE's parser would make of a text, the blob
-// and Base64 forms, the file rules and the one-pass lookup of numbered children.
+// and Base64 forms, the file rules, the one-pass lookup of numbered children, strict Base64 and
+// the one entry of a zip archive.
 #include "engine/io/BoundedReader.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <filesystem>
@@ -265,4 +268,142 @@ TEST_F(BoundedReaderFiles, Base64FileLargerThanTheLargestBlobIsNotRead)
     EXPECT_EQ(why, Refusal::tooLarge);
 }
 #endif
+} // namespace
+
+namespace
+{
+std::string decoded(const juce::MemoryBlock& m)
+{
+    return std::string(static_cast<const char*>(m.getData()), m.getSize());
+}
+
+// Strict Base64: what JUCE's encoder writes, and nothing it would not.
+TEST(BoundedReaderBase64, StrictFormOnlyWithinItsBound)
+{
+    juce::Random random(17);
+    for (size_t n : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(4), size_t(1000)})
+    {
+        juce::MemoryBlock data(n);
+        random.fillBitsRandomly(data.getData(), n);
+        const juce::String text = juce::Base64::toBase64(data.getData(), n);
+        juce::MemoryBlock out;
+        EXPECT_EQ(BoundedReader::decodeBase64(text.toRawUTF8(), size_t(text.length()), n, out),
+                  Refusal::none)
+            << n;
+        EXPECT_EQ(decoded(out), decoded(data)) << n;
+        EXPECT_EQ(BoundedReader::base64Size(n), size_t(text.length())) << n;
+    }
+
+    const struct
+    {
+        const char* text;
+        size_t maxBytes;
+        Refusal expected;
+        const char* bytes;
+    } cases[] = {
+        {"QUJD", 3, Refusal::none, "ABC"},
+        {"QUI=", 3, Refusal::none, "AB"},
+        {"QQ==", 3, Refusal::none, "A"},
+        {"QUJDRA==", 4, Refusal::none, "ABCD"},
+        {"QUJDRA==", 3, Refusal::tooLarge, ""},
+        {"QUJDREVGR0hJ", 3, Refusal::tooLarge, ""}, // refused by its length, before decoding
+        {"QQ=", 3, Refusal::notBase64, ""},         // not whole quads
+        {"QQ", 3, Refusal::notBase64, ""},
+        {"Q===", 3, Refusal::notBase64, ""},
+        {"=QQQ", 3, Refusal::notBase64, ""},
+        {"QQ=A", 3, Refusal::notBase64, ""},     // padding, then more
+        {"QQ==QUJD", 6, Refusal::notBase64, ""}, // padding inside the text
+        {"QU JD", 3, Refusal::notBase64, ""},
+        {"QUJD\n", 3, Refusal::notBase64, ""},
+        {"QUJ-", 3, Refusal::notBase64, ""}, // the URL alphabet is another one
+        {"QUJ_", 3, Refusal::notBase64, ""},
+    };
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock out;
+        EXPECT_EQ(BoundedReader::decodeBase64(c.text, std::strlen(c.text), c.maxBytes, out),
+                  c.expected)
+            << c.text;
+        EXPECT_EQ(decoded(out), std::string(c.bytes)) << c.text;
+    }
+}
+
+struct ZipEntry
+{
+    const char* name;
+    std::string data;
+};
+
+juce::MemoryBlock makeZip(const std::vector<ZipEntry>& entries)
+{
+    juce::ZipFile::Builder builder;
+    for (const auto& e : entries)
+        builder.addEntry(new juce::MemoryInputStream(e.data.data(), e.data.size(), true), 9, e.name,
+                         juce::Time(2024, 0, 1, 0, 0, 0));
+    juce::MemoryOutputStream out;
+    builder.writeToStream(out, nullptr);
+    return out.getMemoryBlock();
+}
+
+// The size the central directory declares for the first entry, replaced.
+juce::MemoryBlock withDeclaredSize(juce::MemoryBlock zip, uint32_t size)
+{
+    auto* b = static_cast<unsigned char*>(zip.getData());
+    for (size_t i = 0; i + 28 <= zip.getSize(); ++i)
+        if (b[i] == 0x50 && b[i + 1] == 0x4b && b[i + 2] == 0x01 && b[i + 3] == 0x02)
+        {
+            for (int k = 0; k < 4; ++k)
+                b[i + 24 + size_t(k)] = static_cast<unsigned char>(size >> (8 * k));
+            break;
+        }
+    return zip;
+}
+
+TEST(BoundedReaderZip, OneUsableEntryWithinItsBound)
+{
+    const std::string blob = "VC2!" + std::string(200, 'x');
+    const std::string zeros(1 << 20, '\0'); // inflates a thousandfold
+    const auto one = makeZip({{"Preset.xml", blob}});
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock zip;
+        size_t maxEntry;
+        Refusal expected;
+        int entries;
+    } cases[] = {
+        {"one entry", one, 1000, Refusal::none, 1},
+        {"any name: it chooses nothing", makeZip({{"../../x.xml", blob}}), 1000, Refusal::none, 1},
+        {"two entries", makeZip({{"a.xml", blob}, {"b.xml", blob}}), 1000, Refusal::wrongEntryCount,
+         2},
+        {"no archive", juce::MemoryBlock(blob.data(), blob.size()), 1000, Refusal::wrongEntryCount,
+         0},
+        {"a folder entry", makeZip({{"folder/", ""}}), 1000, Refusal::badEntry, 1},
+        {"larger than the bound", one, 100, Refusal::tooLarge, 1},
+        {"inflates past the bound", makeZip({{"z.xml", zeros}}), 1000, Refusal::tooLarge, 1},
+        {"declares less than it holds", withDeclaredSize(makeZip({{"z.xml", zeros}}), 500), 1000,
+         Refusal::badEntry, 1},
+        {"declares more than it holds", withDeclaredSize(one, 900), 1000, Refusal::badEntry, 1},
+    };
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock out;
+        int entries = -1;
+        EXPECT_EQ(BoundedReader::readSingleZipEntry(c.zip.getData(), c.zip.getSize(), c.maxEntry,
+                                                    out, &entries),
+                  c.expected)
+            << c.name;
+        EXPECT_EQ(entries, c.entries) << c.name;
+        EXPECT_EQ(decoded(out), c.expected == Refusal::none ? blob : std::string()) << c.name;
+    }
+
+    // From a file: the archive itself is bounded before it is read.
+    const juce::TemporaryFile temp(".zip");
+    ASSERT_TRUE(temp.getFile().replaceWithData(one.getData(), one.getSize()));
+    juce::MemoryBlock out;
+    EXPECT_EQ(BoundedReader::readSingleZipEntry(temp.getFile(), one.getSize(), 1000, out),
+              Refusal::none);
+    EXPECT_EQ(BoundedReader::readSingleZipEntry(temp.getFile(), one.getSize() - 1, 1000, out),
+              Refusal::tooLarge);
+}
 } // namespace

@@ -83,6 +83,7 @@ void PrintTo(const HostileFile& f, std::ostream* os)
 TEST_P(HostilePreferenceFiles, ReadAsTheDefaultAtOnce)
 {
     VexoAudioProcessor processor;
+    lock.deleteFile(); // the start-up preset load reads the flags, and writes them when missing
     GetParam().make(waveform);
     ASSERT_TRUE(waveform.exists() || waveform.isSymbolicLink());
     processor.root->setWaveformEnabled(false);

@@ -1,0 +1,118 @@
+// State and preset loads and saves while audio runs: every load replaces the libraries of the
+// generators it reaches, which the audio thread reads in every sub-block. They cross through the
+// exchange gate's hand-over, so the audio thread never runs on a half-applied state or on a
+// library that is being freed (ThreadSanitizer and AddressSanitizer watch this test), no block
+// is left untouched, and what was loaded last is what the engine holds.
+#include "tests/plugin/state/StateFixture.h"
+
+#include "plugin/presets/PresetFile.h"
+#include "tests/support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+// The positions of a state, by element: what the audio thread does not move (it moves the
+// outputs after the inputs).
+juce::StringPairArray inputsOf(const juce::XmlElement& preset)
+{
+    juce::StringPairArray inputs;
+    if (const auto* data = preset.getChildByName("Preset_Data"))
+        for (const auto* pr : data->getChildIterator())
+            inputs.set(pr->getTagName(), pr->getStringAttribute("PA", "0"));
+    return inputs;
+}
+
+juce::StringPairArray inputsOf(const juce::MemoryBlock& chunk)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary(chunk.getData(), int(chunk.getSize()));
+    return xml != nullptr ? inputsOf(*xml) : juce::StringPairArray();
+}
+
+class StateHandOver : public statetest::StateFixture
+{
+};
+
+TEST_F(StateHandOver, LoadsAndSavesWhileAudioRuns)
+{
+    const juce::File folder = processor.appFolders().presetsFolder().getChildFile("handover");
+    folder.deleteRecursively();
+    ASSERT_TRUE(folder.createDirectory());
+
+    // Two host chunks and a preset file, all different.
+    juce::MemoryBlock first, second;
+    setPosition("FREEZE MIX", 0.9f);
+    setPosition("DELAY MIX", 0.1f);
+    processor.getStateInformation(first);
+    const auto firstState = state();
+    setPosition("FREEZE MIX", 0.2f);
+    setPosition("DELAY MIX", 0.6f);
+    processor.getStateInformation(second);
+    const auto secondState = state();
+    const juce::File preset = folder.getChildFile("Between.txt");
+    setPosition("REVERB MIX", 0.7f);
+    ASSERT_TRUE(processor.savePresetFile(preset, false));
+
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 128;
+    processor.prepareToPlay(rate, blockSize);
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::atomic<int> nonFinite{0};
+    std::thread audio(
+        [&]
+        {
+            juce::MidiBuffer midi;
+            juce::AudioBuffer<float> b(2, blockSize);
+            for (int k = 0; !stop.load(); ++k)
+            {
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const float x = testsupport::harmonicVoice(double(k * blockSize + i), rate);
+                    b.setSample(0, i, x);
+                    b.setSample(1, i, x);
+                }
+                processor.processBlock(b, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        if (!std::isfinite(b.getSample(ch, i)))
+                            ++nonFinite;
+                ++blocks;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+
+    while (blocks.load() < 20)
+        std::this_thread::yield();
+    int rounds = 0;
+    for (; rounds < 12; ++rounds)
+    {
+        processor.setStateInformation(first.getData(), int(first.getSize()));
+        juce::MemoryBlock taken;
+        processor.getStateInformation(taken);
+        EXPECT_EQ(inputsOf(taken), inputsOf(first)) << "a save after a load holds what was loaded";
+        EXPECT_EQ(processor.loadPresetFile(preset), preset_files::loaded);
+        EXPECT_TRUE(processor.savePresetFile(folder.getChildFile("Saved.txt"), rounds % 2 == 0));
+        processor.setStateInformation(second.getData(), int(second.getSize()));
+    }
+    processor.finishEngineWork();
+    const int blocksWhileLoading = blocks.load();
+    stop = true;
+    audio.join();
+    processor.releaseResources();
+
+    EXPECT_GT(blocksWhileLoading, 40);
+    EXPECT_EQ(processor.untouchedBlocks.load(), 0);
+    EXPECT_EQ(nonFinite.load(), 0);
+    EXPECT_EQ(inputsOf(*state()), inputsOf(*secondState));
+    EXPECT_EQ(inputsOf(*secondState)["PR2"], "20000"); // FREEZE MIX
+    // Only the preset files are left: every temporary name went with its operation.
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 2);
+    folder.deleteRecursively();
+}
+} // namespace
