@@ -45,7 +45,7 @@ DiodeClipper::DiodeClipper(piapi::HostInterface& host) : EffectShell(host), stag
         observe(p, flag);
     setRampTime(paramGain, 0.01);
     chunkBuf.assign(chunkLen, 0.0f);
-    ovrsplBuf.assign(chunkLen * 4, 0.0f);
+    ovrsplBuf.assign(chunkLen * 4 * nbrChannels, 0.0f);
 }
 
 int DiodeClipper::latencyAt(double sampleFreq)
@@ -167,19 +167,36 @@ void DiodeClipper::renderChunk(const EffectBlock& b, int offset, int n, float g0
     const float preStep = (8 * g1 - pre0) * invN;
     const float post0 = postGain(g0);
     const float postStep = (postGain(g1) - post0) * invN;
+    const int nbrChn = std::min(b.nbrChn(), int(nbrChannels));
     float* x = chunkBuf.data();
-    float* up = ovrsplBuf.data();
-    for (int ci = 0; ci < std::min(b.nbrChn(), int(nbrChannels)); ++ci)
+    float* up[nbrChannels] = {ovrsplBuf.data(), ovrsplBuf.data() + 4 * chunkLen};
+    for (int ci = 0; ci < nbrChn; ++ci)
     {
-        DiodeClipperStage& s = stage[size_t(ci)];
         const float* src = b.src[ci] + offset;
-        float* dst = b.dst[ci] + offset;
         for (int i = 0; i < n; ++i)
             x[i] = src[i] * (pre0 + preStep * float(i));
-        s.upspl.processBlock(up, x, n);
+        stage[size_t(ci)].upspl.processBlock(up[ci], x, n);
+    }
+    // Both channels in one loop: each sample of the circuit waits on the one before, so two
+    // independent channels side by side keep the processor busy.
+    if (nbrChn == 2)
+    {
+        DiodeClipperStage& s0 = stage[0];
+        DiodeClipperStage& s1 = stage[1];
         for (int i = 0; i < 4 * n; ++i)
-            up[i] = s.model.process(s.preclip.process(up[i]));
-        s.dwspl.processBlock(dst, up, n);
+        {
+            up[0][i] = s0.model.process(s0.preclip.process(up[0][i]));
+            up[1][i] = s1.model.process(s1.preclip.process(up[1][i]));
+        }
+    }
+    else if (nbrChn == 1)
+        for (int i = 0; i < 4 * n; ++i)
+            up[0][i] = stage[0].model.process(stage[0].preclip.process(up[0][i]));
+    for (int ci = 0; ci < nbrChn; ++ci)
+    {
+        DiodeClipperStage& s = stage[size_t(ci)];
+        float* dst = b.dst[ci] + offset;
+        s.dwspl.processBlock(dst, up[ci], n);
         float x1 = s.dcX1;
         float y1 = s.dcY1;
         for (int i = 0; i < n; ++i)

@@ -4,48 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace mfx::pi::dclip
 {
-
-namespace
-{
-
-float lnApprox(float x)
-{
-    return dsp::fastLog2(x) * 0.6931472f;
-}
-
-// e^x as 2^(x log2 e): the integer part into the exponent field, a parabola on the fraction.
-float expApprox(float x)
-{
-    // Below 2^-126 the exponent field would wrap; nothing of the circuit gets there.
-    const float t = std::max(x * 1.442695f, -126.0f);
-    const int n = int(std::nearbyint(2 * t - 0.5f)) >> 1; // floor(t) but at exact integers
-    const float r = t - float(n);
-    float v = (r * 0.33333334f + 0.6666667f) * r + 1;
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, sizeof(bits));
-    bits = std::uint32_t(std::int32_t(bits) + (n << 23));
-    std::memcpy(&v, &bits, sizeof(v));
-    return v;
-}
-
-} // namespace
-
-float wrightOmega(float x)
-{
-    float w;
-    if (x >= 8)
-        w = x - lnApprox(x);
-    else if (x > -3.3414595f)
-        w = ((0.047759313f - x * 0.0013142931f) * x + 0.36319527f) * x + 0.63131833f;
-    else
-        w = 0;
-    const float e = expApprox(x - w);
-    return w - (w - e) / (w + 1);
-}
 
 void PolyBlampClipper::clearBuffers()
 {
@@ -72,7 +33,10 @@ float PolyBlampClipper::process(float x)
     // The parabola through (-1, x2), (0, x1), (1, x).
     const float c = (x2 + x) * 0.5f - x1;
     const float d = (x - x2) * 0.5f;
-    if (c != 0)
+    // Over t in [-0.5, 0.5] the parabola stays within |x1| + |d| / 2 + |c| / 4: below the level
+    // no root can lie there, and the search is skipped.
+    const float bound = std::fabs(x1) + 0.5f * std::fabs(d) + 0.25f * std::fabs(c);
+    if (c != 0 && bound >= level)
     {
         const float inv2c = 0.5f / c;
         for (const float h : {level, -level})
@@ -131,6 +95,7 @@ void DiodeClipperModel::setRate(float f)
 void DiodeClipperModel::design()
 {
     rc = r * c;
+    invRc = 1 / rc;
     const float d = 1 / (k * rc + 1);
     g = d * rc;
     aPos = r * isPos * d;
@@ -139,27 +104,9 @@ void DiodeClipperModel::design()
     cNeg = -nNeg * vt;
     iPos = 1 / cPos;
     iNeg = 1 / cNeg;
-    lPos = lnApprox(aPos * iPos);
-    lNeg = lnApprox(aNeg * iNeg);
+    lPos = dsp::fastLog2(aPos * iPos) * 0.6931472f;
+    lNeg = dsp::fastLog2(aNeg * iNeg) * 0.6931472f;
     dirty = false;
-}
-
-float DiodeClipperModel::process(float x)
-{
-    const float u = x / rc - s;
-    float y;
-    if (u < 0)
-    {
-        const float p = g * u + aNeg;
-        y = p - wrightOmega(p * iNeg + lNeg) * cNeg;
-    }
-    else
-    {
-        const float p = g * u + aPos;
-        y = p - wrightOmega(p * iPos + lPos) * cPos;
-    }
-    s = 2 * negK * y - s; // the capacitor's trapezoidal state
-    return y;
 }
 
 } // namespace mfx::pi::dclip
