@@ -217,6 +217,9 @@ void DistoPwm2::render(const EffectBlock& b)
     const int nbrChn = std::min(b.nbrChn(), int(nbrChannels));
     if (nbrChn <= 0)
         return;
+    if (b.first && isJumpRequested())
+        for (auto& g : genState)
+            g.jump(g.target); // the levels jump with the ramps
     const bool compensate = density < 1 || gate > 0;
     float levelIn = 0;
     if (compensate)
