@@ -72,7 +72,6 @@ private:
 
     float fs = 44100;
     float invFs = 1.0f / 44100;
-    fstb::util::NotificationFlag flagRoot;
     fstb::util::NotificationFlag flagDetect;
     fstb::util::NotificationFlag flagLevel;
     fstb::util::NotificationFlag flagGen[nbrGen];

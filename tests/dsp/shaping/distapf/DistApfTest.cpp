@@ -68,6 +68,11 @@ TEST(DistApf, WithTheModulationSettledWhiteNoiseKeepsItsRms)
             return std::sqrt(sq / double(s.size() - 48000));
         };
         EXPECT_NEAR(decibels(acRms(out) / acRms(in)), 0.0, x4 ? 0.1 : 0.05);
+        // The reported latency stays 0 in either mode.
+        int latency = -1;
+        r.fx.reset(rate, 64, latency);
+        EXPECT_EQ(latency, 0);
+        EXPECT_EQ(r.fx.isOversampling(), x4);
     }
 }
 
