@@ -45,8 +45,13 @@ bool carriesRecordPayload(int32_t id)
     switch (id)
     {
     case ReplyId::nodeViews:        // the list; the snapshots in it are the consumer's
+    case ReplyId::libraryShape:     // a shape
     case ReplyId::generatorDisplay: // a shape
-    case ReplyId::currentShape:
+    case ReplyId::viewShape:        // a shape
+    case ReplyId::generatorState:   // a generator
+    case ReplyId::generatorCopy:    // a generator
+    case ReplyId::libraryShapeCopy: // a shape
+    case ReplyId::currentShape:     // a shape
     case ReplyId::editSnapshot:
         return true;
     default:

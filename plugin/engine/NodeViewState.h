@@ -67,12 +67,20 @@ public:
     std::vector<NodeViewState*> views;
 };
 
-// Replies 511 and 535: a shape.
+// Replies 504, 511, 513, 533 and 535: a shape.
 class ShapePayload : public RecordPayload
 {
 public:
     explicit ShapePayload(std::unique_ptr<Shape> s) : shape(std::move(s)) {}
     std::unique_ptr<Shape> shape;
+};
+
+// Replies 529 and 530: a copy of a generator, with its settings and library.
+class GeneratorPayload : public RecordPayload
+{
+public:
+    explicit GeneratorPayload(std::unique_ptr<ShapeGenerator> g) : generator(std::move(g)) {}
+    std::unique_ptr<ShapeGenerator> generator;
 };
 
 // Reply 545: the edit snapshot of the selected generator.
