@@ -20,6 +20,12 @@ inline bool adapterHasEffect(int type)
     switch (type)
     {
     case woxDelay:
+    case woxDistoPwm2:
+    case woxDiodeClipper:
+    case woxDistApf:
+    case woxDistoPwm:
+    case woxDistoSimple:
+    case woxDistTone:
     case woxFlancho:
     case woxFreeverb:
     case woxFrequencyShifter:
