@@ -25,14 +25,19 @@ constexpr int32_t scanUpdates = 5079;       // the preset bar asks for the updat
 constexpr int32_t themeChanged = 5085;      // the settings page changed the colour theme
 constexpr int32_t pageNone = 5101;          // the main view's page buttons: 5101 + page + 1
 constexpr int32_t pageLast = 5105;
+constexpr int32_t pagePassedLast = 5104;     // the last page id the preset browser passes on
 constexpr int32_t previous = 5096;           // a selector's left arrow
 constexpr int32_t next = 5097;               // a selector's right arrow
+constexpr int32_t nameConfirmed = 5098;      // the save-as field's Return
 constexpr int32_t random = 5100;             // a selector's die
+constexpr int32_t presetSelector = 5112;     // the preset browser's choice changed
 constexpr int32_t pressedWhileIdle = 5114;   // a press while the audio is not running
 constexpr int32_t optionLeft = 5115;         // the pointer left the settings page's rows
 constexpr int32_t optionEnteredFirst = 5116; // the pointer entered row id - 5116
 constexpr int32_t optionEnteredLast = 5127;
 constexpr int32_t addButtonClick = 5186; // a round "+" button was clicked
+constexpr int32_t saveAsName = 5187;     // the preset browser holds a valid new preset name
+constexpr int32_t deleteRequest = 5188;  // save-as with Shift held: delete the selected preset
 constexpr int32_t repaintView = 5189;    // the preset bar asks for the main view to be redrawn
 
 constexpr bool isChildToParent(int32_t id)
