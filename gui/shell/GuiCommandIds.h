@@ -35,10 +35,12 @@ constexpr int32_t pressedWhileIdle = 5114;   // a press while the audio is not r
 constexpr int32_t optionLeft = 5115;         // the pointer left the settings page's rows
 constexpr int32_t optionEnteredFirst = 5116; // the pointer entered row id - 5116
 constexpr int32_t optionEnteredLast = 5127;
-constexpr int32_t addButtonClick = 5186; // a round "+" button was clicked
-constexpr int32_t saveAsName = 5187;     // the preset browser holds a valid new preset name
-constexpr int32_t deleteRequest = 5188;  // save-as with Shift held: delete the selected preset
-constexpr int32_t repaintView = 5189;    // the preset bar asks for the main view to be redrawn
+constexpr int32_t addButtonClick = 5186;     // a round "+" button was clicked
+constexpr int32_t saveAsName = 5187;         // the preset browser holds a valid new preset name
+constexpr int32_t deleteRequest = 5188;      // save-as with Shift held: delete the selected preset
+constexpr int32_t repaintView = 5189;        // the preset bar asks for the main view to be redrawn
+constexpr int32_t inputMeterClicked = 5194;  // a click on the input meter
+constexpr int32_t outputMeterClicked = 5195; // a click on the output meter
 
 constexpr bool isChildToParent(int32_t id)
 {

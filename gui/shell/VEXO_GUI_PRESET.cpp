@@ -2,12 +2,6 @@
 
 #include <cstring>
 
-void VEXO_VUMETER::setLevels(float l, float r)
-{
-    left = l;
-    right = r;
-}
-
 void VEXO_SETTINGS::setRowOn(int row, bool on)
 {
     if (row < 0 || row >= rows)

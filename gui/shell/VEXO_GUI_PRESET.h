@@ -1,23 +1,11 @@
 #pragma once
 
+#include "gui/shell/VEXO_VUMETER.h"
 #include "plugin/commands/PostCommand.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-
-// A level meter of the preset bar: a left and a right level (0 to 1) and the "BYPASS - NO PLAY"
-// caption flag. The drawn meter comes later; until then it keeps what it is handed.
-class VEXO_VUMETER : public juce::Component
-{
-public:
-    void setLevels(float left, float right);
-    void setBypassNoPlay(bool on) { bypassNoPlay = on; }
-
-    float left = 0.0f;
-    float right = 0.0f;
-    bool bypassNoPlay = false;
-};
 
 // The preset bar's settings page: one row per preference index.
 class VEXO_SETTINGS : public juce::Component, public POST_COMMAND
@@ -55,8 +43,8 @@ public:
     bool markModified();
     void setHelpText(const juce::String& text, int id);
 
-    VEXO_VUMETER inputMeter;
-    VEXO_VUMETER outputMeter;
+    VEXO_VUMETER inputMeter{0};
+    VEXO_VUMETER outputMeter{1};
     VEXO_SETTINGS settingsPage;
 
     bool audioRunning = true;

@@ -232,13 +232,13 @@ TEST_F(EditorExchange, AudioStoppedForASecondEmptiesTheMetersAndTellsTheComponen
     bar.inputMeter.setLevels(0.5f, 0.5f);
     e.timerCallback();
     EXPECT_TRUE(e.isAudioRunning());
-    EXPECT_EQ(bar.inputMeter.left, 0.5f);
+    EXPECT_EQ(bar.inputMeter.levelIn[0], 0.5f);
 
     processor.lastBlockMs = juce::Time::getMillisecondCounter() - 1200;
     e.timerCallback();
     EXPECT_FALSE(e.isAudioRunning());
-    EXPECT_EQ(bar.inputMeter.left, 0.0f);
-    EXPECT_EQ(bar.outputMeter.right, 0.0f);
+    EXPECT_EQ(bar.inputMeter.levelIn[0], 0.0f);
+    EXPECT_EQ(bar.outputMeter.levelIn[1], 0.0f);
     EXPECT_FALSE(bar.audioRunning);
     EXPECT_FALSE(bar.selectorAudioRunning);
     EXPECT_FALSE(e.mainGui().mainView()->audioRunning);

@@ -139,12 +139,12 @@ TEST_F(ReplyDispatch, MetersTakeClampedLevels)
 {
     dispatch({reply(ReplyId::inputMeter, {1}, {1.5f, -0.25f}),
               reply(ReplyId::outputMeter, {1}, {0.5f, std::nanf("")})});
-    EXPECT_EQ(bar().inputMeter.left, 1.0f);
-    EXPECT_EQ(bar().inputMeter.right, 0.0f);
-    EXPECT_TRUE(bar().inputMeter.bypassNoPlay);
-    EXPECT_EQ(bar().outputMeter.left, 0.5f);
-    EXPECT_EQ(bar().outputMeter.right, 0.0f);
-    EXPECT_FALSE(bar().outputMeter.bypassNoPlay);
+    EXPECT_EQ(bar().inputMeter.levelIn[0], 1.0f);
+    EXPECT_EQ(bar().inputMeter.levelIn[1], 0.0f);
+    EXPECT_TRUE(bar().inputMeter.bypassed);
+    EXPECT_EQ(bar().outputMeter.levelIn[0], 0.5f);
+    EXPECT_EQ(bar().outputMeter.levelIn[1], 0.0f);
+    EXPECT_FALSE(bar().outputMeter.bypassed);
 }
 
 TEST_F(ReplyDispatch, NodeViewsBecomeTheElementsAndIndexedRepliesStayInside)
