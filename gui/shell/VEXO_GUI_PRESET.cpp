@@ -2,14 +2,6 @@
 
 #include <cstring>
 
-void VEXO_SETTINGS::setRowOn(int row, bool on)
-{
-    if (row < 0 || row >= rows)
-        return;
-    rowOn[size_t(row)] = on;
-    repaint();
-}
-
 VEXO_GUI_PRESET::VEXO_GUI_PRESET()
 {
     setOpaque(true);

@@ -1,23 +1,12 @@
 #pragma once
 
+#include "gui/shell/VEXO_SETTINGS.h"
 #include "gui/shell/VEXO_VUMETER.h"
 #include "plugin/commands/PostCommand.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-
-// The preset bar's settings page: one row per preference index.
-class VEXO_SETTINGS : public juce::Component, public POST_COMMAND
-{
-public:
-    static constexpr int rows = 12;
-    void setRowOn(int row, bool on);
-    bool isRowOn(int row) const { return row >= 0 && row < rows && rowOn[size_t(row)]; }
-
-private:
-    std::array<bool, rows> rowOn{};
-};
 
 // The preset bar along the top of the editor. For now a plain component that keeps what the
 // editor shell hands it (preset-list state, names, meters, the audio flag) and fills its area;
