@@ -241,7 +241,7 @@ TEST_F(ReplyDispatch, NamesTextsAndLevels)
     EXPECT_EQ(bar().listName, "My Voice");
     EXPECT_STREQ(gui.getPresetHeaderName(), "QELM Corvane");
     EXPECT_STREQ(view().nameText, "QELM Corvane");
-    EXPECT_STREQ(bar().presetNameBuffer, "QELM Corvane");
+    EXPECT_STREQ(bar().presetHeaderName, "QELM Corvane");
     EXPECT_EQ(view().refreshLevel, 1.0f);
 
     // Without their texts they leave everything as it was.
