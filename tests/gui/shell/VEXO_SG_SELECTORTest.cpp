@@ -190,13 +190,15 @@ TEST_F(SelectorTest, FavouriteMarkAndFolderGroupOrder)
     }
 
     auto& s = make(Preset);
-    for (auto* n : {"Bass", "Take 2", "Take 10", "take 1", "TAKE 2"})
+    // "Take" compares as "Take 0", so it sorts after "Take !" and before "Take 1".
+    for (auto* n : {"Bass", "Take 2", "Take 10", "take 1", "TAKE 2", "Take", "Take !"})
         s.addToFolderGroup("Live", "/p/Live/", n);
     s.addToFolderGroup("live", "/p/Live/", "Other");
     s.addToFolderGroup("Drums", "/p/Drums/", "Kick");
     ASSERT_EQ(s.folderGroups.size(), 2u);
     EXPECT_EQ(s.folderGroups[0]->entryNames,
-              (std::vector<juce::String>{"Bass", "Other", "take 1", "Take 10", "Take 2"}));
+              (std::vector<juce::String>{"Bass", "Other", "Take !", "Take", "take 1", "Take 10",
+                                        "Take 2"}));
 }
 
 TEST_F(SelectorTest, PresetMenuOpensRightOfTheDiceAndAppliesAPick)
