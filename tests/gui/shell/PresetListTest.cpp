@@ -22,7 +22,8 @@ protected:
     // A preset file of this product (tag given) or any text.
     void preset(const juce::String& path, const juce::String& tag = "(A00)")
     {
-        const auto stem = juce::File::createFileWithoutCheckingPath(path).getFileNameWithoutExtension();
+        const auto stem =
+            juce::File::createFileWithoutCheckingPath(path).getFileNameWithoutExtension();
         write(path, "QELM Corvane_PRESET:UEsDBA==:END" + stem + tag);
     }
     void write(const juce::String& path, const juce::String& text)
@@ -62,14 +63,13 @@ TEST_F(PresetListTest, InitFirstThenNameOrderWithFoldersAndDeepPaths)
 
     ASSERT_EQ(s.folderGroups.size(), 2u);
     EXPECT_EQ(s.folderGroups[0]->folderName, "Live");
-    EXPECT_EQ(s.folderGroups[0]->entryNames,
-              (std::vector<juce::String>{"init", "Take", "Vox"}));
+    EXPECT_EQ(s.folderGroups[0]->entryNames, (std::vector<juce::String>{"init", "Take", "Vox"}));
     EXPECT_EQ(s.folderGroups[1]->folderName, "Pack");
     EXPECT_EQ(s.folderGroups[1]->entryNames, std::vector<juce::String>{"x"});
     // The deep entry's folder path names its file.
     const juce::String deep = s.entries[9];
-    EXPECT_TRUE(root.getChildFile(deep.upToLastOccurrenceOf("(", false, false) + ".txt")
-                    .existsAsFile());
+    EXPECT_TRUE(
+        root.getChildFile(deep.upToLastOccurrenceOf("(", false, false) + ".txt").existsAsFile());
 
     // A name found nowhere keeps the selection; a deleted folder preset stays in its group.
     root.getChildFile("Live/Take.txt").deleteFile();

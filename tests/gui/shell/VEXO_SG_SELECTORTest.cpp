@@ -198,7 +198,7 @@ TEST_F(SelectorTest, FavouriteMarkAndFolderGroupOrder)
     ASSERT_EQ(s.folderGroups.size(), 2u);
     EXPECT_EQ(s.folderGroups[0]->entryNames,
               (std::vector<juce::String>{"Bass", "Other", "Take !", "Take", "take 1", "Take 10",
-                                        "Take 2"}));
+                                         "Take 2"}));
 }
 
 TEST_F(SelectorTest, PresetMenuOpensRightOfTheDiceAndAppliesAPick)
