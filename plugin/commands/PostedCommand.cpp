@@ -53,6 +53,7 @@ bool carriesRecordPayload(int32_t id)
     case ReplyId::libraryShapeCopy: // a shape
     case ReplyId::currentShape:     // a shape
     case ReplyId::editSnapshot:
+    case CommandId::setShapeResampled: // a shape
         return true;
     default:
         return false;
