@@ -131,6 +131,61 @@ TEST_F(PresetBarTest, HelpAndSettingsTakeTheMetersPlace)
     EXPECT_TRUE(editor->mainGui().shapeEditor()->setting(1));
 }
 
+TEST_F(PresetBarTest, TogglesMetersAndPadlockQueueWhatTheProcessorKeeps)
+{
+    auto& b = bar();
+    b.setBounds(0, 0, 1000, 60);
+    // What the bar queued since the last call, as (id, argument 1) pairs: the editor's tick
+    // has pushed it into the ring to the processor.
+    const auto queued = [this]
+    {
+        editor->timerCallback();
+        std::vector<std::pair<int, int>> out;
+        for (auto* r : takeCommands())
+        {
+            if (r->id >= CommandId::setFirstPresetBarFlag && r->id <= CommandId::setPresetBarChoice)
+                out.emplace_back(r->id, r->ints[0]);
+            deletePostedCommand(r);
+        }
+        return out;
+    };
+    using P = std::vector<std::pair<int, int>>;
+    const int help = CommandId::setFirstPresetBarFlag;
+    const int page = CommandId::setSecondPresetBarFlag;
+    queued();
+
+    click(b.helpToggle); // help on
+    EXPECT_EQ(queued(), (P{{help, 1}, {page, 0}}));
+    click(b.settingsToggle); // settings on: help closes, its toggle stays on
+    EXPECT_EQ(queued(), (P{{help, 0}, {page, 1}}));
+    click(b.settingsToggle); // settings off: help comes back
+    EXPECT_TRUE(b.helpShown);
+    EXPECT_EQ(queued(), (P{{help, 1}, {page, 0}}));
+
+    click(b.inputMeter);
+    EXPECT_EQ(b.meterMode, 1);
+    EXPECT_TRUE(b.inputMeter.isSelected);
+    click(b.inputMeter);
+    EXPECT_EQ(b.meterMode, 0);
+    click(b.outputMeter);
+    EXPECT_EQ(b.meterMode, 2);
+    const int meter = CommandId::setPresetBarChoice;
+    EXPECT_EQ(queued(), (P{{meter, 1}, {meter, 0}, {meter, 2}}));
+
+    // The padlock steps 0 -> 1 -> 2 -> 3 -> 4 -> 0; a right click jumps to 4.
+    const auto lock = b.lockButtonBounds.getCentre();
+    std::vector<int> modes;
+    for (int i = 0; i < 5; ++i)
+    {
+        b.mouseDown(testsupport::mouseAt(b, lock));
+        modes.push_back(b.viewMode);
+    }
+    b.mouseDown(
+        testsupport::mouseAt(b, lock, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)));
+    modes.push_back(b.viewMode);
+    EXPECT_EQ(modes, (std::vector<int>{1, 2, 3, 4, 0, 4}));
+}
+
 TEST_F(PresetBarTest, SmallRules)
 {
     auto& b = bar();
