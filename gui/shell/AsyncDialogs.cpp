@@ -79,7 +79,7 @@ void AsyncDialogs::askOkCancel(juce::Component* owner, const juce::String& title
 }
 
 void AsyncDialogs::showMenu(juce::Component* owner, const juce::PopupMenu& menu,
-                            std::function<void(int)> then)
+                            std::function<void(int)> then, int minimumWidth)
 {
     auto done = whileAlive(owner,
                            [then = std::move(then)](int result)
@@ -92,7 +92,7 @@ void AsyncDialogs::showMenu(juce::Component* owner, const juce::PopupMenu& menu,
         a->queue({{Kind::menu, {}, {}, itemTexts(menu), {}, {}, 0}, std::move(done), {}});
         return;
     }
-    auto options = juce::PopupMenu::Options();
+    auto options = juce::PopupMenu::Options().withMinimumWidth(minimumWidth);
     if (owner != nullptr)
         options = options.withTargetComponent(owner);
     // A menu window draws with its menu's look-and-feel, else JUCE's default one: give it the

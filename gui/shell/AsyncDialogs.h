@@ -39,8 +39,10 @@ void showMessage(juce::Component* owner, const juce::String& title, const juce::
                  std::function<void()> then = {});
 void askOkCancel(juce::Component* owner, const juce::String& title, const juce::String& text,
                  std::function<void(bool ok)> then);
-// `then` gets the chosen item's id, 0 when the menu was dismissed.
-void showMenu(juce::Component* owner, const juce::PopupMenu& menu, std::function<void(int)> then);
+// `then` gets the chosen item's id, 0 when the menu was dismissed. The menu is at least
+// `minimumWidth` wide.
+void showMenu(juce::Component* owner, const juce::PopupMenu& menu, std::function<void(int)> then,
+              int minimumWidth = 0);
 // `then` gets the chosen files, none when the chooser was cancelled. flags: juce::FileBrowser
 // flags, as juce::FileChooser::launchAsync takes them.
 void chooseFiles(juce::Component* owner, const juce::String& title, const juce::File& startFolder,

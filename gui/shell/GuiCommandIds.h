@@ -22,18 +22,32 @@ constexpr int32_t helpTextChanged = 5074;   // the main view has a new help text
 constexpr int32_t openMakerPage = 5075;     // the selector menu's web page entry
 constexpr int32_t importPresetPacks = 5076; // the selector menu's "Load Packs"
 constexpr int32_t scanUpdates = 5079;       // the preset bar asks for the update list
+constexpr int32_t helpOff = 5081;           // the help toggle turned off
+constexpr int32_t helpOn = 5082;            // the help toggle turned on
+constexpr int32_t settingsOff = 5083;       // the settings toggle turned off
+constexpr int32_t settingsOn = 5084;        // the settings toggle turned on
 constexpr int32_t themeChanged = 5085;      // the settings page changed the colour theme
 constexpr int32_t pageNone = 5101;          // the main view's page buttons: 5101 + page + 1
 constexpr int32_t pageLast = 5105;
+constexpr int32_t pagePassedLast = 5104;     // the last page id the preset browser passes on
 constexpr int32_t previous = 5096;           // a selector's left arrow
 constexpr int32_t next = 5097;               // a selector's right arrow
+constexpr int32_t nameConfirmed = 5098;      // the save-as field's Return
 constexpr int32_t random = 5100;             // a selector's die
+constexpr int32_t pageSpare = 5106;          // no sender; needs the audio running
+constexpr int32_t selectorSpare = 5107;      // the preset browser; ignored
+constexpr int32_t presetSelector = 5112;     // the preset browser's choice changed
+constexpr int32_t randomiseRequest = 5113;   // asks the processor for a random sound
 constexpr int32_t pressedWhileIdle = 5114;   // a press while the audio is not running
 constexpr int32_t optionLeft = 5115;         // the pointer left the settings page's rows
 constexpr int32_t optionEnteredFirst = 5116; // the pointer entered row id - 5116
 constexpr int32_t optionEnteredLast = 5127;
-constexpr int32_t addButtonClick = 5186; // a round "+" button was clicked
-constexpr int32_t repaintView = 5189;    // the preset bar asks for the main view to be redrawn
+constexpr int32_t addButtonClick = 5186;     // a round "+" button was clicked
+constexpr int32_t saveAsName = 5187;         // the preset browser holds a valid new preset name
+constexpr int32_t deleteRequest = 5188;      // save-as with Shift held: delete the selected preset
+constexpr int32_t repaintView = 5189;        // the preset bar asks for the main view to be redrawn
+constexpr int32_t inputMeterClicked = 5194;  // a click on the input meter
+constexpr int32_t outputMeterClicked = 5195; // a click on the output meter
 
 constexpr bool isChildToParent(int32_t id)
 {

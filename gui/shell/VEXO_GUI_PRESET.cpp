@@ -1,36 +1,99 @@
 #include "gui/shell/VEXO_GUI_PRESET.h"
 
+#include "engine/io/BoundedReader.h"
+#include "gui/shell/FontTable.h"
+#include "gui/shell/GuiClock.h"
+#include "gui/shell/GuiCommandIds.h"
+#include "plugin/appdata/AppFolders.h"
+#include "plugin/presets/PresetFile.h"
+
+#include <cmath>
 #include <cstring>
 
-void VEXO_VUMETER::setLevels(float l, float r)
+namespace
 {
-    left = l;
-    right = r;
+int R(float x)
+{
+    return juce::roundToInt(x);
 }
 
-void VEXO_SETTINGS::setRowOn(int row, bool on)
+// Moves `v` towards `target` at `rate` per second; true when it moved.
+bool fadeTowards(float& v, bool up, float rate, float dt)
 {
-    if (row < 0 || row >= rows)
-        return;
-    rowOn[size_t(row)] = on;
-    repaint();
+    const float target = up ? 1.0f : 0.0f;
+    if (v == target)
+        return false;
+    v = juce::jlimit(0.0f, 1.0f, up ? v + rate * dt : v - rate * dt);
+    return true;
 }
 
-VEXO_GUI_PRESET::VEXO_GUI_PRESET()
+juce::Font arial(float height)
 {
+    return FontTable::font("Arial", height);
+}
+} // namespace
+
+VEXO_GUI_PRESET::VEXO_GUI_PRESET() : lastTickMs(0)
+{
+    presetSelector = std::make_unique<VEXO_SG_SELECTOR>(GuiCommandId::presetSelector, Preset);
+    addAndMakeVisible(*presetSelector);
+    addAndMakeVisible(inputMeter);
+    inputMeter.setBounds(312, 0, 111, 17);
+    addAndMakeVisible(outputMeter);
+    outputMeter.setBounds(328, 24, 111, 17);
+    addAndMakeVisible(settingsToggle);
+    settingsToggle.setBounds(752, 0, 38, 41);
+    addAndMakeVisible(settingsPage);
+    settingsPage.setBounds(584, 0, 112, 40);
+    addAndMakeVisible(helpToggle);
+    helpToggle.setBounds(704, 0, 40, 48);
+    addAndMakeVisible(helpLine);
+    helpLine.setBounds(448, 0, 121, 40);
+    saveButton = std::make_unique<VEXO_FX_LOAD>();
+    saveButton->barStyle = true;
+    addAndMakeVisible(*saveButton);
+
+    std::memset(presetHeaderName, 0, sizeof(presetHeaderName));
+    audioRunning = true;
+    overlayAlpha = 1.0f;
+    // A five-pointed star of outer radius 10, one point straight up.
+    for (int i = 0; i <= 10; ++i)
+    {
+        const float a = float(i) * 0.62831855f;
+        const float r = (i % 2 == 1) ? 10.0f : 4.23f;
+        const juce::Point<float> p(std::sin(a) * r, std::cos(a) * r);
+        if (i == 0)
+            starPath.startNewSubPath(p);
+        else if (i < 10)
+            starPath.lineTo(p);
+        else
+            starPath.closeSubPath();
+    }
+    // About one opening in seven blinks the logo.
+    logoBlinkCountdown = blinksAt(juce::Time::getCurrentTime()) ? 1.0f : 0.0f;
+    lastTickMs = GuiClock::now();
     setOpaque(true);
+    startTimer(tickMs);
+    setSize(800, 50);
 }
 
-void VEXO_GUI_PRESET::paint(juce::Graphics& g)
+VEXO_GUI_PRESET::~VEXO_GUI_PRESET()
 {
-    g.fillAll(juce::Colour(standInColour));
-    if (fade > 0.0f)
-        g.fillAll(juce::Colours::black.withAlpha(juce::jlimit(0.0f, 1.0f, fade)));
+    stopTimer();
 }
+
+bool VEXO_GUI_PRESET::blinksAt(const juce::Time& t)
+{
+    return (t.getSeconds() + t.getMinutes()) % 7 == 1;
+}
+
+// ---- setters
 
 void VEXO_GUI_PRESET::setAudioRunning(bool running)
 {
-    selectorAudioRunning = running;
+    presetSelector->audioRunning = running;
+    presetSelector->previousArrow.audioRunning = running;
+    presetSelector->nextArrow.audioRunning = running;
     if (audioRunning == running)
         return;
     audioRunning = running;
@@ -39,50 +102,572 @@ void VEXO_GUI_PRESET::setAudioRunning(bool running)
 
 void VEXO_GUI_PRESET::setFade(float f)
 {
-    fade = f;
+    overlayAlpha = f;
     repaint();
 }
 
 void VEXO_GUI_PRESET::setPresetNameBuffers(const char* name)
 {
-    std::memset(presetNameBuffer, 0, sizeof(presetNameBuffer));
-    if (name != nullptr)
-        std::strncpy(presetNameBuffer, name, sizeof(presetNameBuffer) - 1);
-}
-
-void VEXO_GUI_PRESET::setViewModeAndReloadList(const juce::String& name, bool isModified, bool help,
-                                               bool settings, int meter, int mode)
-{
-    setViewMode(mode);
-    reloadPresetList(name);
-    modified = isModified;
-    helpOpen = help;
-    settingsOpen = settings;
-    meterMode = meter;
-}
-
-void VEXO_GUI_PRESET::reloadPresetList(const juce::String& name)
-{
-    listName = name;
-    ++listReloads;
+    std::memset(presetHeaderName, 0, sizeof(presetHeaderName));
+    if (name == nullptr)
+        return;
+    // Whole UTF-8 characters only: never end on a lead or continuation byte of a cut character.
+    size_t n = std::min(std::strlen(name), sizeof(presetHeaderName) - 1);
+    if (n < std::strlen(name))
+        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xc0) == 0x80)
+            --n;
+    std::memcpy(presetHeaderName, name, n);
 }
 
 void VEXO_GUI_PRESET::setViewMode(int mode)
 {
-    viewMode = juce::jmin(mode, 4);
+    viewMode = mode < 5 ? mode : userLock;
+    repaint();
+}
+
+void VEXO_GUI_PRESET::setViewModeAndReloadList(const juce::String& name, bool modified, bool help,
+                                               bool settings, int meter, int mode)
+{
+    viewMode = mode < 5 ? mode : userLock;
+    repaint();
+    reloadPresetList(name);
+    presetSelector->setModified(modified);
+    helpShown = help;
+    helpFade = help ? 1.0f : 0.0f;
+    helpToggle.isOn = help;
+    helpToggle.isHovered = false;
+    helpToggle.repaint();
+    settingsShown = settings;
+    settingsFade = settings ? 1.0f : 0.0f;
+    meterMode = meter;
+    inputMeter.isSelected = meter == 1;
+    outputMeter.isSelected = meter == 2;
+    resized();
+    repaint();
+}
+
+void VEXO_GUI_PRESET::setPresetModified(bool modified)
+{
+    presetSelector->setModified(modified);
 }
 
 bool VEXO_GUI_PRESET::markModified()
 {
-    if (modified)
+    if (presetSelector->isModified)
         return false;
-    modified = true;
-    repaint();
+    presetSelector->setModified(true);
     return true;
 }
 
 void VEXO_GUI_PRESET::setHelpText(const juce::String& text, int id)
 {
-    helpText = text;
-    helpId = id;
+    helpLine.setText(text, id);
+}
+
+void VEXO_GUI_PRESET::collectCommands(CommandBatch& batch)
+{
+    moveCommandsTo(batch);
+    settingsPage.moveCommandsTo(batch);
+}
+
+// ---- commands from the children
+
+void VEXO_GUI_PRESET::passOn(int id)
+{
+    if (auto* p = getParentComponent())
+        p->postCommandMessage(id);
+}
+
+void VEXO_GUI_PRESET::queue(int32_t id, int32_t value)
+{
+    postInt(1, id, GeneratorAddress::zero(), value);
+}
+
+void VEXO_GUI_PRESET::handleCommandMessage(int id)
+{
+    using namespace GuiCommandId;
+    const bool needsAudio = id == pageSpare || id == selectorSpare ||
+                            id == GuiCommandId::presetSelector || id == randomiseRequest ||
+                            id == pressedWhileIdle || id == addButtonClick;
+    if (needsAudio && !audioRunning)
+    {
+        passOn(pressedWhileIdle);
+        return;
+    }
+    if (id >= helpOff && id <= settingsOn)
+    {
+        helpAndSettings(id);
+        return;
+    }
+    if (id == themeChanged || (id >= pageNone && id <= pagePassedLast) ||
+        (id >= optionLeft && id <= optionEnteredLast) || id == repaintView)
+    {
+        passOn(id);
+        return;
+    }
+    switch (id)
+    {
+    case addButtonClick:
+        presetSelector->beginSaveAs();
+        break;
+    case inputMeterClicked:
+    case outputMeterClicked:
+        meterClicked(id);
+        break;
+    default:
+        break;
+    }
+}
+
+void VEXO_GUI_PRESET::helpAndSettings(int id)
+{
+    using namespace GuiCommandId;
+    switch (id)
+    {
+    case helpOff:
+        helpShown = false;
+        settingsShown = settingsToggle.isOn;
+        if (settingsShown)
+        {
+            settingsPage.startFade();
+            queue(CommandId::setSecondPresetBarFlag, 1);
+        }
+        helpLine.setActive(false);
+        queue(CommandId::setFirstPresetBarFlag, 0);
+        break;
+    case helpOn:
+        helpShown = true;
+        settingsShown = false;
+        helpLine.setActive(true);
+        queue(CommandId::setFirstPresetBarFlag, 1);
+        queue(CommandId::setSecondPresetBarFlag, 0);
+        break;
+    case settingsOff:
+        helpShown = helpToggle.isOn;
+        if (helpShown)
+        {
+            helpLine.setActive(true);
+            queue(CommandId::setFirstPresetBarFlag, 1);
+        }
+        settingsShown = false;
+        settingsPage.startFade();
+        queue(CommandId::setSecondPresetBarFlag, 0);
+        break;
+    case settingsOn:
+        helpShown = false;
+        settingsShown = true;
+        settingsPage.startFade();
+        queue(CommandId::setFirstPresetBarFlag, 0);
+        queue(CommandId::setSecondPresetBarFlag, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void VEXO_GUI_PRESET::meterClicked(int id)
+{
+    if (meterMode == 0)
+    {
+        meterMode = id == GuiCommandId::inputMeterClicked ? 1 : 2;
+        queue(CommandId::setPresetBarChoice, meterMode);
+    }
+    else if (meterMode == 1 || meterMode == 2)
+    {
+        meterMode = 0;
+        queue(CommandId::setPresetBarChoice, 0);
+    }
+    else
+        return;
+    inputMeter.isSelected = meterMode == 1;
+    outputMeter.isSelected = meterMode == 2;
+    resized();
+    repaint();
+}
+
+// ---- mouse
+
+void VEXO_GUI_PRESET::mouseMove(const juce::MouseEvent& e)
+{
+    const int W = getWidth();
+    const int H = getHeight();
+    const bool logo = juce::Rectangle<int>(0, 0, R(0.1f * W), R(0.8f * H)).contains(e.x, e.y);
+    if (logo != logoHovered)
+    {
+        logoHovered = logo;
+        repaint();
+    }
+    lockButtonHovered = lockButtonBounds.contains(float(e.x), float(e.y));
+    const bool star =
+        juce::Rectangle<int>(R(0.176f * W), 0, R(0.02f * W), R(float(H))).contains(e.x, e.y);
+    if (star != favouriteHovered)
+    {
+        favouriteHovered = star;
+        repaint();
+    }
+}
+
+void VEXO_GUI_PRESET::mouseExit(const juce::MouseEvent&)
+{
+    if (favouriteHovered)
+    {
+        favouriteHovered = false;
+        repaint();
+    }
+    lockButtonHovered = false;
+    if (logoHovered)
+    {
+        logoHovered = false;
+        setMouseCursor(juce::MouseCursor::NormalCursor);
+        repaint();
+    }
+}
+
+void VEXO_GUI_PRESET::mouseDown(const juce::MouseEvent& e)
+{
+    // The padlock steps 0 -> 1 -> 2 -> 3 -> 4 -> 0; a right click jumps to the user lock and back.
+    if (!lockButtonBounds.contains(float(e.x), float(e.y)))
+        return;
+    int id;
+    if (e.mods.isRightButtonDown() && viewMode != userLock)
+    {
+        viewMode = userLock;
+        id = GuiCommandId::pageLast;
+    }
+    else if (viewMode == 3)
+    {
+        viewMode = userLock;
+        id = GuiCommandId::pageLast;
+    }
+    else if (viewMode == userLock || unlockOnNextClick)
+    {
+        viewMode = 0;
+        unlockOnNextClick = false;
+        id = GuiCommandId::pageNone;
+    }
+    else
+    {
+        ++viewMode;
+        id = GuiCommandId::pageNone + viewMode;
+    }
+    repaint();
+    passOn(id);
+    resized();
+}
+
+// ---- layout, animation, drawing
+
+void VEXO_GUI_PRESET::resized()
+{
+    const int W = getWidth();
+    const int H = getHeight();
+    if (W < 1 || H < 1)
+        return;
+    const float w = float(W);
+    const float h = float(H);
+    const int rh = R(h);
+    presetSelector->setBounds(R(0.196f * w), R(0.18f * h), R(0.2f * w), R(0.64f * h));
+    saveButton->setBounds(R(0.373f * w), 0, R(0.05f * w), rh);
+    settingsToggle.setBounds(R(w) - rh, 0, rh, rh);
+    helpToggle.setBounds(R(w) - 2 * rh, 0, rh, rh);
+    lockButtonBounds = juce::Rectangle<float>(float(R(w) - 3 * rh), 0.0f, float(rh), float(rh));
+
+    const bool show = settingsFade != 1.0f && helpFade != 1.0f;
+    const int x0 = R(0.5f * w) - rh;
+    const int mw = R(0.5f * w) - 2 * rh;
+    const int half = R(0.5f * h);
+    const auto place = [show](VEXO_VUMETER& m, juce::Rectangle<int> b, bool shown)
+    {
+        m.setBounds(b);
+        m.setVisible(shown && show);
+        m.setEnabled(shown && show);
+    };
+    if (meterMode == 1)
+    {
+        place(inputMeter, {x0, 0, mw, rh}, true);
+        place(outputMeter, {x0, 0, mw, rh}, false);
+    }
+    else if (meterMode == 2)
+    {
+        place(inputMeter, {x0, 0, mw, half}, false);
+        place(outputMeter, {x0, 0, mw, rh}, true);
+    }
+    else
+    {
+        place(inputMeter, {x0, 0, mw, half}, true);
+        place(outputMeter, {x0, half, mw, half}, true);
+    }
+
+    // The help line and the settings page slide out leftwards from the help toggle.
+    const int E = R(0.566f * w) - 2 * rh;
+    const int F = R(0.434f * w) + E;
+    const auto slide = [&](juce::Component& c, float fade)
+    {
+        const int width = int(std::sqrt(fade) * float(E));
+        if (width >= 1)
+        {
+            c.setBounds(F - width, 0, width, rh);
+            c.setVisible(true);
+            c.setAlwaysOnTop(true);
+        }
+        else
+        {
+            c.setBounds(F - width, 0, 0, rh);
+            c.setVisible(false);
+        }
+    };
+    slide(helpLine, helpFade);
+    slide(settingsPage, settingsFade);
+}
+
+void VEXO_GUI_PRESET::step()
+{
+    if (!isVisible())
+        return;
+    const uint32_t now = GuiClock::now();
+    const float dt = float(now - lastTickMs) * 0.001f;
+    lastTickMs = now;
+
+    if (logoBlinkCountdown > 0.0f)
+    {
+        logoBlinkCountdown -= blinkCountdownPerSecond * dt;
+        if (logoBlinkCountdown < 0.0f)
+        {
+            logoBlinkActive = true;
+            logoBlinkTime = 1.0f;
+            logoBlinkCountdown = 0.0f;
+        }
+    }
+    if (logoBlinkActive && logoBlinkTime > 0.0f)
+    {
+        logoBlinkTime -= dt;
+        if (logoBlinkTime < 0.0f)
+        {
+            logoBlinkTime = logoBlinkLevel = 0.0f;
+            logoBlinkActive = false;
+        }
+        else
+        {
+            logoBlinkLevel = logoBlinkPhase ? logoBlinkTime : 0.0f;
+            logoBlinkPhase = !logoBlinkPhase;
+        }
+        repaint();
+    }
+    const auto layout = [this]
+    {
+        ++fadeLayouts;
+        resized();
+    };
+    if (fadeTowards(helpFade, helpShown, fadePerSecond, dt))
+        layout();
+    if (fadeTowards(settingsFade, settingsShown, fadePerSecond, dt))
+        layout();
+    if (fadeTowards(viewModeFade, viewMode > 0, fadePerSecond, dt))
+    {
+        layout();
+        repaint();
+    }
+    if (fadeTowards(lockButtonHoverFade, lockButtonHovered, fadePerSecond, dt))
+    {
+        layout();
+        repaint();
+    }
+}
+
+void VEXO_GUI_PRESET::paint(juce::Graphics& g)
+{
+    const int W = getWidth();
+    const int H = getHeight();
+    if (W < 1 || H < 1)
+        return;
+    const float w = float(W);
+    const float h = float(H);
+    g.fillAll(juce::Colour(backColour));
+
+    // Category caption.
+    g.setColour(juce::Colour(darkGrey));
+    g.setFont(arial(0.34f * h));
+    g.drawFittedText(presetSelector->getCategoryCaption(), R(0.105f * w), 0, R(0.07f * w), R(h),
+                     juce::Justification::centredRight, 2, 0.0f);
+
+    // Favourite star.
+    const auto starAt = juce::AffineTransform::scale(h / 55.0f).translated(0.186f * w, 0.5f * h);
+    const juce::PathStrokeType thin(0.5f, juce::PathStrokeType::mitered,
+                                    juce::PathStrokeType::butt);
+    if (isFavourite)
+    {
+        g.setColour(juce::Colour(0xffffff00).interpolatedWith(juce::Colour(0xffffa500), 0.5f));
+        g.fillPath(starPath, starAt);
+        if (favouriteHovered)
+        {
+            g.setColour(juce::Colour(darkGrey));
+            g.strokePath(starPath, thin, starAt);
+        }
+    }
+    else
+    {
+        g.setColour(juce::Colour(favouriteHovered ? grey : darkGrey));
+        g.strokePath(starPath, thin, starAt);
+    }
+
+    // Padlock.
+    {
+        const auto b = lockButtonBounds;
+        g.setColour(juce::Colours::black);
+        g.fillRect(int(b.getX()), 0, int(b.getWidth()), H);
+        g.setColour(juce::Colour(darkGrey));
+        g.drawLine(b.getX(), 0.0f, b.getX(), h, 0.8f);
+        g.drawLine(b.getRight() - 1.0f, 0.0f, b.getRight() - 1.0f, h, 0.8f);
+        g.drawLine(b.getX(), h, b.getRight() - 1.0f, h, 0.8f);
+
+        juce::Colour c = juce::Colour(darkGrey).interpolatedWith(
+            juce::Colour(viewMode == userLock ? 0xffffa500 : 0xffff0000), viewModeFade);
+        const auto brighten = [this](juce::uint8 v)
+        { return juce::uint8(255 - int(float(255 - v) / (1.0f + lockButtonHoverFade))); };
+        c = juce::Colour(brighten(c.getRed()), brighten(c.getGreen()), brighten(c.getBlue()),
+                         c.getAlpha());
+        const float m = 0.27f * h;
+        const auto inner =
+            b.reduced(std::min(m, b.getWidth() / 2.0f), std::min(m, b.getHeight() / 2.0f));
+        const float t = 0.13f * inner.getHeight();
+        const juce::Rectangle<float> body(inner.getX(), inner.getY() + 2.2f * t, inner.getWidth(),
+                                          std::max(0.0f, inner.getHeight() - 2.0f * t));
+        g.setColour(c);
+        g.fillRoundedRectangle(body, 0.13f * m);
+        const float e = 0.37f * body.getHeight();
+        g.drawEllipse(body.getCentreX() - e, body.getY() - e, 2.0f * e, 2.0f * e, 0.19f * m);
+        if (viewMode == userLock)
+        {
+            g.setColour(juce::Colours::white);
+            g.setFont(arial(0.25f * h));
+            g.drawFittedText("USER", b.reduced(0.0777f * b.getHeight()).toNearestInt(),
+                             juce::Justification::bottom, 2);
+        }
+        else if (viewMode >= 1 && viewMode <= 3)
+        {
+            g.setColour(juce::Colours::white.withAlpha(juce::uint8(201)));
+            g.setFont(arial(0.35f * h));
+            g.drawFittedText(juce::String(viewMode), b.reduced(0.2f * b.getHeight()).toNearestInt(),
+                             juce::Justification::topLeft, 2);
+        }
+    }
+
+    // Meter captions.
+    g.setFont(arial(0.204f * h));
+    const int cx = R(0.405f * w) - R(h);
+    if (meterMode == 0)
+    {
+        g.setColour(juce::Colours::white.withAlpha(juce::uint8(64)));
+        g.drawText("Input", cx, 0, R(0.09f * w), R(0.5f * h), juce::Justification::centredRight,
+                   true);
+        g.drawText("Output", cx, R(0.5f * h), R(0.09f * w), R(0.5f * h),
+                   juce::Justification::centredRight, true);
+    }
+    else if (meterMode == 1 || meterMode == 2)
+    {
+        g.setColour(juce::Colours::white.withAlpha(juce::uint8(128)));
+        g.drawText(meterMode == 1 ? "Input" : "Output", cx, 0, R(0.085f * w), R(h),
+                   juce::Justification::centredRight, true);
+    }
+
+    // Logo: the product's name until the logo image is drawn from its source.
+    float opacity = logoHovered ? 0.888f : 0.43f;
+    if (logoBlinkTime > 0.0f)
+        opacity = juce::jlimit(0.0f, 1.0f, 0.4f + 0.6f * logoBlinkLevel);
+    g.setColour(juce::Colours::white.withAlpha(opacity));
+    g.setFont(FontTable::font("Impact", 0.4f * h));
+    g.drawFittedText("QELM", R(-0.022f * w), R(0.22f * h), R(0.15f * w), R(0.56f * h),
+                     juce::Justification::centred, 1);
+}
+
+void VEXO_GUI_PRESET::paintOverChildren(juce::Graphics& g)
+{
+    if (getWidth() > 0 && getHeight() > 0 && overlayAlpha > 0.0f)
+        g.fillAll(juce::Colours::black.withAlpha(std::min(1.0f, overlayAlpha)));
+}
+
+bool VEXO_GUI_PRESET::presetFileNameLess(const juce::File& a, const juce::File& b)
+{
+    const auto key = [](const juce::File& f)
+    {
+        const juce::String name = f.getFileName();
+        return presetSortKey(name.contains(".txt") ? name.upToLastOccurrenceOf(".txt", false, false)
+                                                   : name);
+    };
+    const juce::String ka = key(a);
+    const juce::String kb = key(b);
+    return ka != kb && ka.compareIgnoreCase(kb) < 0;
+}
+
+juce::String VEXO_GUI_PRESET::codeTagOf(const juce::String& text)
+{
+    if (!text.containsChar('(') || !text.containsChar(')'))
+        return {};
+    return text.fromLastOccurrenceOf("(", true, false);
+}
+
+void VEXO_GUI_PRESET::reloadPresetList(const juce::String& selectName)
+{
+    listName = selectName;
+    ++listReloads;
+    auto& selector = *presetSelector;
+    selector.entries.clear(); // the folder groups only grow
+
+    // The walk's order is the file system's: sort it first so that "the last INIT found" is the
+    // same everywhere.
+    juce::Array<juce::File> found;
+    if (presetsFolder.isDirectory())
+        for (const auto& entry :
+             juce::RangedDirectoryIterator(presetsFolder, true, "*.txt",
+                                           juce::File::findFiles | juce::File::ignoreHiddenFiles))
+            found.add(entry.getFile());
+    found.sort();
+
+    juce::File initial;
+    std::vector<juce::File> list;
+    for (const auto& f : found)
+    {
+        if (f.getFileNameWithoutExtension().equalsIgnoreCase(TRANS("INIT")))
+            initial = f;
+        else
+            list.push_back(f);
+    }
+    std::stable_sort(list.begin(), list.end(), presetFileNameLess);
+    if (initial != juce::File())
+        list.insert(list.begin(), initial);
+
+    const juce::String header =
+        juce::String::fromUTF8(presetHeaderName) + preset_files::headerSuffix;
+    const juce::String wanted = selectName.fromLastOccurrenceOf("/", false, false);
+    const juce::String folderPath = AppFolders::withSeparator(presetsFolder);
+    int select = -1;
+    for (const auto& f : list)
+    {
+        juce::MemoryBlock data;
+        if (BoundedReader::readFile(f, preset_files::maxPresetFileBytes(), data) !=
+            BoundedReader::Refusal::none)
+            continue;
+        const juce::String text = data.toString();
+        if (!text.startsWith(header))
+            continue;
+        const juce::String stem = f.getFileNameWithoutExtension();
+        juce::String entry = stem + codeTagOf(text);
+        const juce::File parent = f.getParentDirectory();
+        if (parent != presetsFolder)
+        {
+            // A file deeper than the first level keeps its whole folder path, so that the entry
+            // names its file; it is filed under its first-level folder.
+            const juce::String relative =
+                parent.getRelativePathFrom(presetsFolder).replaceCharacter('\\', '/');
+            const juce::String first = relative.upToFirstOccurrenceOf("/", false, false);
+            selector.addToFolderGroup(first, folderPath + first + juce::File::getSeparatorString(),
+                                      stem);
+            entry = relative + "/" + entry;
+        }
+        if (selectName.isNotEmpty() && wanted == stem)
+            select = selector.entries.size();
+        selector.addItem(entry);
+    }
+    if (select >= 0)
+        selector.setSelectedIndex(select);
 }

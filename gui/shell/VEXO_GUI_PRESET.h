@@ -1,75 +1,131 @@
 #pragma once
 
+#include "gui/shell/VEXO_FX_LOAD.h"
+#include "gui/shell/VEXO_HELP.h"
+#include "gui/shell/VEXO_PAGE_TOGGLE.h"
+#include "gui/shell/VEXO_SETTINGS.h"
+#include "gui/shell/VEXO_SG_SELECTOR.h"
+#include "gui/shell/VEXO_VUMETER.h"
 #include "plugin/commands/PostCommand.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
+#include <cstdint>
+#include <memory>
 
-// A level meter of the preset bar: a left and a right level (0 to 1) and the "BYPASS - NO PLAY"
-// caption flag. The drawn meter comes later; until then it keeps what it is handed.
-class VEXO_VUMETER : public juce::Component
-{
-public:
-    void setLevels(float left, float right);
-    void setBypassNoPlay(bool on) { bypassNoPlay = on; }
-
-    float left = 0.0f;
-    float right = 0.0f;
-    bool bypassNoPlay = false;
-};
-
-// The preset bar's settings page: one row per preference index.
-class VEXO_SETTINGS : public juce::Component, public POST_COMMAND
-{
-public:
-    static constexpr int rows = 12;
-    void setRowOn(int row, bool on);
-    bool isRowOn(int row) const { return row >= 0 && row < rows && rowOn[size_t(row)]; }
-
-private:
-    std::array<bool, rows> rowOn{};
-};
-
-// The preset bar along the top of the editor. For now a plain component that keeps what the
-// editor shell hands it (preset-list state, names, meters, the audio flag) and fills its area;
-// the selector, meters, help line and settings page are drawn by later work.
-class VEXO_GUI_PRESET : public juce::Component, public POST_COMMAND
+// The strip across the top of the editor: the preset browser, the "+" button that saves a new
+// preset, the input and output meters, the help line, the settings page and the two toggles
+// that open them; it draws the browsed category's caption, the favourite star, the padlock that
+// steps the main view's lock mode, the meters' captions and the logo. Every place is a fixed
+// proportion of the bar's width W and height H. Its children reach it through command messages;
+// what reaches the processor goes through its queue and the settings page's. Message thread only.
+class VEXO_GUI_PRESET : public juce::Component,
+                        public POST_COMMAND,
+                        private juce::Timer,
+                        public juce::Label::Listener
 {
 public:
     static constexpr int nameSize = 128;
-    static constexpr juce::uint32 standInColour = 0xff3a3a3a;
+    static constexpr int tickMs = 10;
+    static constexpr float fadePerSecond = 4.9f;
+    static constexpr float blinkCountdownPerSecond = 0.35f;
+    static constexpr int userLock = 4;
+    static constexpr juce::uint32 backColour = 0xff0a0c0e;
+    static constexpr juce::uint32 darkGrey = 0xff555555;
+    static constexpr juce::uint32 grey = 0xff808080;
 
     VEXO_GUI_PRESET();
+    ~VEXO_GUI_PRESET() override;
 
+    void mouseMove(const juce::MouseEvent& e) override;
+    void mouseEnter(const juce::MouseEvent&) override {}
+    void mouseExit(const juce::MouseEvent&) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent&) override {}
+    void mouseUp(const juce::MouseEvent&) override {}
+    void mouseDoubleClick(const juce::MouseEvent&) override {}
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
+    void resized() override;
+    void handleCommandMessage(int id) override;
+    void labelTextChanged(juce::Label*) override {}
+    void editorHidden(juce::Label* l, juce::TextEditor&) override { labelTextChanged(l); }
 
+    // One timer step from the shared clock (does nothing while the bar is not visible).
+    void step();
+
+    // The editor's audio flag; the selector and its two arrows follow it (not the dice).
     void setAudioRunning(bool running);
+    // The parent's window fade: the black over the whole bar.
     void setFade(float f);
     void setPresetNameBuffers(const char* name);
-    void setViewModeAndReloadList(const juce::String& name, bool modified, bool helpOpen,
-                                  bool settingsOpen, int meterMode, int viewMode);
-    void reloadPresetList(const juce::String& name);
+    void setViewModeAndReloadList(const juce::String& name, bool modified, bool help, bool settings,
+                                  int meter, int mode);
+    // Rescans the preset folder and selects `selectName` when found (empty: keeps the selection).
+    void reloadPresetList(const juce::String& selectName);
     void setViewMode(int mode);
-    // The selector's modified mark; true when it was not set yet.
+    void setPresetModified(bool modified);
+    // The modified mark; true when it was not set yet.
     bool markModified();
     void setHelpText(const juce::String& text, int id);
+    void collectCommands(CommandBatch& batch);
 
-    VEXO_VUMETER inputMeter;
-    VEXO_VUMETER outputMeter;
-    VEXO_SETTINGS settingsPage;
+    // The preset folder the list is scanned from (the processor's Presets folder).
+    void setPresetsFolder(const juce::File& folder) { presetsFolder = folder; }
+    const juce::File& getPresetsFolder() const { return presetsFolder; }
+    // The order of preset files: their names before ".txt", ignoring case, a name whose
+    // trailing number is 0 compared with " 0" appended (numbers compare as text).
+    static bool presetFileNameLess(const juce::File& a, const juce::File& b);
+    // The code tag of a preset file's text: from its last "(" on, when it has "(" and ")".
+    static juce::String codeTagOf(const juce::String& text);
+    // Whether the construction time gives the logo blink: (seconds + minutes) % 7 == 1.
+    static bool blinksAt(const juce::Time& localTime);
 
-    bool audioRunning = true;
-    bool selectorAudioRunning = true; // the selector and its two arrow buttons
-    float fade = 1.0f;
-    char presetNameBuffer[nameSize] = {};
-    juce::String listName;
-    int listReloads = 0;
-    bool modified = false;
-    bool helpOpen = false;
-    bool settingsOpen = false;
-    int meterMode = 0;
+    bool lockButtonHovered = false;
+    float lockButtonHoverFade = 0.0f;
+    float viewModeFade = 0.0f;
+    juce::Rectangle<float> lockButtonBounds;
+    bool unlockOnNextClick = false;
     int viewMode = 0;
-    juce::String helpText;
-    int helpId = 0;
+    bool audioRunning = true;
+    std::unique_ptr<VEXO_FX_LOAD> saveButton;
+    int meterMode = 0;
+    bool helpShown = false;
+    bool settingsShown = false;
+    float helpFade = 0.0f;
+    float settingsFade = 0.0f;
+    float overlayAlpha = 1.0f;
+    char presetHeaderName[nameSize] = {};
+    juce::Path starPath;
+    bool isFavourite = false;
+    bool favouriteHovered = false;
+    bool logoHovered = false;
+    bool logoBlinkActive = false;
+    bool logoBlinkPhase = false;
+    float logoBlinkTime = 0.0f;
+    float logoBlinkLevel = 0.0f;
+    float logoBlinkCountdown = 0.0f;
+    std::unique_ptr<VEXO_SG_SELECTOR> presetSelector;
+    VEXO_PREFERENCE_SHOW settingsToggle;
+    VEXO_SETTINGS settingsPage;
+    VEXO_HELP_SHOW helpToggle;
+    VEXO_HELP helpLine;
+    VEXO_VUMETER inputMeter{0};
+    VEXO_VUMETER outputMeter{1};
+
+    // Rescans so far and the name the last one was asked to select.
+    int listReloads = 0;
+    juce::String listName;
+    // How many times a fade step laid the bar out.
+    int fadeLayouts = 0;
+
+private:
+    void timerCallback() override { step(); }
+    void passOn(int id);
+    void queue(int32_t id, int32_t value);
+    void helpAndSettings(int id);
+    void meterClicked(int id);
+
+    uint32_t lastTickMs;
+    juce::File presetsFolder;
 };

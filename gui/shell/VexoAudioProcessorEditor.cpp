@@ -239,8 +239,7 @@ void VexoAudioProcessorEditor::dispatchRepliesAndCollectCommands()
         view->moveCommandsTo(outgoing);
     if (auto* bar = gui->presetBar())
     {
-        bar->moveCommandsTo(outgoing);
-        bar->settingsPage.moveCommandsTo(outgoing);
+        bar->collectCommands(outgoing);
     }
 }
 
@@ -270,6 +269,7 @@ int VexoAudioProcessorEditor::loadLastEditorHeight() const
 void VexoAudioProcessorEditor::applyOpeningState(const EditorOpeningState& s)
 {
     VEXO_GUI_PRESET* bar = gui->presetBar();
+    bar->setPresetsFolder(processor.appFolders().presetsFolder());
     bar->setPresetNameBuffers(s.instanceName);
     gui->setPresetHeaderName(s.instanceName);
     std::memcpy(gui->mainView()->nameText, gui->getPresetHeaderName(),

@@ -100,6 +100,12 @@ bool near(juce::Colour c, juce::uint32 argb)
            std::abs(int(c.getBlue()) - int(want.getBlue())) <= 2;
 }
 
+// Samples of the rows [y0, y1) across the editor's width (clear of the resize corner).
+int samples(int y0, int y1, int width)
+{
+    return (y1 - y0) * ((width - 24 - 2 + 6) / 7);
+}
+
 // Samples the rows [y0, y1) across the editor's width (clear of the resize corner) and counts
 // the pixels that are not the colour.
 int offColour(const juce::Image& img, int y0, int y1, int width, juce::uint32 argb)
@@ -121,12 +127,14 @@ void expectBarAndView(const juce::Image& img, Size editor)
     int barH = editor.h - viewH;
     if (float(editor.w) / float(barH) < 8.0f)
         barH = int(float(editor.w) * 0.125f);
-    const juce::uint32 bar = VEXO_GUI_PRESET::standInColour;
+    // The bar's own background fills what its children leave (most of its left half).
+    const juce::uint32 bar = VEXO_GUI_PRESET::backColour;
     const juce::uint32 view = VEXO_OPENGL_FINAL_FX::standInColour;
-    EXPECT_EQ(offColour(img, 0, barH, editor.w, bar), 0) << "bar rows 0.." << barH;
+    EXPECT_LT(offColour(img, 0, barH, editor.w, bar), samples(0, barH, editor.w) * 3 / 4)
+        << "bar rows 0.." << barH;
+    EXPECT_TRUE(near(img.getPixelAt(juce::roundToInt(0.11f * editor.w), 1), bar));
     EXPECT_EQ(offColour(img, editor.h - viewH, editor.h, editor.w, view), 0)
         << "view rows " << editor.h - viewH << ".." << editor.h;
-    EXPECT_TRUE(near(img.getPixelAt(editor.w / 2, barH - 1), bar));
     EXPECT_TRUE(near(img.getPixelAt(editor.w / 2, editor.h - viewH), view));
     if (editor.h < img.getHeight())
     {
@@ -188,6 +196,56 @@ TEST_F(EditorWindow, OpensAndClosesTwentyTimesWhileAudioRuns)
     EXPECT_GT(run.blocks[2], run.blocks[1]);
     EXPECT_EQ(run.editor[2].h, run.editor[0].h);
     expectBarAndView(shot("reopened"), run.editor[2]);
+}
+
+// The bar's height in an editor of this size.
+int barHeight(Size editor)
+{
+    const int viewH = int(float(editor.w) / 6.5f);
+    const int barH = editor.h - viewH;
+    return float(editor.w) / float(barH) < 8.0f ? int(float(editor.w) * 0.125f) : barH;
+}
+
+// Pixels of the area brighter than `level` in any channel.
+int brightPixels(const juce::Image& img, juce::Rectangle<int> area, int level)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = img.getPixelAt(x, y);
+            n += std::max({c.getRed(), c.getGreen(), c.getBlue()}) > level ? 1 : 0;
+        }
+    return n;
+}
+
+// The preset browser shows "INIT" after the fade; the meters are lit while the demo voice plays
+// and dark once the audio has stopped.
+TEST_F(EditorWindow, BrowserShowsInitAndTheMetersFollowTheAudio)
+{
+    const HostRun run = host({"wait:" + juce::String(settleMs), "report", "shot:playing", "mute",
+                              "wait:3500", "shot:stopped"});
+    ASSERT_TRUE(run.ok) << run.output;
+    ASSERT_EQ(run.editor.size(), 1u);
+    const Size e = run.editor[0];
+    const int H = barHeight(e);
+    const auto playing = shot("playing");
+    const auto stopped = shot("stopped");
+    ASSERT_TRUE(playing.isValid());
+    ASSERT_TRUE(stopped.isValid());
+
+    // The selector's text ("INIT", light grey) right of the dice and arrows.
+    const juce::Rectangle<int> selector(juce::roundToInt(0.196f * e.w + 0.04f * e.w),
+                                        juce::roundToInt(0.18f * H), juce::roundToInt(0.16f * e.w),
+                                        juce::roundToInt(0.64f * H));
+    EXPECT_GT(brightPixels(playing, selector, 0x90), 10);
+
+    // Inside the input meter, clear of its frame.
+    const int x0 = juce::roundToInt(0.5f * e.w) - H;
+    const int mw = juce::roundToInt(0.5f * e.w) - 2 * H;
+    const juce::Rectangle<int> meters(x0 + 2, 2, mw / 2, H / 2 - 5);
+    EXPECT_GT(brightPixels(playing, meters, 0x18), meters.getWidth());
+    EXPECT_EQ(brightPixels(stopped, meters, 0x18), 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 //           report (appends the editor's and the display's sizes and the number of audio blocks
 //           run so far to DIR/report.txt)
 //           close (deletes the editor)   open (a new editor, when none is open)
+//           mute (the audio thread stops: no more blocks)
 
 #include "tools/hostkit/HostKit.h"
 
@@ -105,13 +106,19 @@ private:
         return true;
     }
 
+    // The demo voice, looped, block after block until the audio stops.
     void runAudio()
     {
+        const auto voice = hostkit::makeDemoVoice(rate, 2.0, 2);
         juce::AudioBuffer<float> buffer(2, blockSize);
         juce::MidiBuffer midi;
+        int at = 0;
         while (!stopping.load())
         {
-            buffer.clear();
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample(c, i, voice.getSample(c, (at + i) % voice.getNumSamples()));
+            at = (at + blockSize) % voice.getNumSamples();
             instance->processBlock(buffer, midi);
             ++blocks;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -179,6 +186,8 @@ private:
             report();
         else if (step == "close")
             editor.reset();
+        else if (step == "mute")
+            stopAudio();
         else if (step == "open")
         {
             if (editor == nullptr && !openEditor())

@@ -232,15 +232,15 @@ TEST_F(EditorExchange, AudioStoppedForASecondEmptiesTheMetersAndTellsTheComponen
     bar.inputMeter.setLevels(0.5f, 0.5f);
     e.timerCallback();
     EXPECT_TRUE(e.isAudioRunning());
-    EXPECT_EQ(bar.inputMeter.left, 0.5f);
+    EXPECT_EQ(bar.inputMeter.levelIn[0], 0.5f);
 
     processor.lastBlockMs = juce::Time::getMillisecondCounter() - 1200;
     e.timerCallback();
     EXPECT_FALSE(e.isAudioRunning());
-    EXPECT_EQ(bar.inputMeter.left, 0.0f);
-    EXPECT_EQ(bar.outputMeter.right, 0.0f);
+    EXPECT_EQ(bar.inputMeter.levelIn[0], 0.0f);
+    EXPECT_EQ(bar.outputMeter.levelIn[1], 0.0f);
     EXPECT_FALSE(bar.audioRunning);
-    EXPECT_FALSE(bar.selectorAudioRunning);
+    EXPECT_FALSE(bar.presetSelector->audioRunning);
     EXPECT_FALSE(e.mainGui().mainView()->audioRunning);
 }
 
@@ -289,12 +289,12 @@ TEST_F(EditorExchange, OpeningStateReachesTheComponents)
     auto& bar = *e.mainGui().presetBar();
     auto& view = *e.mainGui().mainView();
     EXPECT_EQ(bar.listName, "Choir");
-    EXPECT_TRUE(bar.modified);
-    EXPECT_FALSE(bar.helpOpen);
-    EXPECT_TRUE(bar.settingsOpen);
+    EXPECT_TRUE(bar.presetSelector->isModified);
+    EXPECT_FALSE(bar.helpShown);
+    EXPECT_TRUE(bar.settingsShown);
     EXPECT_EQ(bar.meterMode, 2);
     EXPECT_EQ(bar.viewMode, 3);
-    EXPECT_STREQ(bar.presetNameBuffer, processor.root->instanceName);
+    EXPECT_STREQ(bar.presetHeaderName, processor.root->instanceName);
     EXPECT_STREQ(view.nameText, processor.root->instanceName);
     EXPECT_TRUE(view.lockModeFlags[2]);
     EXPECT_FALSE(view.lockModeFlags[0]);
@@ -336,7 +336,7 @@ TEST(RootContainer, WindowFadesInAfterThreeSeconds)
     gui.tick();
     EXPECT_EQ(gui.getWindowFade(), 0.0f);
     EXPECT_EQ(gui.mainView()->fadeLevel, 0.0f);
-    EXPECT_EQ(gui.presetBar()->fade, 0.0f);
+    EXPECT_EQ(gui.presetBar()->overlayAlpha, 0.0f);
 }
 
 TEST(RootContainer, LayoutKeepsTheBarToAnEighthOfTheWidth)
@@ -372,7 +372,7 @@ TEST(RootContainer, ChildCommandsQueueTheirCommands)
     EXPECT_EQ(view.hoveredOption, -1);
     EXPECT_EQ(view.lastShownOption, 3);
     EXPECT_EQ(gui.getWindowFade(), 1.0f);
-    EXPECT_TRUE(gui.presetBar()->modified);
+    EXPECT_TRUE(gui.presetBar()->presetSelector->isModified);
 
     CommandBatch queued;
     gui.moveCommandsTo(queued);

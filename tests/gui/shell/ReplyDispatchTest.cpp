@@ -139,12 +139,12 @@ TEST_F(ReplyDispatch, MetersTakeClampedLevels)
 {
     dispatch({reply(ReplyId::inputMeter, {1}, {1.5f, -0.25f}),
               reply(ReplyId::outputMeter, {1}, {0.5f, std::nanf("")})});
-    EXPECT_EQ(bar().inputMeter.left, 1.0f);
-    EXPECT_EQ(bar().inputMeter.right, 0.0f);
-    EXPECT_TRUE(bar().inputMeter.bypassNoPlay);
-    EXPECT_EQ(bar().outputMeter.left, 0.5f);
-    EXPECT_EQ(bar().outputMeter.right, 0.0f);
-    EXPECT_FALSE(bar().outputMeter.bypassNoPlay);
+    EXPECT_EQ(bar().inputMeter.levelIn[0], 1.0f);
+    EXPECT_EQ(bar().inputMeter.levelIn[1], 0.0f);
+    EXPECT_TRUE(bar().inputMeter.bypassed);
+    EXPECT_EQ(bar().outputMeter.levelIn[0], 0.5f);
+    EXPECT_EQ(bar().outputMeter.levelIn[1], 0.0f);
+    EXPECT_FALSE(bar().outputMeter.bypassed);
 }
 
 TEST_F(ReplyDispatch, NodeViewsBecomeTheElementsAndIndexedRepliesStayInside)
@@ -241,7 +241,7 @@ TEST_F(ReplyDispatch, NamesTextsAndLevels)
     EXPECT_EQ(bar().listName, "My Voice");
     EXPECT_STREQ(gui.getPresetHeaderName(), "QELM Corvane");
     EXPECT_STREQ(view().nameText, "QELM Corvane");
-    EXPECT_STREQ(bar().presetNameBuffer, "QELM Corvane");
+    EXPECT_STREQ(bar().presetHeaderName, "QELM Corvane");
     EXPECT_EQ(view().refreshLevel, 1.0f);
 
     // Without their texts they leave everything as it was.
