@@ -65,6 +65,14 @@ Rendered render(const juce::String& definition, const juce::AudioBuffer<float>& 
             return r;
         hostkit::RenderSettings settings;
         settings.sampleRate = kRate;
+        // A moment of silence first, as a host plays before it records: the volume module's
+        // thread makes its capture room once "WET REC" is seen, and an offline render of a
+        // loaded machine could otherwise reach the bar line before that thread has woken.
+        juce::AudioBuffer<float> silence(input.getNumChannels(), 512);
+        silence.clear();
+        juce::AudioBuffer<float> ignored;
+        EXPECT_TRUE(hostkit::render(*plugin, silence, ignored, settings, error)) << error;
+        juce::Thread::sleep(100);
         EXPECT_TRUE(hostkit::render(*plugin, input, r.output, settings, error)) << error;
     }
     // Read before the temporary root goes.
