@@ -3,7 +3,7 @@
 // Stateless block kernels of the distortion types. dst may equal src. The vector kernels work on
 // groups of four floats: they read and write nbrSpl rounded up to a multiple of 4, so both
 // buffers must hold that many. shapeBlockTanhTable touches exactly nbrSpl floats and needs the
-// shaper bag to have been built (ShaperBag::use()). nbrSpl <= 0 does nothing.
+// shaper bag to have been built (ShaperBag::useInstance()). nbrSpl <= 0 does nothing.
 namespace mfx::pi::cdsp
 {
 

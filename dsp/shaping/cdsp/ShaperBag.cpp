@@ -18,7 +18,7 @@ ShaperBag::ShaperBag()
                  SmartE1Table, SmartE2Table, TanhLin0Table, BreakLin0Table, Asym2Table>();
 }
 
-const ShaperBag& ShaperBag::use()
+const ShaperBag& ShaperBag::useInstance()
 {
     static const ShaperBag bag;
     return bag;

@@ -8,8 +8,8 @@
 namespace mfx::pi::cdsp
 {
 
-// The sixteen table shapers that the distortions share. One bag per process: use() builds every
-// table on its first call (under the thread-safe initialisation of a function-local static);
+// The sixteen table shapers that the distortions share. One bag per process: useInstance() builds
+// every table on its first call (under the thread-safe initialisation of a function-local static);
 // afterwards the tables are only read, from any thread.
 class ShaperBag
 {
@@ -44,7 +44,7 @@ public:
         Fnc<-8, 8, dsp::shape::FncLin0<dsp::shape::WsBreakBase, std::ratio<3, 4>>, 4>;
     using Asym2Table = Fnc<-256, 8, dsp::shape::WsAsym2, 2>;
 
-    static const ShaperBag& use();
+    static const ShaperBag& useInstance();
 
     TanhTable tanh;
     AtanTable atan;

@@ -91,13 +91,13 @@ template <size_t... I> void checkAll(std::index_sequence<I...>)
 
 TEST(FncFiniteAsym, EveryTableMeetsItsCurveAtTheKnotsAndHoldsItsEndValues)
 {
-    ShaperBag::use();
+    ShaperBag::useInstance();
     checkAll(std::make_index_sequence<std::tuple_size_v<AllTables>>());
 }
 
 TEST(FncFiniteAsym, CurveShapes)
 {
-    ShaperBag::use();
+    ShaperBag::useInstance();
     // The punchers fold back at the end of their range.
     EXPECT_NEAR(ShaperBag::PuncherB0Table::evaluate(20.0f), -1.0f, 1e-6f);
     EXPECT_NEAR(ShaperBag::PuncherB0Table::evaluate(-20.0f), 1.0f, 1e-6f);
@@ -125,14 +125,14 @@ TEST(ShaperBag, ConcurrentFirstUsesShareOneBuild)
         threads.emplace_back(
             [&seen, t]
             {
-                const ShaperBag& bag = ShaperBag::use();
+                const ShaperBag& bag = ShaperBag::useInstance();
                 seen[t] = bag.asym2.evaluate(-3.3f) + bag.tanh.evaluate(0.7f);
             });
     for (auto& th : threads)
         th.join();
     for (float v : seen)
         EXPECT_EQ(v, seen[0]);
-    EXPECT_EQ(&ShaperBag::use(), &ShaperBag::use());
+    EXPECT_EQ(&ShaperBag::useInstance(), &ShaperBag::useInstance());
 }
 
 } // namespace

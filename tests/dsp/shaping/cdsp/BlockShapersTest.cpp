@@ -92,7 +92,7 @@ TEST(BlockShapers, MantissaKernelsKeepSignAndExponent)
 
 TEST(BlockShapers, TanhTableLimitsAndCurve)
 {
-    ShaperBag::use();
+    ShaperBag::useInstance();
     using T = ShaperBag::TanhTable;
     EXPECT_EQ(run(shapeBlockTanhTable, 8.0f), T::valueHi());
     EXPECT_EQ(run(shapeBlockTanhTable, 100.0f), T::valueHi());
@@ -117,7 +117,7 @@ TEST(BlockShapers, CallsWriteWholeGroupsOfFour)
         {shapeBlockMantissaPoly, 5, 8}, {shapeBlockLight3, 0, 0},    {shapeBlockLight3, 5, 8},
         {shapeBlockTanhTable, 5, 5},    {shapeBlockHardclip, -3, 0},
     };
-    ShaperBag::use();
+    ShaperBag::useInstance();
     for (const Expect& e : table)
     {
         alignas(16) float src[12];
