@@ -25,6 +25,7 @@ inline bool adapterHasEffect(int type)
     case woxDistApf:
     case woxDistoPwm:
     case woxDistoSimple:
+    case woxDisto2x:
     case woxDistTone:
     case woxFlancho:
     case woxFreeverb:
