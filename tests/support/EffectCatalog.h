@@ -22,6 +22,7 @@
 #include "dsp/shaping/dclip/DiodeClipper.h"
 #include "dsp/shaping/dist1/DistoSimple.h"
 #include "dsp/shaping/dist2/Disto2x.h"
+#include "dsp/shaping/dist3/Dist3.h"
 #include "dsp/shaping/distapf/DistApf.h"
 #include "dsp/shaping/distpwm/DistoPwm.h"
 #include "dsp/shaping/distpwm2/DistoPwm2.h"
@@ -183,6 +184,13 @@ inline const std::vector<EffectRow>& effectCatalog()
                                                         {mp::dist2::Disto2x::paramSustain, 1.0f},
                                                         {mp::dist2::Disto2x::paramDensity, 0.0f}}),
                         1e30f),
+        // One 4x chain; the heaviest: class B, the bias from the output (pieces of 16 samples)
+        // and the power supply.
+        catalogRow<mp::dist3::Dist3>("Dist3", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
+                                     {{mp::dist3::Dist3::paramClass, 1.0f},
+                                      {mp::dist3::Dist3::paramBiasDynamic, 0.7f},
+                                      {mp::dist3::Dist3::paramBiasSource, 1.0f},
+                                      {mp::dist3::Dist3::paramPsuOn, 1.0f}}),
         catalogRow<mp::distpwm::DistoPwm>("DistoPwm", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
         catalogRow<mp::distapf::DistApf>("DistApf", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
                                          {{mp::distapf::DistApf::paramOvrspl, 1.0f}}),

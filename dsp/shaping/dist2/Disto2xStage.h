@@ -5,6 +5,7 @@
 #include "dsp/framework/iir/Downsampler4xSimd.h"
 #include "dsp/framework/iir/Sections.h"
 #include "dsp/framework/iir/Upsampler4xSimd.h"
+#include "dsp/shaping/cdsp/Butterworth.h"
 #include "dsp/shaping/cdsp/DistShaper.h"
 
 #include <vector>
@@ -14,8 +15,7 @@ namespace mfx::pi::dist2
 
 using Buffer = std::vector<float, fstb::AllocAlign<float, 16>>;
 
-// Second-order Butterworth section by the bilinear transform with the fast cotangent.
-void designButterworth(dsp::iir::BiquadDf1& s, float freq, float invFs, bool highPass);
+using cdsp::designButterworth;
 
 // One distortion stage: input high-pass, a bias that follows the signal's envelope, the drive,
 // the selected distortion type at four times the rate, the drive's compensation and an output

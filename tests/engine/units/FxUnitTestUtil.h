@@ -26,6 +26,7 @@ inline bool adapterHasEffect(int type)
     case woxDistoPwm:
     case woxDistoSimple:
     case woxDisto2x:
+    case woxDist3:
     case woxDistTone:
     case woxFlancho:
     case woxFreeverb:
