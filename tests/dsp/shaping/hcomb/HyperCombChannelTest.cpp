@@ -41,6 +41,22 @@ TEST(HyperCombChannel, WholeSampleCombEchoesEveryPeriod)
     }
 }
 
+TEST(HyperCombChannel, HalfSamplePeriodSplitsTheEchoBetweenTwoSamples)
+{
+    HyperCombChannel c;
+    c.setSampleFreq(48000);
+    c.setFreq(48000 / 100.5f);
+    c.setCombGain(1);
+    c.setDelay();
+    std::vector<float> x(200, 0.0f), y(200);
+    x[0] = 0.1f;
+    c.processBlock(y.data(), x.data(), 200);
+    EXPECT_NEAR(y[99], -0.00625f, 1e-6f);
+    EXPECT_NEAR(y[100], 0.05625f, 1e-6f);
+    EXPECT_NEAR(y[101], 0.05625f, 1e-6f);
+    EXPECT_NEAR(y[102], -0.00625f, 1e-6f);
+}
+
 TEST(HyperCombChannel, GlidingReadMatchesTheFixedOneAtAConstantRamp)
 {
     HyperCombChannel a, b;
