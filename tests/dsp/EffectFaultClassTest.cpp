@@ -269,7 +269,8 @@ TEST_P(EffectFaultClass, EveryParameterAtBothEndsGivesFiniteOutput)
         {
             Fixture f(row(), rate);
             f.run.set(p, v);
-            EXPECT_TRUE(finiteWithin(f.run.run(in, 2, 64))) << "parameter " << p << " at " << v;
+            EXPECT_TRUE(finiteWithin(f.run.run(in, 2, 64), row().outputBound))
+                << "parameter " << p << " at " << v;
         }
     }
 }
@@ -297,7 +298,7 @@ TEST_P(EffectFaultClass, NoAllocationWhileEveryParameterSweeps)
             AllocCounter count;
             f.run.block(src, dst, 64);
             allocs += long(count.count());
-            finite = finite && finiteWithin(out);
+            finite = finite && finiteWithin(out, row().outputBound);
         }
         EXPECT_EQ(allocs, 0) << rate;
         EXPECT_TRUE(finite) << rate;

@@ -21,6 +21,8 @@
 #include "dsp/modulation/verb2/Platitude.h"
 #include "dsp/shaping/dclip/DiodeClipper.h"
 #include "dsp/shaping/dist1/DistoSimple.h"
+#include "dsp/shaping/dist2/Disto2x.h"
+#include "dsp/shaping/dist3/Dist3.h"
 #include "dsp/shaping/distapf/DistApf.h"
 #include "dsp/shaping/distpwm/DistoPwm.h"
 #include "dsp/shaping/distpwm2/DistoPwm2.h"
@@ -71,7 +73,15 @@ struct EffectRow
     // How long the tail of a voice lasts at the defaults, in seconds: afterwards it is below
     // -120 dB.
     double tailSeconds = 2.0;
+    // The largest output magnitude that any setting may give from a voice within [-1, 1].
+    float outputBound = 64.0f;
 };
+
+inline EffectRow withOutputBound(EffectRow r, float bound)
+{
+    r.outputBound = bound;
+    return r;
+}
 
 template <class Effect>
 std::unique_ptr<mfx::piapi::PluginInterface> makeEffect(mfx::piapi::HostInterface& host)
@@ -164,6 +174,23 @@ inline const std::vector<EffectRow>& effectCatalog()
         catalogRow<mp::dtone1::DistTone>("DistTone", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
         catalogRow<mp::dist1::DistoSimple>("DistoSimple", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
                                            {{mp::dist1::DistoSimple::paramGain, 1.0f}}),
+        // Two 4x stages; the heaviest adds the transient gain and the level compensation. The
+        // mantissa and root types keep (or halve in dB) a driven magnitude: with 60 dB of drive
+        // and up to 96 dB of transient gain the output is as loud as asked, so only its
+        // finiteness is bounded.
+        withOutputBound(catalogRow<mp::dist2::Disto2x>("Disto2x", C::copyOfOutput0,
+                                                       {8, 8, 8, 8, 8, 8}, 0u,
+                                                       {{mp::dist2::Disto2x::paramAttack, 1.0f},
+                                                        {mp::dist2::Disto2x::paramSustain, 1.0f},
+                                                        {mp::dist2::Disto2x::paramDensity, 0.0f}}),
+                        1e30f),
+        // One 4x chain; the heaviest: class B, the bias from the output (pieces of 16 samples)
+        // and the power supply.
+        catalogRow<mp::dist3::Dist3>("Dist3", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
+                                     {{mp::dist3::Dist3::paramClass, 1.0f},
+                                      {mp::dist3::Dist3::paramBiasDynamic, 0.7f},
+                                      {mp::dist3::Dist3::paramBiasSource, 1.0f},
+                                      {mp::dist3::Dist3::paramPsuOn, 1.0f}}),
         catalogRow<mp::distpwm::DistoPwm>("DistoPwm", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
         catalogRow<mp::distapf::DistApf>("DistApf", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
                                          {{mp::distapf::DistApf::paramOvrspl, 1.0f}}),

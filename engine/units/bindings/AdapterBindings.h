@@ -18,6 +18,8 @@
 #include "dsp/modulation/verb2/Platitude.h"
 #include "dsp/shaping/dclip/DiodeClipper.h"
 #include "dsp/shaping/dist1/DistoSimple.h"
+#include "dsp/shaping/dist2/Disto2x.h"
+#include "dsp/shaping/dist3/Dist3.h"
 #include "dsp/shaping/distapf/DistApf.h"
 #include "dsp/shaping/distpwm/DistoPwm.h"
 #include "dsp/shaping/distpwm2/DistoPwm2.h"

@@ -25,6 +25,8 @@ inline bool adapterHasEffect(int type)
     case woxDistApf:
     case woxDistoPwm:
     case woxDistoSimple:
+    case woxDisto2x:
+    case woxDist3:
     case woxDistTone:
     case woxFlancho:
     case woxFreeverb:

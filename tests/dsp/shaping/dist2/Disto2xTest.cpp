@@ -1,0 +1,130 @@
+// The double distortion: its envelope follower, the clean low band of its crossover, and the
+// level compensation.
+#include "dsp/shaping/dist2/Disto2x.h"
+#include "dsp/framework/PluginPoolHostMini.h"
+#include "tests/support/EffectRunner.h"
+#include "tests/support/FlushToZero.h"
+#include "tests/support/ToneFit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+using mfx::pi::dist2::Disto2x;
+using mfx::pi::dist2::Disto2xEnvFollower;
+using namespace testsupport;
+
+constexpr double rate = 48000;
+
+TEST(Disto2xEnvFollower, PassesItsInputWithUnitCoefficients)
+{
+    Disto2xEnvFollower f;
+    const float in[3 * 4] = {0.5f, 1, -2, 3, 0, 0.25f, 7, 1, 4, 4, 0, -1};
+    float out[3 * 4];
+    f.followEnvelope(out, in, 3);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(out[i], in[i]) << i;
+}
+
+TEST(Disto2xEnvFollower, AStepDownHoldsForTheHoldLength)
+{
+    Disto2xEnvFollower f;
+    f.setLane(0, 1, 1, 3);
+    // One frame up, then down: frames 1 to 3 hold, frame 4 falls.
+    float fr[6 * 4] = {};
+    fr[0] = 1;
+    f.followEnvelope(fr, fr, 6);
+    EXPECT_EQ(fr[0 * 4], 1.0f);
+    EXPECT_EQ(fr[1 * 4], 1.0f);
+    EXPECT_EQ(fr[2 * 4], 1.0f);
+    EXPECT_EQ(fr[3 * 4], 1.0f);
+    EXPECT_EQ(fr[4 * 4], 0.0f);
+    EXPECT_EQ(fr[1 * 4 + 1], 0.0f); // lane 1 has no hold
+}
+
+struct Rig
+{
+    mfx::PluginPoolHostMini host;
+    Disto2x fx{host};
+    EffectRunner run{fx};
+    int latency = 0;
+    Rig() { fx.reset(rate, 64, latency); }
+    void setNat(int index, double nat)
+    {
+        const auto& d = fx.getDesc().getParamInfo(0, index);
+        run.set(index, float(d.convNatToNrm(nat)));
+    }
+};
+
+Signal sine(double hz, float amp, size_t len)
+{
+    Signal s(len);
+    for (size_t i = 0; i < len; ++i)
+        s[i] = amp * float(std::sin(2 * M_PI * hz * double(i) / rate));
+    return s;
+}
+
+TEST(Disto2x, FullLowBandMixGivesTheCleanLowBand)
+{
+    FlushToZero ftz;
+    const size_t len = 24000;
+    const size_t from = 12000;
+    for (const auto& [hz, lo, hi] :
+         {std::tuple{100.0, -0.5, 0.5}, std::tuple{5000.0, -200.0, -30.0}})
+    {
+        Rig r;
+        r.setNat(Disto2x::paramMixLow, 1);
+        r.setNat(Disto2x::paramXoverFreq, 1000);
+        r.setNat(Disto2x::paramS1Gain, 100);
+        const Signal out = r.run.run(sine(hz, 0.5f, len), 1, 1, 64)[0];
+        const double db = 20 * std::log10(toneLevel(out, from, len - from, hz, rate) / 0.5);
+        EXPECT_GT(db, lo) << hz;
+        EXPECT_LT(db, hi) << hz;
+    }
+}
+
+TEST(Disto2x, DensityZeroBringsALouderOutputBackToTheInputLevel)
+{
+    FlushToZero ftz;
+    const size_t len = 48000;
+    const size_t from = 24000;
+    const Signal in = sine(2000, 0.05f, len);
+    const auto rms = [from, len](const Signal& s)
+    {
+        double sum = 0;
+        for (size_t i = from; i < len; ++i)
+            sum += double(s[i]) * s[i];
+        return std::sqrt(sum / double(len - from));
+    };
+    double level[2];
+    for (int d = 0; d < 2; ++d)
+    {
+        Rig r;
+        r.setNat(Disto2x::paramS1Gain, 30);
+        r.setNat(Disto2x::paramDensity, d);
+        r.setNat(Disto2x::paramThreshold, 0);
+        level[d] = rms(r.run.run(in, 1, 1, 64)[0]);
+    }
+    const double inLevel = 0.05 / std::sqrt(2.0);
+    EXPECT_GT(level[1], 2 * inLevel); // the drive makes it louder
+    // The followers track the power's peaks: the squarer distorted wave keeps a little more
+    // mean power than the sine at the same peak.
+    EXPECT_NEAR(level[0] / inLevel, 1.0, 0.2) << level[1] / inLevel;
+}
+
+TEST(Disto2xStage, DriveAndCompensationFollowTheGain)
+{
+    mfx::pi::dist2::Disto2xStage s;
+    for (const auto& [g, drive, comp] :
+         {std::tuple{1.0f, 8.0f, 0.125f}, {0.1f, 0.8f, 1.25f}, {10.0f, 80.0f, 0.125f}})
+    {
+        s.setGain(g);
+        EXPECT_FLOAT_EQ(s.getDrive(), drive);
+        EXPECT_FLOAT_EQ(s.getCompensation(), comp);
+    }
+}
+
+} // namespace
