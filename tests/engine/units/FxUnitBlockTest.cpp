@@ -299,7 +299,9 @@ TEST(FxUnitBlock, ExportFailuresAreReportedAsSaveFailures)
         Rig r(FxTypeId::volume);
         r.unit.attachServices(FxServices{nullptr, &p.places});
         r.engine(6).block[0] = 1.0f; // "WET REC"
-        for (int i = 0; i < 200 && r.unit.dsp.volume->exporter().state() != WR_Export_Class::ready;
+        // The waits end as soon as the export thread has done its part; their bounds (10 s)
+        // leave room for a sanitizer build on a loaded machine.
+        for (int i = 0; i < 5000 && r.unit.dsp.volume->exporter().state() != WR_Export_Class::ready;
              ++i)
         {
             r.run(64);
@@ -310,7 +312,7 @@ TEST(FxUnitBlock, ExportFailuresAreReportedAsSaveFailures)
             r.run(64);
         r.engine(7).block[0] = 0.0f;
         int reported = 0;
-        for (int i = 0; i < 500 && reported == 0; ++i)
+        for (int i = 0; i < 5000 && reported == 0; ++i)
         {
             r.run(64);
             reported += saveFailures(r.unit);
