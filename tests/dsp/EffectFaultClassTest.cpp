@@ -141,12 +141,13 @@ TEST_P(EffectFaultClass, NonFiniteBurstsAreHeardAsSilence)
 TEST_P(EffectFaultClass, SilenceDecaysToNothingWithoutSubnormals)
 {
     FlushToZero ftz;
+    const double tail = row().tailSeconds;
     for (double rate : {44100.0, 192000.0})
     {
         SCOPED_TRACE(rate);
         Fixture f(row(), rate);
         const size_t voice = size_t(rate * 0.5);
-        const size_t len = voice + size_t(rate * 2.25);
+        const size_t len = voice + size_t(rate * (tail + 0.25));
         std::vector<Signal> in = stereoVoice(rate, len);
         for (Signal& s : in)
             std::fill(s.begin() + long(voice), s.end(), 0.0f);
@@ -158,7 +159,7 @@ TEST_P(EffectFaultClass, SilenceDecaysToNothingWithoutSubnormals)
             for (size_t i = voice; i < len; ++i)
             {
                 subnormal += std::fpclassify(s[i]) == FP_SUBNORMAL ? 1 : 0;
-                if (i >= voice + size_t(rate * 2.0))
+                if (i >= voice + size_t(rate * tail))
                     peak = std::max(peak, std::fabs(s[i]));
             }
         }
@@ -334,6 +335,33 @@ TEST_P(EffectFaultClass, AllocationFailureInConstructionLeaksNothing)
         ++failures;
     }
     EXPECT_GT(failures, 0);
+}
+
+// The output channel count changes between blocks, both ways: the output stays finite, and an
+// effect that clears its memory on the change gives from then on what a fresh effect gives.
+TEST_P(EffectFaultClass, ChannelCountChangeBetweenBlocks)
+{
+    FlushToZero ftz;
+    const double rate = 48000.0;
+    const std::vector<Signal> first = stereoVoice(rate, 9000);
+    // Long enough for echoes of the first part to come back.
+    std::vector<Signal> second = stereoVoice(rate, 24000);
+    for (Signal& s : second)
+        for (float& x : s)
+            x *= -0.7f;
+    for (const auto& [outBefore, outAfter] : {std::pair<int, int>{2, 1}, {1, 2}})
+    {
+        SCOPED_TRACE(testing::Message() << outBefore << " to " << outAfter << " outputs");
+        Fixture changed(row(), rate);
+        EXPECT_TRUE(finiteWithin(changed.run.run(first, outBefore, 64)));
+        const auto after = changed.run.run(second, outAfter, 64);
+        EXPECT_TRUE(finiteWithin(after));
+        if ((row().flags & EffectRow::clearsOnChannelCountChange) != 0)
+        {
+            Fixture fresh(row(), rate);
+            EXPECT_EQ(after, fresh.run.run(second, outAfter, 64));
+        }
+    }
 }
 
 // One input into two outputs, and two inputs into one.

@@ -8,13 +8,17 @@
 #include "dsp/framework/piapi/PluginInterface.h"
 #include "dsp/freeze/sfreeze/SpectralFreeze.h"
 #include "dsp/freeze/vfreeze/VelvetFreeze.h"
+#include "dsp/modulation/dly1/Delay.h"
+#include "dsp/modulation/flancho/Flancho.h"
 #include "dsp/modulation/freqsh/FrequencyShifter.h"
+#include "dsp/modulation/fv/Freeverb.h"
 #include "dsp/modulation/phase1/Phaser.h"
 #include "dsp/modulation/phase2/Phaser2.h"
 #include "dsp/modulation/psh1/PitchShift1.h"
 #include "dsp/modulation/smood/SkoolMood.h"
 #include "dsp/modulation/trem1/Tremolo.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
+#include "dsp/modulation/verb2/Platitude.h"
 
 #include <memory>
 #include <type_traits>
@@ -40,7 +44,9 @@ struct EffectRow
     enum Flags : unsigned
     {
         keepsStateOverReset = 1u << 0,
-        keepsStateOverClear = 1u << 1
+        keepsStateOverClear = 1u << 1,
+        // A change of the output channel count between blocks clears the memory.
+        clearsOnChannelCountChange = 1u << 2
     };
     struct Setting
     {
@@ -56,6 +62,9 @@ struct EffectRow
     unsigned flags;
     // The most expensive setting, for the benchmarks.
     std::vector<Setting> heaviest;
+    // How long the tail of a voice lasts at the defaults, in seconds: afterwards it is below
+    // -120 dB.
+    double tailSeconds = 2.0;
 };
 
 template <class Effect>
@@ -67,10 +76,11 @@ std::unique_ptr<mfx::piapi::PluginInterface> makeEffect(mfx::piapi::HostInterfac
 template <class Effect>
 EffectRow catalogRow(const char* name, EffectRow::Channels channels,
                      const int (&latency)[nbrCatalogRates], unsigned flags,
-                     std::vector<EffectRow::Setting> heaviest)
+                     std::vector<EffectRow::Setting> heaviest, double tailSeconds = 2.0)
 {
     using Desc = std::decay_t<decltype(std::declval<Effect&>().getDesc())>;
-    EffectRow r{name, &makeEffect<Effect>, Desc::nbrParam, channels, {}, flags, heaviest};
+    EffectRow r{name,     &makeEffect<Effect>, Desc::nbrParam, channels, {}, flags,
+                heaviest, tailSeconds};
     for (int i = 0; i < nbrCatalogRates; ++i)
         r.latency[i] = latency[i];
     return r;
@@ -120,6 +130,31 @@ inline const std::vector<EffectRow>& effectCatalog()
                                          F::keepsStateOverClear,
                                          {{mp::smood::SkoolMood::paramFeedback, 0.8f}}),
         catalogRow<mp::trem1::Tremolo>("Tremolo", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
+        // Echoes every 375 ms at -6 dB each; 4 s in both channels with ping-pong.
+        catalogRow<mp::dly1::Delay>("Delay", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
+                                    F::clearsOnChannelCountChange,
+                                    {{mp::dly1::Delay::paramLink, 0.0f},
+                                     {mp::dly1::Delay::paramTimeL, 1.0f},
+                                     {mp::dly1::Delay::paramTimeR, 1.0f},
+                                     {mp::dly1::Delay::paramPingPong, 1.0f}},
+                                    8.0),
+        // The oscillators' phases run on through a clear; four voices at four times the rate.
+        catalogRow<mp::flancho::Flancho>("Flancho", C::ownStereo, {0, 0, 0, 0, 0, 0},
+                                         F::keepsStateOverClear,
+                                         {{mp::flancho::Flancho::paramNbrVoices, 1.0f},
+                                          {mp::flancho::Flancho::paramOversampling, 1.0f}}),
+        // Both band filter edges inside the range, so the filter runs.
+        catalogRow<mp::fv::Freeverb>(
+            "Freeverb", C::ownStereo, {0, 0, 0, 0, 0, 0}, 0u,
+            {{mp::fv::Freeverb::paramLowCut, 0.3f}, {mp::fv::Freeverb::paramHighCut, 0.7f}}),
+        // The output high-passes keep their states through a reset and a clear; the heaviest:
+        // fifty taps and a pitch shift spread over the four all-passes.
+        catalogRow<mp::verb2::Platitude>("Platitude", C::ownStereo, {0, 0, 0, 0, 0, 0},
+                                         F::keepsStateOverReset | F::keepsStateOverClear,
+                                         {{mp::verb2::Platitude::paramNbrTaps, 1.0f},
+                                          {mp::verb2::Platitude::paramPitch, 0.9f},
+                                          {mp::verb2::Platitude::paramPitchMode, 1.0f}},
+                                         4.0),
     };
     return rows;
 }

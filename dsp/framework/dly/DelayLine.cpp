@@ -86,6 +86,12 @@ void DelayLine::pushBlock(const float src[], int nbrSpl)
     }
 }
 
+void DelayLine::clearBuffers()
+{
+    std::fill(buffer_.storage.begin(), buffer_.storage.end(), 0.0f);
+    writePos_ = 0;
+}
+
 int DelayLine::estimateMaxBlockLen(double delay) const
 {
     const double d = delay * sampleFreq_;

@@ -21,6 +21,8 @@ public:
     // Not owned; must outlive the line.
     void setInterpolator(InterpolatorInterface& interp);
     void pushBlock(const float src[], int nbrSpl);
+    // Silence in every cell, guards included, and the write position back at 0.
+    void clearBuffers();
 
     double getSampleFreq() const override { return sampleFreq_; }
     int getOvrsplL2() const override { return ovrsplL2_; }

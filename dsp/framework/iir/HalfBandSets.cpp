@@ -2,6 +2,8 @@
 
 #include "dsp/framework/iir/PolyphaseIirDesign.h"
 
+#include <cmath>
+
 namespace mfx::dsp::iir
 {
 namespace
@@ -27,6 +29,15 @@ const Ovrspl4xCoefs& ovrspl4xCoefsDisto()
 {
     static const Ovrspl4xCoefs c = design(0.225513, 0.0159287);
     return c;
+}
+
+int ovrspl4xLatency(const Ovrspl4xCoefs& set, double sampleFreq)
+{
+    const double g21 = PolyphaseIirDesign::computePathGroupDelay(
+        set.stage21.data(), int(set.stage21.size()), 1000.0 / (2 * sampleFreq), false);
+    const double g42 = PolyphaseIirDesign::computePathGroupDelay(
+        set.stage42.data(), int(set.stage42.size()), 1000.0 / (4 * sampleFreq), false);
+    return int(std::nearbyint(float(2 * (0.5 * g21 + 0.25 * g42))));
 }
 
 } // namespace mfx::dsp::iir

@@ -18,4 +18,10 @@ const Ovrspl4xCoefs& ovrspl4xCoefsSteep();
 // 3 at 0.225513 and 8 at 0.0159287 (distortions, squeezer, flanger).
 const Ovrspl4xCoefs& ovrspl4xCoefsDisto();
 
+// Latency in samples at sampleFreq of one 4x chain (upsampler then downsampler) built on the
+// set: the group delay at 1 kHz of the 2x stage (counted at 2 fs) and of the 4x stage (at 4 fs),
+// once for each direction, rounded to the nearest integer. 4 for the distortion set at every
+// common rate.
+int ovrspl4xLatency(const Ovrspl4xCoefs& set, double sampleFreq);
+
 } // namespace mfx::dsp::iir

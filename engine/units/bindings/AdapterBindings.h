@@ -5,13 +5,17 @@
 
 // The effects that the adapter types name in their rows.
 #include "dsp/freeze/vfreeze/VelvetFreeze.h"
+#include "dsp/modulation/dly1/Delay.h"
+#include "dsp/modulation/flancho/Flancho.h"
 #include "dsp/modulation/freqsh/FrequencyShifter.h"
+#include "dsp/modulation/fv/Freeverb.h"
 #include "dsp/modulation/phase1/Phaser.h"
 #include "dsp/modulation/phase2/Phaser2.h"
 #include "dsp/modulation/psh1/PitchShift1.h"
 #include "dsp/modulation/smood/SkoolMood.h"
 #include "dsp/modulation/trem1/Tremolo.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
+#include "dsp/modulation/verb2/Platitude.h"
 
 #include <memory>
 

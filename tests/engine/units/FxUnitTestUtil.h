@@ -19,6 +19,9 @@ inline bool adapterHasEffect(int type)
     using namespace FxTypeId;
     switch (type)
     {
+    case woxDelay:
+    case woxFlancho:
+    case woxFreeverb:
     case woxFrequencyShifter:
     case woxHarmonicTremolo:
     case woxPhaser:
@@ -26,6 +29,7 @@ inline bool adapterHasEffect(int type)
     case woxPitchShifter:
     case woxSkoolMood:
     case woxTremolo:
+    case woxPlatitude:
     case woxSpectralFreeze:
     case woxVelvetFreeze:
         return true;

@@ -4,6 +4,7 @@
 #include "dsp/framework/iir/HalfBandSets.h"
 #include "dsp/framework/iir/PolyphaseIirDesign.h"
 #include "dsp/framework/iir/Saturation.h"
+#include "dsp/framework/iir/Upsampler4xSimd.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,9 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 
 using Dspl4x = Downsampler4xSimd<3, 8>;
+using Upspl4x = Upsampler4xSimd<3, 8>;
 
-void load(Dspl4x& d)
+template <class T> void load(T& d)
 {
     const Ovrspl4xCoefs& c = ovrspl4xCoefsDisto();
     d.setCoefs(c.stage42.data(), c.stage21.data());
@@ -84,6 +86,95 @@ TEST(Downsampler4xSimd, VectorPathEqualsScalarTwin)
         for (int i = 0; i < n; ++i)
             ASSERT_EQ(da[size_t(i)], db[size_t(i)]) << n << " " << i;
         EXPECT_EQ(da[size_t(n)], 99.0f);
+    }
+}
+
+// Up and down again: a 1 kHz sine comes back at its level, about the chain's latency late.
+TEST(Upsampler4xSimd, ChainWithTheDownsamplerReturnsASineAfterItsLatency)
+{
+    for (double rate : {44100.0, 48000.0, 96000.0})
+    {
+        Upspl4x up;
+        Dspl4x down;
+        load(up);
+        load(down);
+        const int n = int(rate / 2);
+        std::vector<float> in(static_cast<size_t>(n)), x4(size_t(4 * n)),
+            out(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            in[size_t(i)] = float(0.5 * std::sin(2 * pi * 1000.0 * i / rate));
+        up.processBlock(x4.data(), in.data(), n);
+        down.processBlock(out.data(), x4.data(), n);
+
+        const int latency = ovrspl4xLatency(ovrspl4xCoefsDisto(), rate);
+        EXPECT_EQ(latency, 4) << rate;
+        double peak = 0, err = 0;
+        for (int i = n / 2; i < n; ++i)
+        {
+            peak = std::max(peak, double(std::fabs(out[size_t(i)])));
+            err = std::max(err, double(std::fabs(out[size_t(i)] - in[size_t(i - latency)])));
+        }
+        EXPECT_NEAR(20 * std::log10(peak / 0.5), 0.0, 0.05) << rate;
+        // The latency counts the group delay of the even-index chains only; the chain's own
+        // delay at 1 kHz is 3.25 samples, within one sample of it.
+        EXPECT_LT(err, 0.5 * 2 * pi * 1000.0 / rate) << rate;
+    }
+    // The latency of the chain at the other common rates.
+    for (double rate : {22050.0, 88200.0, 176400.0, 192000.0})
+        EXPECT_EQ(ovrspl4xLatency(ovrspl4xCoefsDisto(), rate), 4) << rate;
+}
+
+TEST(Upsampler4xSimd, ConstantSettlesOnAllFourOutputsAndEmptyBlocksWriteNothing)
+{
+    Upspl4x up;
+    load(up);
+    std::vector<float> in(1000, 0.75f), out(4000 + 4, 99.0f);
+    up.processBlock(out.data(), in.data(), 1000);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(out[size_t(3996 + k)], 0.75f, 1e-5f) << k;
+    EXPECT_EQ(out[4000], 99.0f);
+    std::vector<float> untouched(8, 42.0f);
+    up.processBlock(untouched.data(), in.data(), 0);
+    up.processBlock(untouched.data(), in.data(), -3);
+    for (float v : untouched)
+        EXPECT_EQ(v, 42.0f);
+}
+
+// An impulse gives the interleaved responses of the two paths of each stage: the even-index
+// chain first. The vector path gives the bits of its scalar twin for any split of the input.
+TEST(Upsampler4xSimd, ImpulseAndVectorPathEqualsScalarTwin)
+{
+    Upspl4x up;
+    load(up);
+    std::vector<float> in(64, 0.0f), out(256);
+    in[0] = 1.0f;
+    up.processBlock(out.data(), in.data(), 64);
+    // The first two outputs come from the 2x stage's even-index chain through both chains of the
+    // 4x stage, each the product of its sections' coefficients (a pass-through section counts 1).
+    const auto& c = ovrspl4xCoefsDisto();
+    const double a = c.stage21[0] * c.stage21[2] * c.stage21[4] * c.stage21[6];
+    EXPECT_NEAR(out[0], a * c.stage42[0] * c.stage42[2], 1e-7);
+    EXPECT_NEAR(out[1], a * c.stage42[1], 1e-7);
+    double sum = 0;
+    for (float v : out)
+        sum += v;
+    EXPECT_NEAR(sum, 4.0, 0.05); // unity gain at DC, four outputs per input
+
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> val(-1, 1);
+    Upspl4x p, q;
+    load(p);
+    load(q);
+    for (int n : {1, 2, 3, 63, 64, 65, 130, 7})
+    {
+        std::vector<float> src(static_cast<size_t>(n));
+        for (float& v : src)
+            v = val(rng);
+        std::vector<float> dp(size_t(4 * n) + 1, 99.0f), dq(size_t(4 * n) + 1, 99.0f);
+        p.processBlock(dp.data(), src.data(), n);
+        q.processBlockGeneric(dq.data(), src.data(), n);
+        ASSERT_EQ(dp, dq) << n;
+        EXPECT_EQ(dp.back(), 99.0f);
     }
 }
 

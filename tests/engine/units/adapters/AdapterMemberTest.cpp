@@ -63,9 +63,9 @@ const std::vector<Member>& members()
 {
     using namespace FxTypeId;
     static const std::vector<Member> m = {
-        {woxDelay, 10, true, nullptr, 0},
-        {woxFlancho, 11, false, nullptr, 0},
-        {woxFreeverb, 8, false, nullptr, 0},
+        {woxDelay, 10, true, &typeid(mfx::pi::dly1::Delay), 0},
+        {woxFlancho, 11, false, &typeid(mfx::pi::flancho::Flancho), 0},
+        {woxFreeverb, 8, false, &typeid(mfx::pi::fv::Freeverb), 0},
         {woxFrequencyShifter, 1, true, &typeid(mfx::pi::freqsh::FrequencyShifter), 15},
         {woxHarmonicTremolo, 20, true, &typeid(mfx::pi::tremh::HarmTrem), 0},
         {woxPhaser, 15, true, &typeid(mfx::pi::phase1::Phaser), 0},
@@ -73,7 +73,7 @@ const std::vector<Member>& members()
         {woxPitchShifter, 2, true, &typeid(mfx::pi::psh1::PitchShift1), 0},
         {woxSkoolMood, 19, true, &typeid(mfx::pi::smood::SkoolMood), 0},
         {woxTremolo, 5, true, &typeid(mfx::pi::trem1::Tremolo), 0},
-        {woxPlatitude, 20, true, nullptr, 0},
+        {woxPlatitude, 20, true, &typeid(mfx::pi::verb2::Platitude), 0},
     };
     return m;
 }

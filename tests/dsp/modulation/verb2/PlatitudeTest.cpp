@@ -1,0 +1,269 @@
+// The plate reverb as a whole: decay time against the decay coefficient, freeze and flush, the
+// level glides, the mono mix, a clear, and low sample rates.
+#include "dsp/modulation/verb2/Platitude.h"
+#include "dsp/framework/PluginPoolHostMini.h"
+#include "dsp/framework/piapi/PluginEvent.h"
+#include "tests/support/EffectRunner.h"
+#include "tests/support/FlushToZero.h"
+#include "tests/support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace
+{
+
+using mfx::pi::verb2::Platitude;
+using namespace testsupport;
+
+struct Rig
+{
+    explicit Rig(double rate) : fx(host), run(fx) { fx.reset(rate, 64, latency); }
+
+    void setNat(int index, double nat)
+    {
+        run.set(index, float(fx.getDesc().getParamInfo(0, index).convNatToNrm(nat)));
+    }
+    // Only the diffuse field, at 0 dB.
+    void diffuseOnly()
+    {
+        setNat(Platitude::paramDry, 0.0);
+        setNat(Platitude::paramEarly, 0.0);
+        setNat(Platitude::paramDiffuse, 1.0);
+    }
+    // The signal through the effect in blocks of 64; `at(pos)` may queue events first.
+    template <class F> std::vector<Signal> play(const std::vector<Signal>& in, int nbrOut, F&& at)
+    {
+        const size_t len = in[0].size();
+        std::vector<Signal> out(static_cast<size_t>(nbrOut), Signal(len));
+        for (size_t pos = 0; pos < len; pos += 64)
+        {
+            at(pos);
+            const int n = int(std::min(size_t(64), len - pos));
+            std::vector<const float*> src;
+            for (const Signal& s : in)
+                src.push_back(s.data() + pos);
+            std::vector<float*> dst;
+            for (Signal& s : out)
+                dst.push_back(s.data() + pos);
+            run.block(src, dst, n);
+        }
+        return out;
+    }
+
+    mfx::PluginPoolHostMini host;
+    Platitude fx;
+    EffectRunner run;
+    int latency = -1;
+};
+
+Signal noise(size_t len, unsigned seed, float amp)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> val(-amp, amp);
+    Signal s(len);
+    for (float& x : s)
+        x = val(rng);
+    return s;
+}
+
+// Seconds for a fall of 60 dB, from the slope of the backward-integrated energy between -5 and
+// -35 dB.
+double decayTime(const Signal& y, double rate)
+{
+    std::vector<double> tail(y.size() + 1, 0.0);
+    for (size_t i = y.size(); i-- > 0;)
+        tail[i] = tail[i + 1] + double(y[i]) * y[i];
+    size_t a = 0, b = 0;
+    for (size_t i = 0; i < y.size(); ++i)
+    {
+        const double db = 10 * std::log10(tail[i] / tail[0] + 1e-300);
+        if (a == 0 && db < -5)
+            a = i;
+        if (db < -35)
+        {
+            b = i;
+            break;
+        }
+    }
+    return b > a ? 2.0 * double(b - a) / rate : 0.0;
+}
+
+// At 48 kHz: about 1.4 s at 0.3, 2.0 s at 0.5 and 5.4 s at 0.8 (recorded as properties).
+TEST(Platitude, DecayTimeGrowsWithTheDecayCoefficient)
+{
+    FlushToZero ftz;
+    const double rate = 48000.0;
+    double prev = 0;
+    for (double d : {0.3, 0.5, 0.8})
+    {
+        Rig r(rate);
+        EXPECT_EQ(r.latency, 0);
+        r.diffuseOnly();
+        r.setNat(Platitude::paramDecay, d);
+        Signal in(size_t(12 * rate), 0.0f);
+        in[0] = 1.0f;
+        const double t = decayTime(r.run.run(in, 1, 2, 64)[0], rate);
+        RecordProperty("t60_at_" + std::to_string(int(d * 10)), std::to_string(t));
+        EXPECT_GT(t, prev * 1.2) << d;
+        prev = t;
+    }
+}
+
+// Freeze holds the diffuse field within 0.5 dB over 10 s while new input is faded out; Flush
+// Off-to-On empties it, and the tank stays frozen and empty until Freeze is off again.
+TEST(Platitude, FreezeHoldsTheFieldAndFlushEmptiesIt)
+{
+    FlushToZero ftz;
+    const double rate = 48000.0;
+    const size_t sec = size_t(rate);
+    const size_t freezeAt = 64 * 750; // 1 s
+    const size_t flushAt = 64 * 9000; // 12 s
+    const size_t thawAt = 64 * 10500; // 14 s
+    // Noise in the band of a voice (a tone would beat as the delays move), then silence from
+    // 100 ms into the freeze in one of the two runs: the input fades out over about 10 ms.
+    Signal in = noise(15 * sec, 5, 0.5f);
+    const float a = 1 - std::exp(-2 * float(M_PI) * 1500 / float(rate));
+    float lp1 = 0, lp2 = 0;
+    for (float& x : in)
+    {
+        lp1 += a * (x - lp1);
+        lp2 += a * (lp1 - lp2);
+        x = lp2;
+    }
+    Signal quiet = in;
+    std::fill(quiet.begin() + long(freezeAt + sec / 10), quiet.begin() + long(thawAt), 0.0f);
+    std::vector<Signal> outs;
+    const Signal* const runs[] = {&in, &quiet};
+    for (const Signal* s : runs)
+    {
+        Rig r(rate);
+        r.diffuseOnly();
+        outs.push_back(r.play({*s, *s}, 2,
+                              [&](size_t pos)
+                              {
+                                  if (pos == freezeAt)
+                                      r.setNat(Platitude::paramFreeze, 1.0);
+                                  if (pos == flushAt)
+                                      r.setNat(Platitude::paramFlush, 1.0);
+                                  if (pos == thawAt)
+                                      r.setNat(Platitude::paramFreeze, 0.0);
+                              })[0]);
+        EXPECT_FALSE(r.fx.getTank().isFrozen());
+    }
+    const Signal& y = outs[0];
+    const double held = rms(y, 2 * sec, sec);
+    EXPECT_GT(held, 0.01);
+    for (size_t k = 3; k < 12; ++k)
+        EXPECT_NEAR(decibels(rms(y, k * sec, sec) / held), 0.0, 0.5) << k;
+    // The input played while frozen is not taken in.
+    Signal diff(y.size());
+    for (size_t i = 0; i < y.size(); ++i)
+        diff[i] = y[i] - outs[1][i];
+    EXPECT_LT(decibels(rms(diff, 2 * sec, 10 * sec) / held), -60.0);
+    // Flushed: silence until the thaw, then the input comes back in.
+    EXPECT_LT(rms(y, flushAt + sec / 4, thawAt - flushAt - sec / 4), held * 1e-4);
+    EXPECT_GT(rms(y, thawAt + sec / 2, sec / 2), 0.01);
+}
+
+// A step of the dry level from 0 to 1 glides over 10 ms, in straight lines from block to
+// block, and then holds.
+TEST(Platitude, LevelsGlideStraightAcrossTheBlocks)
+{
+    FlushToZero ftz;
+    const double rate = 48000.0;
+    Rig r(rate);
+    r.setNat(Platitude::paramEarly, 0.0);
+    r.setNat(Platitude::paramDiffuse, 0.0);
+    r.setNat(Platitude::paramDry, 0.0);
+    Signal in(2048);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = (i % 2 == 0) ? 0.5f : -0.5f; // at half the rate the high-pass passes it all
+    const auto y = r.play({in, in}, 2,
+                          [&](size_t pos)
+                          {
+                              if (pos == 128)
+                                  r.setNat(Platitude::paramDry, 1.0);
+                          })[0];
+    for (size_t k = 0; k < 128; ++k)
+        ASSERT_NEAR(y[k], 0.0f, 1e-6f) << k;
+    for (size_t blk = 128; blk < 128 + 512; blk += 64)
+    {
+        for (size_t k = blk + 1; k + 1 < blk + 64; ++k)
+        {
+            const double bend = std::fabs(y[k + 1]) - 2 * std::fabs(y[k]) + std::fabs(y[k - 1]);
+            ASSERT_NEAR(bend, 0.0, 1e-4) << k;
+            ASSERT_GE(std::fabs(y[k + 1]), std::fabs(y[k])) << k;
+        }
+    }
+    EXPECT_LT(std::fabs(y[128 + 100]), 0.1f); // still on its way
+    for (size_t k = 128 + 512; k < in.size(); ++k)
+        ASSERT_NEAR(std::fabs(y[k]), 0.5f, 1e-3f) << k;
+}
+
+// One output: the dry signal plus half the reflections of the one channel that runs, so twice
+// the mono output less the stereo left output leaves the dry part alone.
+TEST(Platitude, MonoOutputMixesTheReflectionsAtHalfGain)
+{
+    FlushToZero ftz;
+    const double rate = 44100.0;
+    const Signal in = noise(size_t(0.5 * rate), 2, 0.5f);
+    std::vector<Signal> outs;
+    for (int nbrOut : {1, 2, 0})
+    {
+        Rig r(rate);
+        r.setNat(Platitude::paramDiffuse, 0.0);
+        if (nbrOut == 0)
+            r.setNat(Platitude::paramEarly, 0.0);
+        outs.push_back(r.run.run(in, 1, std::max(nbrOut, 1), 64)[0]);
+    }
+    double err = 0;
+    for (size_t i = 0; i < in.size(); ++i)
+        err = std::max(err, double(std::fabs(2 * outs[0][i] - outs[1][i] - outs[2][i])));
+    EXPECT_LT(err, 1e-5);
+    Signal reflections(in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+        reflections[i] = outs[1][i] - outs[2][i];
+    EXPECT_GT(rms(reflections, 0, in.size()), 0.02);
+}
+
+// A clear empties the tank and the reflection rings: silence follows, once the output
+// high-passes' memory (kept by design, 57 dB down) has died away.
+TEST(Platitude, ClearEmptiesTheField)
+{
+    FlushToZero ftz;
+    const double rate = 48000.0;
+    Rig r(rate);
+    r.setNat(Platitude::paramDecay, 0.8);
+    r.setNat(Platitude::paramDiffuse, 1.0);
+    const Signal voice = noise(size_t(rate), 9, 0.5f);
+    const double before =
+        rms(r.run.run(voice, 1, 2, 64)[0], size_t(0.5 * rate), size_t(0.5 * rate));
+    r.run.push(mfx::piapi::PluginEvent::makeReset(false, true));
+    const auto after = r.run.run(Signal(size_t(rate) / 2, 0.0f), 1, 2, 64);
+    for (const Signal& s : after)
+        EXPECT_LT(rms(s, s.size() / 2, s.size() / 2), before * 1e-4);
+}
+
+// At 22.05 and 32 kHz the default input and tank high-cuts (20480 and 40960 Hz) lie above half
+// the rate; they are held below it, so the reverb stays stable.
+TEST(Platitude, LowRatesStayStable)
+{
+    FlushToZero ftz;
+    for (double rate : {22050.0, 32000.0})
+    {
+        Rig r(rate);
+        r.setNat(Platitude::paramDecay, 0.9);
+        const auto out = r.run.run(noise(size_t(3 * rate), 4, 0.5f), 1, 2, 64);
+        float peak = 0;
+        for (const Signal& s : out)
+            for (float x : s)
+                peak = std::max(peak, std::isfinite(x) ? std::fabs(x) : 1e30f);
+        EXPECT_LT(peak, 4.0f) << rate;
+    }
+}
+
+} // namespace
