@@ -4,6 +4,7 @@
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
 #include "plugin/appdata/UserLockFile.h"
+#include "plugin/engine/ControlGenerators.h"
 #include "plugin/params/HostParameters.h"
 #include "plugin/params/ParamMapEntry.h"
 #include "plugin/params/ParameterText.h"
@@ -23,10 +24,28 @@ constexpr int nbrSpareEngines = 18;
 constexpr uint32_t audioStopMs = 1000;
 // How often the processor completes handed-over work while any is out.
 constexpr int workTimerMs = 20;
+// How often the editor commands that wait for the message thread are looked for.
+constexpr int commandTimerMs = 10;
 // A capture that finds its room short asks for more and runs again; the tree does not grow
 // between two blocks, so the second one fits.
 constexpr int maxCaptureAttempts = 8;
 constexpr const char* initPresetFile = "INIT.txt";
+
+// A work whose whole job is one small step on the engine side, allocating nothing.
+template <typename F> class EngineStep : public EngineWork
+{
+public:
+    explicit EngineStep(F f) : step(std::move(f)) {}
+    void apply() noexcept override { step(); }
+
+private:
+    F step;
+};
+
+template <typename F> std::unique_ptr<EngineWork> engineStep(F f)
+{
+    return std::make_unique<EngineStep<F>>(std::move(f));
+}
 
 VexoAudioProcessor::Position makeDefaultPosition()
 {
@@ -104,11 +123,13 @@ VexoAudioProcessor::VexoAudioProcessor()
 
     allocateWorkBuffer(1024);
     backgroundWorker.start();
+    commandTimer.startTimer(commandTimerMs);
 }
 
 VexoAudioProcessor::~VexoAudioProcessor()
 {
     beingDestroyed = true;
+    commandTimer.stopTimer();
     // Work still out is dropped with the mailbox, uncompleted.
     workTimer.stopTimer();
 
@@ -155,7 +176,27 @@ bool VexoAudioProcessor::writePreference(int index, bool on, const char* path)
     openGLFast.store(preferences.openGLFast(), std::memory_order_relaxed);
     useMidiInNote.store(preferences.useMidiInNote(), std::memory_order_relaxed);
     useMidiThru.store(preferences.useMidiThru(), std::memory_order_relaxed);
+    if (!written || root == nullptr)
+        return written;
+    // The settings page, the main view and the shape editor follow the reply.
+    handToEngine(engineStep(
+        [this, index, on]() noexcept
+        {
+            if (index == prefWaveform)
+                root->setWaveformEnabled(on);
+            postTwoInts(0, ReplyId::preferenceWritten, GeneratorAddress::zero(), index, on ? 1 : 0);
+        }));
     return written;
+}
+
+void VexoAudioProcessor::setControlGenerator(ShapeGenerator& owner, int control, bool attach)
+{
+    if (root == nullptr)
+        return;
+    if (attach)
+        control_generators::attach(*root, owner, control);
+    else
+        control_generators::detach(*root, owner, control, selectionPending);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -587,10 +628,9 @@ void VexoAudioProcessor::gatherReplies(CommandBatch& out)
         root->collectPostedCommands(out);
 }
 
-void VexoAudioProcessor::handleGuiCommands(CommandBatch&)
+void VexoAudioProcessor::handleGuiCommands(CommandBatch& inbound)
 {
-    // Editor commands are carried out here once the command table exists; until then the
-    // exchange frees them unhandled.
+    editorCommands.handle(inbound);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -598,24 +638,6 @@ void VexoAudioProcessor::handleGuiCommands(CommandBatch&)
 // preset loads and saves, on the message thread; all file work stays there, and the engine's
 // side crosses through the hand-over (plugin/state/EngineState.h).
 
-namespace
-{
-// A work whose whole job is one small step on the engine side, allocating nothing.
-template <typename F> class EngineStep : public EngineWork
-{
-public:
-    explicit EngineStep(F f) : step(std::move(f)) {}
-    void apply() noexcept override { step(); }
-
-private:
-    F step;
-};
-
-template <typename F> std::unique_ptr<EngineWork> engineStep(F f)
-{
-    return std::make_unique<EngineStep<F>>(std::move(f));
-}
-} // namespace
 
 void VexoAudioProcessor::captureState(StateSnapshot& snapshot, bool forHost)
 {

@@ -48,6 +48,18 @@ bool carriesRecordPayload(int32_t id)
     case ReplyId::generatorDisplay: // a shape
     case ReplyId::currentShape:
     case ReplyId::editSnapshot:
+    case ReplyId::libraryShape: // a shape
+    case ReplyId::libraryShapeCopy:
+    case CommandId::insertShape:
+    case CommandId::replaceLibrary:
+    case CommandId::setShape:
+    case CommandId::setEditedShape:
+    case CommandId::setShapeResampled:
+    case CommandId::keepEditedShape:
+    case CommandId::appendShape:
+    case ReplyId::generatorState: // a generator copy
+    case ReplyId::generatorCopy:
+    case CommandId::pasteLibrary:
         return true;
     default:
         return false;

@@ -67,12 +67,21 @@ public:
     std::vector<NodeViewState*> views;
 };
 
-// Replies 511 and 535: a shape.
+// Replies 504, 511, 533 and 535 and the commands that carry a shape (1012, 1013, 1023 to 1025,
+// 1029, 1030): a shape.
 class ShapePayload : public RecordPayload
 {
 public:
     explicit ShapePayload(std::unique_ptr<Shape> s) : shape(std::move(s)) {}
     std::unique_ptr<Shape> shape;
+};
+
+// Replies 529 and 530 and command 1026: a deep copy of a generator.
+class GeneratorPayload : public RecordPayload
+{
+public:
+    explicit GeneratorPayload(std::unique_ptr<ShapeGenerator> g) : generator(std::move(g)) {}
+    std::unique_ptr<ShapeGenerator> generator;
 };
 
 // Reply 545: the edit snapshot of the selected generator.
