@@ -303,7 +303,8 @@ void VexoAudioProcessor::announceEditor()
 void VexoAudioProcessor::allocateWorkBuffer(int maximumBlockSize)
 {
     // A whole number of sub-blocks, so that pieces of a long host block split like the block.
-    const int subBlocks = (std::max(maximumBlockSize, subBlockSize) + subBlockSize - 1) / subBlockSize;
+    const int subBlocks =
+        (std::max(maximumBlockSize, subBlockSize) + subBlockSize - 1) / subBlockSize;
     workBuffer.setSize(2, subBlocks * subBlockSize, false, true, false);
 }
 
@@ -475,7 +476,8 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     const int outs = getTotalNumOutputChannels();
     const int hostChannels = buffer.getNumChannels();
     const bool mono = ins == 1 && outs == 1;
-    const bool silentInput = (ins == 0 && outs == 0) || hostChannels == 0 || buffer.hasBeenCleared();
+    const bool silentInput =
+        (ins == 0 && outs == 0) || hostChannels == 0 || buffer.hasBeenCleared();
     const int second = (ins == 1 || hostChannels < 2) ? 0 : 1;
 
     if (!useMidiThru.load(std::memory_order_relaxed))
@@ -637,7 +639,6 @@ void VexoAudioProcessor::handleGuiCommands(CommandBatch& inbound)
 // Host state and preset files. The host calls the state operations, and the editor asks for
 // preset loads and saves, on the message thread; all file work stays there, and the engine's
 // side crosses through the hand-over (plugin/state/EngineState.h).
-
 
 void VexoAudioProcessor::captureState(StateSnapshot& snapshot, bool forHost)
 {

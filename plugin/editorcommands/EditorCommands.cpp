@@ -102,9 +102,7 @@ namespace
 template <typename F> class HandedStep : public HandedCommand
 {
 public:
-    HandedStep(EditorCommands& h, PostedCommand* r, F f) : HandedCommand(h, r), run(std::move(f))
-    {
-    }
+    HandedStep(EditorCommands& h, PostedCommand* r, F f) : HandedCommand(h, r), run(std::move(f)) {}
 
 private:
     void step() noexcept override { run(); }
@@ -905,22 +903,21 @@ void EditorCommands::onSetPresetName(PostedCommand& c)
         c.block != nullptr ? juce::String::fromUTF8(c.block, int(strnlen(c.block, textBlockBytes)))
                            : juce::String());
     VexoAudioProcessor& p = processor;
-    processor.handToEngine(handedStep(*this, &c,
-                                      [&p, name]() noexcept { std::swap(p.root->presetName, *name); }));
+    processor.handToEngine(
+        handedStep(*this, &c, [&p, name]() noexcept { std::swap(p.root->presetName, *name); }));
 }
 
 void EditorCommands::onSetControlGenerator(PostedCommand& c)
 {
     VexoAudioProcessor& p = processor;
     PostedCommand* record = &c;
-    processor.handToEngine(handedStep(*this, &c,
-                                      [&p, record]() noexcept
-                                      {
-                                          const GeneratorAddress& a = record->address;
-                                          ShapeGenerator* g = p.root->findShapeGenerator(
-                                              a.rk, a.lv, a.fx, a.sg);
-                                          if (g != nullptr)
-                                              p.setControlGenerator(*g, record->ints[0],
-                                                                    record->ints[1] == 1);
-                                      }));
+    processor.handToEngine(
+        handedStep(*this, &c,
+                   [&p, record]() noexcept
+                   {
+                       const GeneratorAddress& a = record->address;
+                       ShapeGenerator* g = p.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
+                       if (g != nullptr)
+                           p.setControlGenerator(*g, record->ints[0], record->ints[1] == 1);
+                   }));
 }

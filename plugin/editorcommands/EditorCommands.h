@@ -60,8 +60,8 @@ public:
     // How a command id is carried out.
     enum class Road : uint8_t
     {
-        none,       // not a command: skipped
-        engine,     // on the gate holder, at once
+        none,          // not a command: skipped
+        engine,        // on the gate holder, at once
         messageThread, // file work or a rebuild: handed over, the rest waits
     };
     static Road roadOf(int32_t id);

@@ -105,10 +105,9 @@ bool attach(EngineNode& root, ShapeGenerator& owner, int control)
         return false;
 
     const Row& row = rows[control];
-    ShapeGenerator* g =
-        root.addControlGenerator(owner, nameFor(owner, control).toRawUTF8(), row.showsAs,
-                                 roleKnobPlacement(control), unitFor(owner, control),
-                                 owner.data.SG_SYNC);
+    ShapeGenerator* g = root.addControlGenerator(owner, nameFor(owner, control).toRawUTF8(),
+                                                 row.showsAs, roleKnobPlacement(control),
+                                                 unitFor(owner, control), owner.data.SG_SYNC);
     if (g == nullptr)
         return false;
     ShapeGeneratorData& d = g->data;
@@ -157,8 +156,8 @@ ShapeGenerator* EngineNode::addControlGenerator(const ShapeGenerator& owner, con
     auto* g = new ShapeGenerator();
     g->reset();
     g->copyNodeAddress(owner);
-    const float spacing = (level >= 0 && level < kLevels) ? levelAspect[level]
-                                                          : control_generators::defaultSpacing;
+    const float spacing =
+        (level >= 0 && level < kLevels) ? levelAspect[level] : control_generators::defaultSpacing;
     g->placeRelativeTo(owner, placement, spacing);
 
     ShapeGeneratorData& d = g->data;

@@ -26,11 +26,11 @@ constexpr int procValues = 48;
 // How a sub-generator's display kind (SG_UNIT) is chosen.
 enum class UnitRule
 {
-    fixed,       // the row's kind
-    ownersUnit,  // the owner's SG_UNIT
-    ownersSync,  // the owner's sync kind
-    procOther,   // control 15, by the owner's Proc value
-    procMixer,   // control 17, by the owner's Proc value
+    fixed,      // the row's kind
+    ownersUnit, // the owner's SG_UNIT
+    ownersSync, // the owner's sync kind
+    procOther,  // control 15, by the owner's Proc value
+    procMixer,  // control 17, by the owner's Proc value
 };
 
 struct Row
@@ -44,28 +44,20 @@ struct Row
 
 // One row per control, in control order.
 constexpr Row rows[SGC_COUNT] = {
-    {"In", UnitRule::ownersUnit, 0, 0, 0.0f},
-    {"Slide Up", UnitRule::fixed, 0, 0, 0.0f},
-    {"Slide Down", UnitRule::fixed, 0, 0, 0.0f},
-    {"Inertia", UnitRule::fixed, 7, 0, 0.0f},
-    {"Morph", UnitRule::fixed, 7, 0, 0.0f},
-    {"LFO Rate", UnitRule::ownersSync, 0, 0, 0.81f},
-    {"Sync", UnitRule::fixed, 5, 0, 0.0f},
-    {"LFO Rec", UnitRule::fixed, 47, 0, 0.5f},
-    {"LFO Retrig", UnitRule::fixed, 11, 2, 0.0f},
-    {"LFO Resync", UnitRule::fixed, 11, 2, 0.0f},
-    {"A", UnitRule::fixed, 0, 0, 0.0f},
-    {"D", UnitRule::fixed, 0, 0, 0.1f},
-    {"S", UnitRule::fixed, 14, 0, 0.5f},
-    {"R", UnitRule::fixed, 0, 0, 0.2f},
-    {"Trig", UnitRule::fixed, 11, 0, 0.0f},
-    {nullptr, UnitRule::procOther, 0, 0, 0.0f},
-    {"Proc", UnitRule::fixed, 6, 0, 0.0f},
-    {"Mixer", UnitRule::procMixer, 0, 0, 0.5f},
+    {"In", UnitRule::ownersUnit, 0, 0, 0.0f},     {"Slide Up", UnitRule::fixed, 0, 0, 0.0f},
+    {"Slide Down", UnitRule::fixed, 0, 0, 0.0f},  {"Inertia", UnitRule::fixed, 7, 0, 0.0f},
+    {"Morph", UnitRule::fixed, 7, 0, 0.0f},       {"LFO Rate", UnitRule::ownersSync, 0, 0, 0.81f},
+    {"Sync", UnitRule::fixed, 5, 0, 0.0f},        {"LFO Rec", UnitRule::fixed, 47, 0, 0.5f},
+    {"LFO Retrig", UnitRule::fixed, 11, 2, 0.0f}, {"LFO Resync", UnitRule::fixed, 11, 2, 0.0f},
+    {"A", UnitRule::fixed, 0, 0, 0.0f},           {"D", UnitRule::fixed, 0, 0, 0.1f},
+    {"S", UnitRule::fixed, 14, 0, 0.5f},          {"R", UnitRule::fixed, 0, 0, 0.2f},
+    {"Trig", UnitRule::fixed, 11, 0, 0.0f},       {nullptr, UnitRule::procOther, 0, 0, 0.0f},
+    {"Proc", UnitRule::fixed, 6, 0, 0.0f},        {"Mixer", UnitRule::procMixer, 0, 0, 0.5f},
 };
 
 static_assert(sizeof(rows) / sizeof(rows[0]) == SGC_COUNT, "one row per control");
-static_assert(rows[SGC_RATE].defaultPosition == 0.81f && rows[SGC_MIXER].rule == UnitRule::procMixer,
+static_assert(rows[SGC_RATE].defaultPosition == 0.81f &&
+                  rows[SGC_MIXER].rule == UnitRule::procMixer,
               "rows in control order");
 
 // The owner's Proc value: its followed Proc control quantised over the 48 Proc choices.

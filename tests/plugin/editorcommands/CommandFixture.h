@@ -90,10 +90,7 @@ protected:
         return s;
     }
 
-    static int markOf(const Shape& s)
-    {
-        return int(s.segments.front().y1 * 16.0f + 0.5f);
-    }
+    static int markOf(const Shape& s) { return int(s.segments.front().y1 * 16.0f + 0.5f); }
 
     static std::vector<int> marks(const ShapeGenerator& g)
     {

@@ -90,8 +90,8 @@ TEST_F(Library, AWrongReorderChangesAndFreesNothing)
 {
     ShapeGenerator& g = generatorWithLibrary(3);
     const Shape* before[3] = {g.library[0].get(), g.library[1].get(), g.library[2].get()};
-    const std::vector<std::vector<int32_t>> wrong = {
-        {2, 1}, {2, 1, 0, 3}, {0, 0, 1}, {0, 1, 3}, {-1, 0, 1}, {}};
+    const std::vector<std::vector<int32_t>> wrong = {{2, 1},    {2, 1, 0, 3}, {0, 0, 1},
+                                                     {0, 1, 3}, {-1, 0, 1},   {}};
     for (const auto& order : wrong)
         send(CommandId::reorderShapes, addressOf(g), int32_t(order.size()), 0, 0.0f,
              makeIndexArray(order.data(), int32_t(order.size())));
@@ -153,9 +153,10 @@ TEST_F(Replies, EachCommandAnswersWithItsOwnReplies)
     };
     auto shape = [] { return shapePayload(marked(11)); };
     auto none = []() -> void* { return nullptr; };
-    const Ids library = {ReplyId::libraryFollows, ReplyId::libraryShape, ReplyId::libraryShapeCopy,
-                         ReplyId::libraryShape,   ReplyId::libraryShapeCopy,
-                         ReplyId::libraryShape,   ReplyId::libraryShapeCopy};
+    const Ids library = {ReplyId::libraryFollows,   ReplyId::libraryShape,
+                         ReplyId::libraryShapeCopy, ReplyId::libraryShape,
+                         ReplyId::libraryShapeCopy, ReplyId::libraryShape,
+                         ReplyId::libraryShapeCopy};
     const Case cases[] = {
         {CommandId::endSelection, 0, 0, none, {}}, // nothing to end
         {CommandId::reselect, 0, 0, none, {}},     // nothing selected, yet the selection opens
@@ -167,25 +168,47 @@ TEST_F(Replies, EachCommandAnswersWithItsOwnReplies)
         {CommandId::setSecondPresetBarFlag, 1, 0, none, {}},
         {CommandId::setPresetBarChoice, 3, 0, none, {}},
         {CommandId::setPresetModified, 1, 0, none, {}},
-        {CommandId::announceHostValues, 0, 0, none,
+        {CommandId::announceHostValues,
+         0,
+         0,
+         none,
          {ReplyId::hostValuesPushed, ReplyId::hostValuesPushed}},
         {CommandId::setLockMode, 2, 0, none, {}},
         {CommandId::setLastPresetBarValue, 5, 0, none, {}},
         {CommandId::setEditorHeight, 640, 0, none, {}},
         {CommandId::setShape, 0, 0, shape, {ReplyId::libraryShape, ReplyId::libraryShapeCopy}},
-        {CommandId::setEditedShape, 2, 0, shape, {ReplyId::libraryShape, ReplyId::libraryShapeCopy}},
-        {CommandId::setShapeResampled, 1, 4, shape,
+        {CommandId::setEditedShape,
+         2,
+         0,
+         shape,
+         {ReplyId::libraryShape, ReplyId::libraryShapeCopy}},
+        {CommandId::setShapeResampled,
+         1,
+         4,
+         shape,
          {ReplyId::libraryShapeChanged, ReplyId::generatorState, ReplyId::libraryEdited}},
-        {CommandId::pasteLibrary, 0, 0, [] { return generatorCopy(2); },
+        {CommandId::pasteLibrary,
+         0,
+         0,
+         [] { return generatorCopy(2); },
          {ReplyId::generatorState, ReplyId::libraryEdited, ReplyId::libraryShapeChanged,
           ReplyId::libraryShapeChanged}},
         {CommandId::replayLibrary, 0, 0, none, library},
-        {CommandId::duplicateShape, 0, 0, none,
+        {CommandId::duplicateShape,
+         0,
+         0,
+         none,
          {ReplyId::generatorState, ReplyId::shapeIndex, ReplyId::libraryShapeChanged}},
-        {CommandId::keepEditedShape, 1, 0, shape,
+        {CommandId::keepEditedShape,
+         1,
+         0,
+         shape,
          {ReplyId::generatorState, ReplyId::shapeIndex, ReplyId::generatorState,
           ReplyId::libraryShapeChanged}},
-        {CommandId::appendShape, 0, 0, shape,
+        {CommandId::appendShape,
+         0,
+         0,
+         shape,
          {ReplyId::generatorState, ReplyId::libraryShapeChanged}},
         {CommandId::deleteShape, 1, 0, none, {ReplyId::generatorState}},
         {CommandId::reorderShapes, 3, 0, [&] { return (void*)makeIndexArray(order, 3); }, {}},

@@ -153,8 +153,7 @@ TEST_F(Handed, AControlGeneratorAttachesBesideItsOwnerAndDetachesAgain)
         EXPECT_FLOAT_EQ(sub->data.SG_GUI_POS_DEFAULT, c.defaultPosition) << c.control;
         EXPECT_EQ(sub->data.SG_MODE, 0);
         EXPECT_EQ(sub->data.SG_UNIT, control_generators::unitFor(*o, c.control));
-        EXPECT_EQ(juce::String(sub->data.SG_NAME),
-                  control_generators::nameFor(*o, c.control));
+        EXPECT_EQ(juce::String(sub->data.SG_NAME), control_generators::nameFor(*o, c.control));
         if (c.control == SGC_RATE)
             EXPECT_EQ(juce::String(sub->data.SG_NAME), "LFO Rate:Voice");
         const Ids replies = replyIds();

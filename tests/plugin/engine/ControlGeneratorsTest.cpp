@@ -180,11 +180,14 @@ TEST(ControlGeneratorKinds, FollowTheControlAndTheOwnersProcValue)
         int unit;
     };
     const Case cases[] = {
-        {SGC_IN, 0, 33},     {SGC_RATE, 0, owner.getSyncKind()}, {SGC_REC, 0, 47},
-        {SGC_MIXER, 15, 42}, {SGC_MIXER, 14, 41},                {SGC_MIXER, 16, 41},
-        {SGC_MIXER, 3, 8},   {SGC_OTHER, 0, 33},                 {SGC_OTHER, 30, 33},
-        {SGC_OTHER, 4, 8},   {SGC_OTHER, 12, 14},                {SGC_OTHER, 16, 12},
-        {SGC_OTHER, 26, 11}, {SGC_OTHER, 27, 70},                {SGC_OTHER, 1, 7},
+        {SGC_IN, 0, 33},     {SGC_RATE, 0, owner.getSyncKind()},
+        {SGC_REC, 0, 47},    {SGC_MIXER, 15, 42},
+        {SGC_MIXER, 14, 41}, {SGC_MIXER, 16, 41},
+        {SGC_MIXER, 3, 8},   {SGC_OTHER, 0, 33},
+        {SGC_OTHER, 30, 33}, {SGC_OTHER, 4, 8},
+        {SGC_OTHER, 12, 14}, {SGC_OTHER, 16, 12},
+        {SGC_OTHER, 26, 11}, {SGC_OTHER, 27, 70},
+        {SGC_OTHER, 1, 7},
     };
     for (const Case& c : cases)
         EXPECT_EQ(control_generators::unitFor(*withProc(c.proc), c.control), c.unit)
