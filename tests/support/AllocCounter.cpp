@@ -10,6 +10,9 @@ namespace
 
 std::atomic<long> nbrAllocs{0};
 std::atomic<long> nbrFrees{0};
+// The allocations of this thread: a block path is measured on the thread that runs it, whatever
+// the framework's or the worker's threads allocate meanwhile.
+thread_local long nbrAllocsHere = 0;
 // The allocations on this thread until the one that fails, or -1.
 thread_local long failCountdown = -1;
 thread_local bool failHappened = false;
@@ -22,6 +25,7 @@ void countAllocation()
         throw std::bad_alloc();
     }
     nbrAllocs.fetch_add(1, std::memory_order_relaxed);
+    ++nbrAllocsHere;
 }
 
 void release(void* p) noexcept
@@ -40,6 +44,7 @@ void* allocate(size_t size)
     if (p == nullptr)
     {
         nbrAllocs.fetch_sub(1, std::memory_order_relaxed);
+        --nbrAllocsHere;
         throw std::bad_alloc();
     }
     return p;
@@ -58,6 +63,7 @@ void* allocateAligned(size_t size, std::align_val_t al)
     if (p == nullptr)
     {
         nbrAllocs.fetch_sub(1, std::memory_order_relaxed);
+        --nbrAllocsHere;
         throw std::bad_alloc();
     }
     return p;
@@ -70,7 +76,7 @@ namespace testsupport
 
 long allocationCount()
 {
-    return nbrAllocs.load();
+    return nbrAllocsHere;
 }
 
 long liveAllocationCount()

@@ -8,12 +8,12 @@
 namespace testsupport
 {
 
-// Allocations so far, on any thread.
+// Allocations so far on this thread.
 long allocationCount();
 // Allocations not freed yet, on any thread.
 long liveAllocationCount();
 
-// Allocations while this scope is open.
+// Allocations on this thread while this scope is open.
 class AllocCounter
 {
 public:

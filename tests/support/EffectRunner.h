@@ -2,6 +2,7 @@
 // events queued with set() go with the next block.
 #pragma once
 
+#include "dsp/framework/PluginPoolHostMini.h"
 #include "dsp/framework/piapi/PluginEvent.h"
 #include "dsp/framework/piapi/PluginInterface.h"
 #include "dsp/framework/piapi/ProcInfo.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <random>
 #include <vector>
 
 namespace testsupport
@@ -88,6 +90,56 @@ inline Signal sineWave(double hz, double rate, size_t len, double amp = 0.5)
 inline double decibels(double ratio)
 {
     return 20.0 * std::log10(std::max(ratio, 1e-20));
+}
+
+// One effect on the test host with its runner, reset at a rate for blocks of up to 64 samples;
+// parameters of the first slot set in their natural units.
+template <class Fx> struct EffectRig
+{
+    explicit EffectRig(double rate) : fx(host), run(fx) { fx.reset(rate, 64, latency); }
+
+    void setNat(int index, double nat)
+    {
+        run.set(index, float(fx.getDesc().getParamInfo(0, index).convNatToNrm(nat)));
+    }
+
+    mfx::PluginPoolHostMini host;
+    Fx fx;
+    EffectRunner run;
+    int latency = -1;
+};
+
+// Uniform white noise in [-amp, amp], the same for the same seed.
+inline Signal whiteNoise(size_t len, unsigned seed, float amp = 0.5f)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> val(-amp, amp);
+    Signal s(len);
+    for (float& x : s)
+        x = val(rng);
+    return s;
+}
+
+// Seconds for a fall of 60 dB of an impulse response, from the slope of its backward-integrated
+// energy between -5 and -35 dB.
+inline double decayTime60(const Signal& y, double rate)
+{
+    std::vector<double> tail(y.size() + 1, 0.0);
+    for (size_t i = y.size(); i-- > 0;)
+        tail[i] = tail[i + 1] + double(y[i]) * y[i];
+    size_t a = 0, b = 0;
+    for (size_t i = 0; i < y.size(); ++i)
+    {
+        const double db = 10 * std::log10(tail[i] / tail[0] + 1e-300);
+        if (a == 0 && db < -5)
+            a = i;
+        if (db < -35)
+        {
+            b = i;
+            break;
+        }
+    }
+    return b > a ? 2.0 * double(b - a) / rate : 0.0;
 }
 
 } // namespace testsupport

@@ -1,5 +1,5 @@
-// Keeps every test of this binary away from the user's own application-data and desktop
-// folders: before any test runs, the redirect variable points at a fresh temporary folder
+// Keeps every test (or benchmark) of this binary away from the user's own application-data and
+// desktop folders: before any of them runs, the redirect variable points at a fresh temporary folder
 // (unless the caller already set one), and the folder is removed at exit.
 #include "plugin/appdata/AppDataLocations.h"
 

@@ -21,13 +21,6 @@ constexpr int ofsVar1 = 8;
 constexpr int ofsVar2 = 9;
 constexpr int ofsPhaseSet = 10;
 
-bool takeFlag(fstb::util::NotificationFlagInterface& f, bool force)
-{
-    const bool raised = f.isSet();
-    f.clear();
-    return raised || force;
-}
-
 } // namespace
 
 void LfoParamGroups::observe(ParamStateSet& params, int speedIndex, int blockBase,
@@ -57,16 +50,16 @@ void LfoParamGroups::raiseAll()
 bool LfoParamGroups::update(const ParamStateSet& params, dsp::ctrl::lfo::LfoModule* const lfos[],
                             int nbrLfos, bool force)
 {
-    if (!takeFlag(flagL, force))
+    if (!fstb::util::takeFlag(flagL, force))
         return false;
     const auto nat = [&](int o) { return params.getValNat(base + o); };
-    if (takeFlag(flagSpeed, force))
+    if (fstb::util::takeFlag(flagSpeed, force))
     {
         const double period = 1.0 / params.getValNat(speed);
         for (int k = 0; k < nbrLfos; ++k)
             lfos[k]->setPeriod(period);
     }
-    if (takeFlag(flagShape, force))
+    if (fstb::util::takeFlag(flagShape, force))
     {
         for (int k = 0; k < nbrLfos; ++k)
         {
@@ -76,13 +69,13 @@ bool LfoParamGroups::update(const ParamStateSet& params, dsp::ctrl::lfo::LfoModu
         }
     }
     bool phaseSet = false;
-    if (takeFlag(flagPhase, force))
+    if (fstb::util::takeFlag(flagPhase, force))
     {
         const double p = nat(ofsPhaseSet);
         lfos[0]->setPhase(p >= 1.0 ? 0.0 : p);
         phaseSet = true;
     }
-    if (takeFlag(flagHold, force))
+    if (fstb::util::takeFlag(flagHold, force))
     {
         for (int k = 0; k < nbrLfos; ++k)
         {
@@ -92,7 +85,7 @@ bool LfoParamGroups::update(const ParamStateSet& params, dsp::ctrl::lfo::LfoModu
             lfos[k]->setPolarity(nat(ofsPolarity) >= 0.5);
         }
     }
-    if (takeFlag(flagWave, force))
+    if (fstb::util::takeFlag(flagWave, force))
     {
         const int label = int(std::nearbyint(float(nat(ofsWaveform))));
         const int type = dsp::ctrl::lfo::LfoModule::typeFromWaveformLabel(label);

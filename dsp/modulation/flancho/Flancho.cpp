@@ -372,13 +372,7 @@ void Flancho::updateParams(bool force)
     if (!flagMaster.isSet() && !force)
         return;
     flagMaster.clear();
-    const auto take = [force](fstb::util::NotificationFlagCascadeSingle& f)
-    {
-        const bool set = f.isSet() || force;
-        f.clear();
-        return set;
-    };
-    if (take(flagOvrspl))
+    if (fstb::util::takeFlag(flagOvrspl, force))
     {
         const bool on = natOn(paramOversampling);
         if (on != ovrspl)
@@ -388,18 +382,18 @@ void Flancho::updateParams(bool force)
             setChannelRates();
         }
     }
-    if (take(flagSpeed))
+    if (fstb::util::takeFlag(flagSpeed, force))
     {
         const double period = 1 / nat(paramSpeed);
         for (FlanchoChn& c : chn)
             c.setPeriod(period);
     }
-    if (take(flagDelay))
+    if (fstb::util::takeFlag(flagDelay, force))
     {
         for (FlanchoChn& c : chn)
             c.setCentreDelay(nat(paramDelay));
     }
-    if (take(flagDepthFdbk))
+    if (fstb::util::takeFlag(flagDepthFdbk, force))
     {
         // The right channel sweeps three quarters as deep.
         const double depth = nat(paramDepth);
@@ -409,23 +403,23 @@ void Flancho::updateParams(bool force)
             chn[i].setFeedback(nat(paramFeedback));
         }
     }
-    if (take(flagWaveform))
+    if (fstb::util::takeFlag(flagWaveform, force))
     {
         for (FlanchoChn& c : chn)
             c.setWaveform(natInt(paramWaveform), nat(paramShape));
     }
-    if (take(flagVoices))
+    if (fstb::util::takeFlag(flagVoices, force))
     {
         for (FlanchoChn& c : chn)
             c.setNbrVoices(natInt(paramNbrVoices));
     }
-    if (take(flagPhaseSet))
+    if (fstb::util::takeFlag(flagPhaseSet, force))
     {
         const double p = std::min(0.999, nat(paramPhaseSet));
         for (FlanchoChn& c : chn)
             c.setPhase(p);
     }
-    if (take(flagMix))
+    if (fstb::util::takeFlag(flagMix, force))
     {
         mix = float(nat(paramMix));
         for (FlanchoChn& c : chn)

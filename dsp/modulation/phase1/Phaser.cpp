@@ -61,13 +61,7 @@ void Phaser::updateParams(bool force)
     if (!flagRoot.isSet() && !force)
         return;
     flagRoot.clear();
-    const auto take = [force](fstb::util::NotificationFlagInterface& f)
-    {
-        const bool raised = f.isSet() || force;
-        f.clear();
-        return raised;
-    };
-    if (take(flagA))
+    if (fstb::util::takeFlag(flagA, force))
     {
         for (PhaserVoice& v : voices)
         {
@@ -76,28 +70,28 @@ void Phaser::updateParams(bool force)
             v.setDepth(natInt(paramDepth));
         }
     }
-    if (take(flagB))
+    if (fstb::util::takeFlag(flagB, force))
     {
         for (PhaserVoice& v : voices)
             v.setFeedback(float(nat(paramFeedback)), float(nat(paramColour)));
     }
-    if (take(flagC))
+    if (fstb::util::takeFlag(flagC, force))
     {
         for (PhaserVoice& v : voices)
             v.setBandPass(float(nat(paramBpFreq)), float(nat(paramBpQ)));
     }
-    if (take(flagD))
+    if (fstb::util::takeFlag(flagD, force))
     {
         mix = float(nat(paramMix));
         monoMixed = natOn(paramMonoMix);
         stereoMode = std::clamp(natInt(paramStereoMix), 0, 2);
     }
-    if (take(flagE))
+    if (fstb::util::takeFlag(flagE, force))
     {
         for (PhaserVoice& v : voices)
             v.setPhaseSet(float(nat(paramPhaseSet)));
     }
-    if (take(flagF))
+    if (fstb::util::takeFlag(flagF, force))
     {
         for (PhaserVoice& v : voices)
             v.setAllPassDelay(float(nat(paramApDelay)), float(nat(paramApCoef)));

@@ -69,20 +69,14 @@ void Platitude::updateParams(bool force)
     if (!flagMaster.isSet() && !force)
         return;
     flagMaster.clear();
-    const auto take = [force](fstb::util::NotificationFlagCascadeSingle& f)
-    {
-        const bool set = f.isSet() || force;
-        f.clear();
-        return set;
-    };
     const double top = 0.4999 * sampleFreq;
-    if (take(flagLevels))
+    if (fstb::util::takeFlag(flagLevels, force))
     {
         levels[Level_DRY].target = float(nat(paramDry));
         levels[Level_EARLY].target = float(nat(paramEarly));
         levels[Level_DIFFUSE].target = float(nat(paramDiffuse));
     }
-    if (take(flagEarly))
+    if (fstb::util::takeFlag(flagEarly, force))
     {
         const int predelay = int(std::lround(nat(paramPredelay) * sampleFreq));
         for (int c = 0; c < 2; ++c)
@@ -93,24 +87,24 @@ void Platitude::updateParams(bool force)
         }
         early[1].blendWith(early[0], nat(paramEarlyDepth));
     }
-    if (take(flagInput))
+    if (fstb::util::takeFlag(flagInput, force))
     {
         tank.setOutputBand(std::min(top, nat(paramInLowCut)), std::min(top, nat(paramInHighCut)));
         tank.setInputDiffusion(float(nat(paramInDiffusion)));
     }
-    if (take(flagTankFilter))
+    if (fstb::util::takeFlag(flagTankFilter, force))
     {
         tank.setDampingBand(std::min(top, nat(paramTankLowCut)),
                             std::min(top, nat(paramTankHighCut)));
         tank.setTankDiffusion(float(nat(paramTankDiffusion)));
     }
-    if (take(flagTankDecay))
+    if (fstb::util::takeFlag(flagTankDecay, force))
     {
         tank.setDecay(float(nat(paramDecay)));
         tank.setRoomSize(float(nat(paramRoomSize)));
         tank.setPitch(float(nat(paramPitch)), natInt(paramPitchMode) != 0);
     }
-    if (take(flagFreezeFlush))
+    if (fstb::util::takeFlag(flagFreezeFlush, force))
     {
         tank.setFreeze(natInt(paramFreeze) != 0);
         const bool flush = natInt(paramFlush) != 0;

@@ -16,4 +16,13 @@ public:
     virtual void set() = 0;
 };
 
+// Whether a parameter group needs its update (its flag was raised, or every group is forced),
+// lowering the flag.
+inline bool takeFlag(NotificationFlagInterface& flag, bool force)
+{
+    const bool raised = flag.isSet() || force;
+    flag.clear();
+    return raised;
+}
+
 } // namespace fstb::util

@@ -1,7 +1,6 @@
 // The stereo echo: the echo's time to the sample, the level of successive echoes, ping-pong,
 // the channel link, the feedback band and a mono input feeding both lines.
 #include "dsp/modulation/dly1/Delay.h"
-#include "dsp/framework/PluginPoolHostMini.h"
 #include "tests/support/EffectRunner.h"
 #include "tests/support/FlushToZero.h"
 #include "tests/support/TestSignals.h"
@@ -17,20 +16,7 @@ namespace
 using mfx::pi::dly1::Delay;
 using namespace testsupport;
 
-struct Rig
-{
-    explicit Rig(double rate) : fx(host), run(fx) { fx.reset(rate, 64, latency); }
-
-    void setNat(int index, double nat)
-    {
-        run.set(index, float(fx.getDesc().getParamInfo(0, index).convNatToNrm(nat)));
-    }
-
-    mfx::PluginPoolHostMini host;
-    Delay fx;
-    EffectRunner run;
-    int latency = -1;
-};
+using Rig = EffectRig<Delay>;
 
 size_t argMaxAbs(const Signal& s, size_t from, size_t to)
 {

@@ -2,7 +2,6 @@
 // delay (read from the output by correlation with a noise input), the right channel's sweep, the
 // voices' gain, and the shortest delays with the strongest feedback.
 #include "dsp/modulation/flancho/Flancho.h"
-#include "dsp/framework/PluginPoolHostMini.h"
 #include "tests/support/EffectRunner.h"
 #include "tests/support/FlushToZero.h"
 #include "tests/support/TestSignals.h"
@@ -12,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 namespace
 {
@@ -20,30 +18,7 @@ namespace
 using mfx::pi::flancho::Flancho;
 using namespace testsupport;
 
-struct Rig
-{
-    explicit Rig(double rate) : fx(host), run(fx) { fx.reset(rate, 64, latency); }
-
-    void setNat(int index, double nat)
-    {
-        run.set(index, float(fx.getDesc().getParamInfo(0, index).convNatToNrm(nat)));
-    }
-
-    mfx::PluginPoolHostMini host;
-    Flancho fx;
-    EffectRunner run;
-    int latency = -1;
-};
-
-Signal noise(size_t len, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> val(-0.5f, 0.5f);
-    Signal s(len);
-    for (float& x : s)
-        x = val(rng);
-    return s;
-}
+using Rig = EffectRig<Flancho>;
 
 // The delay, in samples, of the wet part of out around sample at: the lag in [lo, hi] at which
 // out - in / 2 (the wet half at mix 0.5) best matches the input.
@@ -120,7 +95,7 @@ TEST(Flancho, DepthSweepsTheNotchWithTheSpeedsPeriodAndTheRightChannelFollowsAQu
     const double rate = 48000.0;
     Rig r(rate);
     r.setNat(Flancho::paramSpeed, 1.0);
-    const Signal in = noise(size_t(2.5 * rate), 3);
+    const Signal in = whiteNoise(size_t(2.5 * rate), 3);
     const auto out = r.run.run(in, 1, 2, 64);
 
     const size_t period = size_t(rate);

@@ -1,7 +1,6 @@
 // The comb and all-pass reverb: the first arrival at each rate, the decay against the
 // reflectivity, freeze, the band filter's switch and its edges at low rates, the width matrix.
 #include "dsp/modulation/fv/Freeverb.h"
-#include "dsp/framework/PluginPoolHostMini.h"
 #include "tests/support/EffectRunner.h"
 #include "tests/support/FlushToZero.h"
 #include "tests/support/TestSignals.h"
@@ -10,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 namespace
 {
@@ -18,20 +16,7 @@ namespace
 using mfx::pi::fv::Freeverb;
 using namespace testsupport;
 
-struct Rig
-{
-    explicit Rig(double rate) : fx(host), run(fx) { fx.reset(rate, 64, latency); }
-
-    void setNat(int index, double nat)
-    {
-        run.set(index, float(fx.getDesc().getParamInfo(0, index).convNatToNrm(nat)));
-    }
-
-    mfx::PluginPoolHostMini host;
-    Freeverb fx;
-    EffectRunner run;
-    int latency = -1;
-};
+using Rig = EffectRig<Freeverb>;
 
 size_t firstNonZero(const Signal& s)
 {
@@ -39,38 +24,6 @@ size_t firstNonZero(const Signal& s)
         if (s[i] != 0.0f)
             return i;
     return s.size();
-}
-
-Signal noise(size_t len, unsigned seed, float amp)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> val(-amp, amp);
-    Signal s(len);
-    for (float& x : s)
-        x = val(rng);
-    return s;
-}
-
-// Seconds for the energy of the impulse response, integrated backwards, to fall from -5 dB to
-// -35 dB, times two: the time a fall of 60 dB takes at that slope.
-double decayTime(const Signal& y, double rate)
-{
-    std::vector<double> tail(y.size() + 1, 0.0);
-    for (size_t i = y.size(); i-- > 0;)
-        tail[i] = tail[i + 1] + double(y[i]) * y[i];
-    size_t a = 0, b = 0;
-    for (size_t i = 0; i < y.size(); ++i)
-    {
-        const double db = 10 * std::log10(tail[i] / tail[0] + 1e-300);
-        if (a == 0 && db < -5)
-            a = i;
-        if (db < -35)
-        {
-            b = i;
-            break;
-        }
-    }
-    return b > a ? 2.0 * double(b - a) / rate : 0.0;
 }
 
 // With "Level Dry" 0 the first sound of an impulse is the shortest comb's first pass: 1116 a
@@ -115,7 +68,7 @@ TEST(Freeverb, DecayTimeGrowsWithTheReflectivity)
         r.setNat(Freeverb::paramReflectivity, rf);
         Signal in(size_t(6 * rate), 0.0f);
         in[0] = 1.0f;
-        const double t = decayTime(r.run.run(in, 1, 1, 64)[0], rate);
+        const double t = decayTime60(r.run.run(in, 1, 1, 64)[0], rate);
         EXPECT_GT(t, prev * 1.2) << rf;
         prev = t;
     }
@@ -130,7 +83,7 @@ TEST(Freeverb, FreezeHoldsTheLevelAndTakesNoNewInput)
     const double rate = 44100.0;
     const size_t second = size_t(rate);
     const size_t freezeAt = 64 * 690; // the first block after one second
-    Signal voice = noise(11 * second, 7, 0.5f);
+    Signal voice = whiteNoise(11 * second, 7, 0.5f);
     Signal silenceAfter = voice;
     std::fill(silenceAfter.begin() + long(freezeAt), silenceAfter.end(), 0.0f);
     std::vector<Signal> outs;
@@ -177,7 +130,7 @@ TEST(Freeverb, BandFilterSwitchAndEdgesAtLowRates)
     const double rate = 22050.0;
     Rig r(rate);
     r.setNat(Freeverb::paramLowCut, 100.0);
-    const auto out = r.run.run(noise(size_t(2 * rate), 3, 0.5f), 1, 2, 64);
+    const auto out = r.run.run(whiteNoise(size_t(2 * rate), 3, 0.5f), 1, 2, 64);
     float peak = 0;
     for (const Signal& s : out)
         for (float x : s)
@@ -190,7 +143,7 @@ TEST(Freeverb, WidthMatrix)
 {
     FlushToZero ftz;
     const double rate = 44100.0;
-    std::vector<Signal> in = {noise(8820, 1, 0.5f), Signal(8820, 0.0f)};
+    std::vector<Signal> in = {whiteNoise(8820, 1, 0.5f), Signal(8820, 0.0f)};
     for (double width : {0.0, 1.0})
     {
         Rig r(rate);

@@ -1,7 +1,6 @@
 // The plate reverb as a whole: decay time against the decay coefficient, freeze and flush, the
 // level glides, the mono mix, a clear, and low sample rates.
 #include "dsp/modulation/verb2/Platitude.h"
-#include "dsp/framework/PluginPoolHostMini.h"
 #include "dsp/framework/piapi/PluginEvent.h"
 #include "tests/support/EffectRunner.h"
 #include "tests/support/FlushToZero.h"
@@ -11,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 namespace
 {
@@ -19,14 +17,10 @@ namespace
 using mfx::pi::verb2::Platitude;
 using namespace testsupport;
 
-struct Rig
+struct Rig : EffectRig<Platitude>
 {
-    explicit Rig(double rate) : fx(host), run(fx) { fx.reset(rate, 64, latency); }
+    using EffectRig::EffectRig;
 
-    void setNat(int index, double nat)
-    {
-        run.set(index, float(fx.getDesc().getParamInfo(0, index).convNatToNrm(nat)));
-    }
     // Only the diffuse field, at 0 dB.
     void diffuseOnly()
     {
@@ -53,44 +47,7 @@ struct Rig
         }
         return out;
     }
-
-    mfx::PluginPoolHostMini host;
-    Platitude fx;
-    EffectRunner run;
-    int latency = -1;
 };
-
-Signal noise(size_t len, unsigned seed, float amp)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> val(-amp, amp);
-    Signal s(len);
-    for (float& x : s)
-        x = val(rng);
-    return s;
-}
-
-// Seconds for a fall of 60 dB, from the slope of the backward-integrated energy between -5 and
-// -35 dB.
-double decayTime(const Signal& y, double rate)
-{
-    std::vector<double> tail(y.size() + 1, 0.0);
-    for (size_t i = y.size(); i-- > 0;)
-        tail[i] = tail[i + 1] + double(y[i]) * y[i];
-    size_t a = 0, b = 0;
-    for (size_t i = 0; i < y.size(); ++i)
-    {
-        const double db = 10 * std::log10(tail[i] / tail[0] + 1e-300);
-        if (a == 0 && db < -5)
-            a = i;
-        if (db < -35)
-        {
-            b = i;
-            break;
-        }
-    }
-    return b > a ? 2.0 * double(b - a) / rate : 0.0;
-}
 
 // At 48 kHz: about 1.4 s at 0.3, 2.0 s at 0.5 and 5.4 s at 0.8 (recorded as properties).
 TEST(Platitude, DecayTimeGrowsWithTheDecayCoefficient)
@@ -106,7 +63,7 @@ TEST(Platitude, DecayTimeGrowsWithTheDecayCoefficient)
         r.setNat(Platitude::paramDecay, d);
         Signal in(size_t(12 * rate), 0.0f);
         in[0] = 1.0f;
-        const double t = decayTime(r.run.run(in, 1, 2, 64)[0], rate);
+        const double t = decayTime60(r.run.run(in, 1, 2, 64)[0], rate);
         RecordProperty("t60_at_" + std::to_string(int(d * 10)), std::to_string(t));
         EXPECT_GT(t, prev * 1.2) << d;
         prev = t;
@@ -125,7 +82,7 @@ TEST(Platitude, FreezeHoldsTheFieldAndFlushEmptiesIt)
     const size_t thawAt = 64 * 10500; // 14 s
     // Noise in the band of a voice (a tone would beat as the delays move), then silence from
     // 100 ms into the freeze in one of the two runs: the input fades out over about 10 ms.
-    Signal in = noise(15 * sec, 5, 0.5f);
+    Signal in = whiteNoise(15 * sec, 5, 0.5f);
     const float a = 1 - std::exp(-2 * float(M_PI) * 1500 / float(rate));
     float lp1 = 0, lp2 = 0;
     for (float& x : in)
@@ -210,7 +167,7 @@ TEST(Platitude, MonoOutputMixesTheReflectionsAtHalfGain)
 {
     FlushToZero ftz;
     const double rate = 44100.0;
-    const Signal in = noise(size_t(0.5 * rate), 2, 0.5f);
+    const Signal in = whiteNoise(size_t(0.5 * rate), 2, 0.5f);
     std::vector<Signal> outs;
     for (int nbrOut : {1, 2, 0})
     {
@@ -239,7 +196,7 @@ TEST(Platitude, ClearEmptiesTheField)
     Rig r(rate);
     r.setNat(Platitude::paramDecay, 0.8);
     r.setNat(Platitude::paramDiffuse, 1.0);
-    const Signal voice = noise(size_t(rate), 9, 0.5f);
+    const Signal voice = whiteNoise(size_t(rate), 9, 0.5f);
     const double before =
         rms(r.run.run(voice, 1, 2, 64)[0], size_t(0.5 * rate), size_t(0.5 * rate));
     r.run.push(mfx::piapi::PluginEvent::makeReset(false, true));
@@ -257,7 +214,7 @@ TEST(Platitude, LowRatesStayStable)
     {
         Rig r(rate);
         r.setNat(Platitude::paramDecay, 0.9);
-        const auto out = r.run.run(noise(size_t(3 * rate), 4, 0.5f), 1, 2, 64);
+        const auto out = r.run.run(whiteNoise(size_t(3 * rate), 4, 0.5f), 1, 2, 64);
         float peak = 0;
         for (const Signal& s : out)
             for (float x : s)
