@@ -103,7 +103,8 @@ TEST_F(Handed, OnlyAWrittenPresetIsAnnounced)
     EXPECT_EQ(saved[0].text, "Handed Save");
 
     // A folder, a relative path and no path write nothing and announce nothing.
-    for (const char* path : {presets().getFullPathName().toRawUTF8(), "relative.txt", ""})
+    const juce::String folder = presets().getFullPathName();
+    for (const char* path : {folder.toRawUTF8(), "relative.txt", ""})
         send(CommandId::savePreset, GeneratorAddress::zero(), 1, 0, 0.0f, nullptr, path);
     exchange();
     EXPECT_EQ(replyIds(), Ids{});
