@@ -882,17 +882,17 @@ void EditorCommands::onSavePreset(PostedCommand& c)
 {
     const juce::File file = fileOf(c.block);
     const bool written = processor.savePresetFile(file, c.ints[0] == 1);
-    // Only a written file is announced.
-    char* name = nullptr;
+    // Only a written file is announced; the name is freed with the work when it goes unused.
+    std::unique_ptr<char[], void (*)(char*)> name(nullptr, &freeTextBlock);
     if (written && file.getFileNameWithoutExtension().isNotEmpty())
-        name = makeTextBlock(file.getFileNameWithoutExtension().toRawUTF8(), textBlockBytes);
+        name.reset(makeTextBlock(file.getFileNameWithoutExtension().toRawUTF8(), textBlockBytes));
     VexoAudioProcessor& p = processor;
     processor.handToEngine(handedStep(*this, &c,
-                                      [&p, name]() noexcept
+                                      [&p, name = std::move(name)]() mutable noexcept
                                       {
                                           if (name != nullptr)
                                               p.postBlock(0, ReplyId::presetSaved,
-                                                          GeneratorAddress::zero(), name);
+                                                          GeneratorAddress::zero(), name.release());
                                       }));
 }
 

@@ -236,6 +236,21 @@ TEST_F(Replies, EachCommandAnswersWithItsOwnReplies)
     }
 }
 
+TEST(CommandTable, EveryIdOfTheRangeButTheGapsHasItsRow)
+{
+    using Road = EditorCommands::Road;
+    for (int32_t id = CommandId::first - 1; id <= CommandId::last + 1; ++id)
+    {
+        const bool command =
+            id >= CommandId::first && id <= CommandId::last && id != 1008 && id != 1040;
+        EXPECT_EQ(EditorCommands::roadOf(id) != Road::none, command) << id;
+    }
+    for (int32_t id :
+         {CommandId::writePreference, CommandId::pushParametersToHost, CommandId::loadPreset,
+          CommandId::savePreset, CommandId::setPresetName, CommandId::setControlGenerator})
+        EXPECT_EQ(EditorCommands::roadOf(id), Road::messageThread) << id;
+}
+
 TEST_F(Replies, ASelectionOpensAndEndsWithTheRootsReplies)
 {
     ShapeGenerator& g = generatorWithLibrary(3);
