@@ -1,0 +1,79 @@
+// What the editor's commands cost the block that carries them out, against BM_ProcessorBlock, a
+// whole 512-sample block through the processor in the same run (HostParameterBench.cpp); the
+// counter "block_share" is the part of one 512-sample block at 44.1 kHz that the step takes.
+// - BM_SettingCommandsInOneExchange: an exchange that takes 64 setting commands (grid, pencil,
+//   snap) out of the inbound ring and carries them out.
+// - BM_ControlGeneratorAttachAndDetach: attaching a modulation generator to a control of the
+//   built-in definition's first structure generator and detaching it again, each with the
+//   rebuild of the tree that the gate holder applies.
+
+#include "plugin/VexoAudioProcessor.h"
+#include "plugin/engine/ControlGenerators.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+constexpr double rate = 44100.0;
+constexpr int blockSize = 512;
+constexpr int commandsPerExchange = 64;
+
+void countBlockShare(benchmark::State& state)
+{
+    state.counters["block_share"] =
+        benchmark::Counter(double(state.iterations()) * blockSize / rate,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_SettingCommandsInOneExchange(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    VexoAudioProcessor processor;
+    const ShapeGenerator& g = *processor.root->structureGenerators->front();
+    const GeneratorAddress a{g.data.ID_RK, g.data.ID_LV, g.data.ID_FX, g.data.ID_SG};
+    const int32_t ids[] = {CommandId::setGridX, CommandId::setPencilMode, CommandId::setGridSnap,
+                           CommandId::setGridY};
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int i = 0; i < commandsPerExchange; ++i)
+        {
+            auto* r = new PostedCommand();
+            r->kind = 1;
+            r->id = ids[i % 4];
+            r->address = a;
+            r->ints[0] = i % 16;
+            processor.fromEditor().push(r);
+        }
+        state.ResumeTiming();
+        MessageScope scope(processor.commandExchange().gate());
+        processor.commandExchange().exchangeCommands(true);
+    }
+    countBlockShare(state);
+}
+BENCHMARK(BM_SettingCommandsInOneExchange);
+
+void BM_ControlGeneratorAttachAndDetach(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    VexoAudioProcessor processor;
+    ShapeGenerator* owner = processor.root->structureGenerators->front();
+    const GeneratorAddress a{owner->data.ID_RK, owner->data.ID_LV, owner->data.ID_FX,
+                             owner->data.ID_SG};
+    for (auto _ : state)
+    {
+        MessageScope scope(processor.commandExchange().gate());
+        ShapeGenerator* o = processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
+        processor.setControlGenerator(*o, SGC_RATE, true);
+        o = processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
+        processor.setControlGenerator(*o, SGC_RATE, false);
+        state.PauseTiming();
+        processor.commandExchange().dropRepliesWithoutEditor();
+        state.ResumeTiming();
+    }
+    countBlockShare(state);
+}
+BENCHMARK(BM_ControlGeneratorAttachAndDetach);
+
+} // namespace
