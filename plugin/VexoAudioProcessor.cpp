@@ -277,27 +277,57 @@ namespace
 {
 // What a new editor starts from: the view settings and the view snapshots of the display list
 // as it stands (its own replies; the exchange of the block, or of the hand-over when no audio
-// runs, sends them).
+// runs, sends them), and the state the editor shows, copied out of the engine side here and
+// handed to the editor when the work comes back to the message thread.
 class EditorOpening : public EngineWork
 {
 public:
-    explicit EditorOpening(VexoAudioProcessor& p) : processor(p) {}
+    EditorOpening(VexoAudioProcessor& p, std::function<void(const EditorOpeningState&)> f)
+        : processor(p), opened(std::move(f))
+    {
+    }
+
     void apply() noexcept override
     {
-        if (processor.root == nullptr)
+        EngineNode* root = processor.root.get();
+        if (root == nullptr)
             return;
-        processor.root->lockModeCopy = processor.lockMode;
-        processor.root->postViewSettings(true, false);
+        state.presetName = root->presetName;
+        state.modified = root->presetBarByte1018 != 0;
+        state.helpOpen = root->presetBarByte1015 != 0;
+        state.settingsOpen = root->presetBarByte1016 != 0;
+        state.meterMode = root->presetBarInt1017;
+        if (root->restoredState != 0)
+        {
+            state.presetName = root->restoredPresetName;
+            state.modified = true;
+            processor.editorHeight = root->restoredEditorHeight;
+        }
+        state.editorHeight = processor.editorHeight;
+        state.lockMode = processor.lockMode;
+        std::memcpy(state.instanceName, root->instanceName, sizeof(state.instanceName));
+        state.instanceName[sizeof(state.instanceName) - 1] = '\0';
+
+        root->lockModeCopy = processor.lockMode;
+        root->postViewSettings(true, false);
+    }
+
+    void completed() override
+    {
+        if (opened)
+            opened(state);
     }
 
 private:
     VexoAudioProcessor& processor;
+    std::function<void(const EditorOpeningState&)> opened;
+    EditorOpeningState state;
 };
 } // namespace
 
-void VexoAudioProcessor::announceEditor()
+void VexoAudioProcessor::announceEditor(std::function<void(const EditorOpeningState&)> opened)
 {
-    handToEngine(std::make_unique<EditorOpening>(*this));
+    handToEngine(std::make_unique<EditorOpening>(*this, std::move(opened)));
 }
 
 void VexoAudioProcessor::allocateWorkBuffer(int maximumBlockSize)

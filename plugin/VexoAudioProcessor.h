@@ -13,6 +13,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,6 +21,21 @@
 class ShapeGeneratorEngine;
 class StateSnapshot;
 struct ParamMapEntry;
+
+// What a new editor starts from, copied out of the engine side when the editor opens.
+struct EditorOpeningState
+{
+    static constexpr int nameSize = 128;
+
+    juce::String presetName;
+    bool modified = false;
+    bool helpOpen = false;
+    bool settingsOpen = false;
+    int meterMode = 0;
+    int lockMode = -1;
+    int editorHeight = 0; // 0: none stored
+    char instanceName[nameSize] = {};
+};
 
 // The plug-in's processor: owns the processing tree and everything the audio thread works on.
 //
@@ -116,8 +132,11 @@ public:
     void captureState(StateSnapshot& snapshot, bool forHost);
     // The header of this instance's preset files: the root's instance name and "_PRESET".
     juce::String presetHeader();
-    // Message thread, from createEditor: the replies that a new editor starts from.
-    void announceEditor();
+    // Message thread, from createEditor: the replies that a new editor starts from (the view
+    // settings and snapshots), and the preset-bar state, lock mode and height it shows, which
+    // `opened` receives on the message thread once the engine side has given them (at once while
+    // no audio runs).
+    void announceEditor(std::function<void(const EditorOpeningState&)> opened = {});
 
     CommandRing& toEditor() { return exchange.toEditor(); }
     CommandRing& fromEditor() { return exchange.fromEditor(); }

@@ -1,41 +1,292 @@
 #include "gui/shell/VexoAudioProcessorEditor.h"
 
+#include "engine/io/BoundedReader.h"
+#include "engine/io/FileReplace.h"
+#include "gui/mainview/VEXO_OPENGL_FINAL_FX.h"
+#include "gui/shapeeditor/VEXO_SG_EDITOR_COMMON.h"
+#include "gui/shell/GuiClock.h"
+#include "gui/shell/VEXO_GUI_MAIN.h"
+#include "gui/shell/VEXO_GUI_PRESET.h"
 #include "plugin/VexoAudioProcessor.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+// Used when the system reports no display at all (no display server).
+constexpr int fallbackDisplayHeight = 768;
+// The editor is the main view (width / division high) plus the preset bar, which is this high
+// per 2000 pixels of width.
+constexpr double barHeightPer2000 = 68.0;
+constexpr int minEditorHeight = 200;
+// Audio counts as running while the last block started at most this long ago.
+constexpr uint32_t audioStopMs = 1000;
+// A height file holds at most a few digits; anything longer is not one.
+constexpr size_t maxHeightFileBytes = 64;
+
+// The root's division of the window: fixed once the content definition has loaded, which
+// happens while the processor is built, so reading it here races with nothing.
+float screenDivisionOf(const VexoAudioProcessor& p)
+{
+    const float d =
+        p.root != nullptr ? p.root->lockProportion : VEXO_GUI_MAIN::defaultScreenDivision;
+    return std::isfinite(d) && d > 0.0f ? d : VEXO_GUI_MAIN::defaultScreenDivision;
+}
+
+int smallestUserAreaHeight()
+{
+    int h = 0;
+    for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
+        if (d.userArea.getWidth() > 0 && d.userArea.getHeight() > 0)
+            h = h == 0 ? d.userArea.getHeight() : std::min(h, d.userArea.getHeight());
+    return h > 0 ? h : fallbackDisplayHeight;
+}
+} // namespace
 
 VexoAudioProcessorEditor::VexoAudioProcessorEditor(VexoAudioProcessor& p)
     : juce::AudioProcessorEditor(p), processor(p)
 {
-    setSize(960, 600);
+    setLookAndFeel(&lookAndFeel);
+
+    const int hMin = smallestUserAreaHeight();
+
+    gui = std::make_unique<VEXO_GUI_MAIN>();
+    addAndMakeVisible(*gui);
+
+    const float d = screenDivisionOf(processor);
+    const double width = double(hMin) * double(1.618f) * double(0.9f);
+    setBounds(getX(), getY(), int(width), int(width / double(d)));
+
+    constrainer.setMinimumOnscreenAmounts(1, 1, 1, 1);
+    setConstrainer(&constrainer);
+    setResizable(true, true);
+
+    gui->setBounds(0, 0, getWidth(), int(double(getWidth()) / double(d)));
+
+    aspect = std::max(2000.0 / (2000.0 / double(d) + barHeightPer2000), 0.0);
+    constrainer.setFixedAspectRatio(aspect);
+    const int minW = int(aspect * double(minEditorHeight));
+    constrainer.setSizeLimits(minW, minEditorHeight, std::max(constrainer.getMaximumWidth(), minW),
+                              std::max(constrainer.getMaximumHeight(), minEditorHeight));
+
+    setStoredHeight(loadLastEditorHeight());
+
+    audioRunning = true;
+    startTimer(tickMs);
+
+    lastTickTime = GuiClock::now();
+    holdCountdown = -1;
+    const auto corner = getScreenPosition();
+    displayKey = corner.x * corner.y + corner.x + corner.y;
 }
 
 VexoAudioProcessorEditor::~VexoAudioProcessorEditor()
 {
-    // Nothing consumes the replies any more; the next blocks drop theirs as they go.
+    stopTimer();
+    // The components' last queued records are gathered and freed with the batches: they are not
+    // sent.
+    dispatchRepliesAndCollectCommands();
+    discardUnseenBatch(incoming);
+    discardUnseenBatch(outgoing);
+    discardUnseenBatch(spill);
+    gui.reset();
+    curveTable.reset();
+    setLookAndFeel(nullptr);
+    // Nothing consumes the replies any more: the processor stops sending them, and what it left
+    // in the ring is freed.
     processor.commandExchange().editorClosed();
+    if (heightPending)
+        saveLastEditorHeight(lastPostedHeight);
 }
 
-void VexoAudioProcessorEditor::paint(juce::Graphics& g)
+void VexoAudioProcessorEditor::setStoredHeight(int h)
 {
-    g.fillAll(juce::Colours::black);
+    const int w = getWidth();
+    if (h == -1)
+        setBounds(getX(), getY(), w, int(double(w) / aspect));
+    else
+        setBounds(getX(), getY(), int(double(h) * aspect), h);
+}
+
+void VexoAudioProcessorEditor::takeCurveTable(std::unique_ptr<CurveTable> table)
+{
+    curveTable = std::move(table);
+    gui->setCurveTable(curveTable.get());
+}
+
+void VexoAudioProcessorEditor::resized()
+{
+    if (gui != nullptr)
+        gui->setBounds(0, 0, getWidth(), getHeight());
 }
 
 void VexoAudioProcessorEditor::timerCallback()
 {
-    if (processor.beingDestroyed.load())
-        return;
-    // Replies have no consumer yet in this plain window: take, count and free them.
-    PostedCommand* record = nullptr;
-    while (processor.toEditor().pop(record))
+    audioRunning = exchangeWithProcessor();
+    const uint32_t now = GuiClock::now();
+
+    if (holdCountdown >= 0)
     {
-        ++received[record->id];
-        discardUnseenCommand(record);
+        holdCountdown -= int(now - lastTickTime);
+        if (holdCountdown < 0)
+        {
+            holdCountdown = -1;
+            gui->setViewRedrawHold(false);
+        }
+    }
+
+    gui->bindHostParameters(processor.hostParameters);
+    gui->setAudioRunning(audioRunning);
+
+    const int height = getHeight();
+    if (height != lastPostedHeight)
+    {
+        lastPostedHeight = height;
+        gui->postInt(1, CommandId::setEditorHeight, GeneratorAddress::zero(), height);
+        heightPending = true;
+        heightChangedAt = now;
+    }
+    if (heightPending && now - heightChangedAt >= heightSettleMs)
+    {
+        heightPending = false;
+        saveLastEditorHeight(height);
+    }
+
+    if (const auto* display =
+            juce::Desktop::getInstance().getDisplays().getDisplayForRect(getScreenBounds()))
+    {
+        const int x = display->userArea.getX();
+        const int y = display->userArea.getY();
+        const int key = y * y + (x + y) * (x + y);
+        if (key != displayKey)
+        {
+            displayKey = key;
+            holdCountdown = redrawHoldMs;
+            gui->setViewRedrawHold(true);
+        }
+    }
+
+    lastTickTime = now;
+}
+
+bool VexoAudioProcessorEditor::exchangeWithProcessor()
+{
+    if (processor.beingDestroyed.load() || processor.isSuspended())
+        return false;
+
+    discardUnseenBatch(incoming); // empty after every exchange; this only guards it
+    CommandRing& in = processor.toEditor();
+    const int64_t n = in.pending();
+    for (int64_t i = 0; i < n; ++i)
+    {
+        PostedCommand* r = nullptr;
+        if (in.pop(r) && r != nullptr)
+            incoming.push_back(r);
+    }
+
+    applyFloodGuard(incoming, spill);
+
+    discardUnseenBatch(outgoing);
+    dispatchRepliesAndCollectCommands();
+    // Consumed or not: the dispatcher detached what it kept or freed, the rest goes here.
+    discardUnseenBatch(incoming);
+
+    CommandRing& out = processor.fromEditor();
+    const size_t fits = std::min(outgoing.size(), size_t(std::max<int64_t>(out.freeSpace(), 0)));
+    for (size_t i = 0; i < outgoing.size(); ++i)
+    {
+        PostedCommand* r = outgoing[i];
+        if (i < fits && r != nullptr && r->live != 0 && out.push(r))
+            continue;
+        discardUnseenCommand(r);
+    }
+    outgoing.clear();
+
+    GuiClock::refresh();
+    const uint32_t t = juce::Time::getMillisecondCounter();
+    return uint32_t(t - processor.lastBlockMs.load()) <= audioStopMs;
+}
+
+void VexoAudioProcessorEditor::dispatchRepliesAndCollectCommands()
+{
+    moveCommandsTo(outgoing);
+
+    gui->handleProcessorReplies(&incoming);
+    if (VEXO_SG_EDITOR_COMMON* shapes = gui->shapeEditor())
+    {
+        if (shapes->shownPage == VEXO_SG_EDITOR_COMMON::Page::library)
+        {
+            if (auto* load = shapes->libraryPanel())
+                load->handleReplies(&incoming);
+        }
+        else if (auto* props = shapes->toolPanel())
+        {
+            props->handleReplies(&incoming);
+        }
+    }
+
+    gui->moveCommandsTo(outgoing);
+    if (VEXO_SG_EDITOR_COMMON* shapes = gui->shapeEditor())
+    {
+        shapes->moveCommandsTo(outgoing);
+        if (auto* props = shapes->toolPanel())
+            props->moveCommandsTo(outgoing);
+        if (auto* load = shapes->libraryPanel())
+            load->moveCommandsTo(outgoing);
+    }
+    if (auto* view = gui->mainView())
+        view->moveCommandsTo(outgoing);
+    if (auto* bar = gui->presetBar())
+    {
+        bar->moveCommandsTo(outgoing);
+        bar->settingsPage.moveCommandsTo(outgoing);
     }
 }
 
-int VexoAudioProcessorEditor::repliesReceived(int32_t id) const
+void VexoAudioProcessorEditor::saveLastEditorHeight(int height) const
 {
-    const auto it = received.find(id);
-    return it != received.end() ? it->second : 0;
+    // A write waits for the disk; the file that already holds the height is left as it is.
+    if (height < minStoredHeight || height > maxStoredHeight || loadLastEditorHeight() == height)
+        return;
+    const juce::String text(height);
+    replaceFileContents(processor.appFolders().preferencesFolder().getChildFile(heightFileName),
+                        text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+int VexoAudioProcessorEditor::loadLastEditorHeight() const
+{
+    const juce::File file = processor.appFolders().preferencesFolder().getChildFile(heightFileName);
+    juce::MemoryBlock data;
+    if (BoundedReader::readFile(file, maxHeightFileBytes, data) != BoundedReader::Refusal::none)
+        return -1;
+    const juce::String text = data.toString().trim();
+    if (text.isEmpty() || !text.containsOnly("0123456789") || text.length() > 4)
+        return -1;
+    const int h = text.getIntValue();
+    return h >= minStoredHeight && h <= maxStoredHeight ? h : -1;
+}
+
+void VexoAudioProcessorEditor::applyOpeningState(const EditorOpeningState& s)
+{
+    VEXO_GUI_PRESET* bar = gui->presetBar();
+    bar->setPresetNameBuffers(s.instanceName);
+    gui->setPresetHeaderName(s.instanceName);
+    std::memcpy(gui->mainView()->nameText, gui->getPresetHeaderName(),
+                sizeof(gui->mainView()->nameText));
+    bar->setViewModeAndReloadList(s.presetName, s.modified, s.helpOpen, s.settingsOpen, s.meterMode,
+                                  s.lockMode + 1);
+    for (int i = 0; i < 4; ++i)
+        gui->mainView()->lockModeFlags[i] = s.lockMode == i;
+    if (s.editorHeight != 0)
+        setStoredHeight(s.editorHeight);
+}
+
+void VexoAudioProcessorEditor::applyPreference(int index, bool value)
+{
+    gui->presetBar()->settingsPage.setRowOn(index, value);
+    gui->shapeEditor()->applySetting(index, value, false);
+    gui->mainView()->applySetting(index, value);
 }
 
 juce::AudioProcessorEditor* VexoAudioProcessor::createEditor()
@@ -45,12 +296,20 @@ juce::AudioProcessorEditor* VexoAudioProcessor::createEditor()
     auto* editor = new VexoAudioProcessorEditor(*this);
     editor->takeCurveTable(std::make_unique<CurveTable>(curveTable));
 
-    for (int index = 0; index < numPreferences; ++index)
-        readPreference(index);
+    // The engine side gives the preset-bar state, lock mode and height through the hand-over,
+    // and posts the view settings and snapshots, so that they reach the editor before its first
+    // tick while no audio runs, and with the next block while it does.
+    announceEditor(
+        [safe = juce::Component::SafePointer<VexoAudioProcessorEditor>(editor)](
+            const EditorOpeningState& state)
+        {
+            if (safe != nullptr)
+                safe->applyOpeningState(state);
+        });
 
-    // The engine posts the editor's first replies through the hand-over: at the next block while
-    // audio runs, else at once, so that they reach the editor before its first tick.
-    announceEditor();
+    for (int index = 0; index < numPreferences; ++index)
+        editor->applyPreference(index, readPreference(index));
+
     editor->timerCallback();
     return editor;
 }

@@ -45,21 +45,22 @@ bool carriesRecordPayload(int32_t id)
     switch (id)
     {
     case ReplyId::nodeViews:        // the list; the snapshots in it are the consumer's
+    case ReplyId::libraryShape:     // a shape
     case ReplyId::generatorDisplay: // a shape
-    case ReplyId::currentShape:
+    case ReplyId::viewShape:        // a shape
+    case ReplyId::generatorState:   // a generator
+    case ReplyId::generatorCopy:    // a generator
+    case ReplyId::libraryShapeCopy: // a shape
+    case ReplyId::currentShape:     // a shape
     case ReplyId::editSnapshot:
-    case ReplyId::libraryShape: // a shape
-    case ReplyId::libraryShapeCopy:
-    case CommandId::insertShape:
+    case CommandId::insertShape: // a shape
     case CommandId::replaceLibrary:
     case CommandId::setShape:
     case CommandId::setEditedShape:
     case CommandId::setShapeResampled:
     case CommandId::keepEditedShape:
     case CommandId::appendShape:
-    case ReplyId::generatorState: // a generator copy
-    case ReplyId::generatorCopy:
-    case CommandId::pasteLibrary:
+    case CommandId::pasteLibrary: // a generator
         return true;
     default:
         return false;

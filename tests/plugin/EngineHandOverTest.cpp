@@ -4,6 +4,8 @@
 #include "plugin/VexoAudioProcessor.h"
 
 #include "engine/units/FxUnit.h"
+#include "gui/mainview/VEXO_OPENGL_FINAL_FX.h"
+#include "gui/shell/VEXO_GUI_MAIN.h"
 #include "gui/shell/VexoAudioProcessorEditor.h"
 #include "plugin/params/ParamMapEntry.h"
 #include "tests/support/TestSignals.h"
@@ -113,14 +115,17 @@ TEST_F(HandOver, WhileAudioRunsTheNextBlockApplies)
 }
 
 // A new editor's first replies come through the hand-over: at once while no audio runs, so that
-// its first tick has them, else with the next block's exchange.
+// its first tick has them, else with the next block's exchange. The view settings (505) start
+// the short fade-in, the node views (510) fill the main view's elements.
 TEST_F(HandOver, EditorOpeningRepliesArriveWithOrWithoutAudio)
 {
+    const auto opened = [](VexoAudioProcessorEditor& e) {
+        return e.mainGui().getWindowFade() <= 1.05f && e.mainGui().mainView()->getNumElements() > 0;
+    };
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
         auto& ours = dynamic_cast<VexoAudioProcessorEditor&>(*editor);
-        EXPECT_EQ(ours.repliesReceived(ReplyId::viewSettings), 1);
-        EXPECT_EQ(ours.repliesReceived(ReplyId::nodeViews), 1);
+        EXPECT_TRUE(opened(ours));
         processor.editorBeingDeleted(editor.get());
     }
 
@@ -128,11 +133,10 @@ TEST_F(HandOver, EditorOpeningRepliesArriveWithOrWithoutAudio)
     block();
     std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
     auto& ours = dynamic_cast<VexoAudioProcessorEditor&>(*editor);
-    EXPECT_EQ(ours.repliesReceived(ReplyId::nodeViews), 0);
+    EXPECT_FALSE(opened(ours));
     block();
     ours.timerCallback();
-    EXPECT_EQ(ours.repliesReceived(ReplyId::viewSettings), 1);
-    EXPECT_EQ(ours.repliesReceived(ReplyId::nodeViews), 1);
+    EXPECT_TRUE(opened(ours));
     processor.editorBeingDeleted(editor.get());
 }
 
@@ -167,7 +171,9 @@ private:
 // The voice sings into the chain, the host's FREEZE parameter holds it, then silence follows.
 // Meanwhile the message thread opens and closes the editor, pushes the values to the host and
 // hands over work, again and again. No block is left untouched, nothing resets the tree after
-// the first block, and the frozen voice holds at a steady level to the end.
+// the first block, and the frozen voice holds at a steady level to the end. REVERB MIX stands at
+// 0, as in the other freeze tests, so that the level is the freeze's alone: the Ambrelo's tail
+// would otherwise decide it, for as long as nothing cuts it short.
 TEST(HandOverWhileAudioRuns, EditorAndPushesLeaveTheHeldFreezeHolding)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -180,6 +186,12 @@ TEST(HandOverWhileAudioRuns, EditorAndPushesLeaveTheHeldFreezeHolding)
     processor.prepareToPlay(rate, blockSize);
     juce::AudioProcessorParameter* freeze = processor.getParameters()[0];
     ASSERT_EQ(freeze->getName(64), "FREEZE");
+    juce::AudioProcessorParameter* reverbMix = nullptr;
+    for (auto* p : processor.getParameters())
+        if (p->getName(64) == "REVERB MIX")
+            reverbMix = p;
+    ASSERT_NE(reverbMix, nullptr);
+    reverbMix->setValue(0.0f);
 
     std::vector<float> out(size_t(totalBlocks) * blockSize);
     std::atomic<int> blocksDone{0};

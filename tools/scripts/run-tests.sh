@@ -2,15 +2,22 @@
 # Builds everything and runs every test: the unit tests under AddressSanitizer/UBSan/LeakSanitizer
 # and under ThreadSanitizer, a minute of fuzzing of each reader of outside input (the content
 # definition, the host state and preset files), the Windows deliverables cross-built and checked
-# under wine64, and the release build (unit, end-to-end through the built plug-ins).
+# under wine64, and the release build (unit, end-to-end through the built plug-ins, the editor
+# through the built VST3 on a virtual display).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 bash tools/scripts/install-deps.sh
 jobs=$(nproc)
-# The unit test binaries, one per layer, and their ctest labels.
+# The unit test binaries, one per layer, and their ctest labels. The editor's in-process tests
+# (tests/gui: replies, exchange, teardown, opening and closing while audio runs) are part of the
+# processor binary.
 unit_targets="corvane_dsp_tests corvane_commands_tests corvane_engine_tests corvane_processor_tests"
 unit_labels="dsp|commands|engine|processor"
+# The editor through the built VST3 on a virtual display (label gui), in each sanitizer build too:
+# the plug-in and the host that opens it are built with the sanitizer, and the host fails when
+# the sanitizer reports.
+gui_target="corvane_gui_e2e_tests"
 
 run_ctest() {
     ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 900 "${@:2}"
@@ -19,14 +26,14 @@ run_ctest() {
 echo "== address sanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=address \
       -DCORVANE_BENCHMARKS=OFF
-cmake --build build-asan --target $unit_targets
-ASAN_OPTIONS=detect_leaks=1 run_ctest build-asan -L "$unit_labels"
+cmake --build build-asan --target $unit_targets $gui_target
+ASAN_OPTIONS=detect_leaks=1 run_ctest build-asan -L "$unit_labels|gui"
 
 echo "== thread sanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=thread \
       -DCORVANE_BENCHMARKS=OFF
-cmake --build build-tsan --target $unit_targets
-run_ctest build-tsan -L "$unit_labels"
+cmake --build build-tsan --target $unit_targets $gui_target
+run_ctest build-tsan -L "$unit_labels|gui"
 
 # A minute of each reader under libFuzzer (its own small clang build): two minutes in all.
 echo "== fuzz"

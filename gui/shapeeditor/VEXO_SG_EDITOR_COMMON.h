@@ -1,0 +1,122 @@
+#pragma once
+
+#include "engine/shapes/EditSnapshot.h"
+#include "engine/shapes/EditableShape.h"
+#include "engine/shapes/Shape.h"
+#include "plugin/commands/PostCommand.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class CurveTable;
+class ShapeGenerator;
+
+// The shape editor and its parts, for now plain components that keep what the editor shell
+// hands them; the curve editor's drawing, the tools and the library browser come later.
+
+class VEXO_SG_EDITOR_CURVE_GL : public juce::Component
+{
+public:
+    // Every edit value back to its initial value.
+    void resetEditState();
+    void setRedrawHold(bool hold);
+
+    int viewState[2] = {0, 0};
+    float editZoom = 1.0f; // the one edit value that starts at 1
+    int editTool = 0;
+    bool editDragging = false;
+    std::unique_ptr<EditableShape> currentShape;
+    std::unique_ptr<EditableShape> incomingShape;
+    bool incomingPresent = false;
+    std::unique_ptr<EditableShape> undoCopy;
+    bool redrawHold = false;
+    bool frameRequest = false;
+    float fade = 1.0f;
+    CurveTable* curveTable = nullptr;
+};
+
+class VEXO_SG_EDITOR_PROPS_LABEL : public juce::Component
+{
+public:
+    juce::String text;
+    float fade = 0.0f;
+    bool fadingOut = false;
+};
+
+// Shape-editor replies for the thumbnails (502..504), handled by the shown panel.
+class ShapeThumbnailReplies
+{
+public:
+    void handleReplies(std::vector<PostedCommand*>* batch);
+
+    std::vector<std::unique_ptr<Shape>> thumbnails;
+    int flashed = -1;
+};
+
+class VEXO_SG_EDITOR_PROPS : public juce::Component,
+                             public POST_COMMAND,
+                             public ShapeThumbnailReplies
+{
+public:
+    VEXO_SG_EDITOR_PROPS();
+    void handleCommandMessage(int id) override;
+    void refreshControls() { ++controlRefreshes; }
+
+    VEXO_SG_EDITOR_PROPS_LABEL label;
+    float fade = 1.0f;
+    bool blockSelectTool = false;
+    int controlRefreshes = 0;
+};
+
+class VEXO_SG_EDITOR_LOAD : public juce::Component,
+                            public POST_COMMAND,
+                            public ShapeThumbnailReplies
+{
+};
+
+class VEXO_SG_EDITOR_COMMON : public juce::Component, public POST_COMMAND
+{
+public:
+    enum class Page
+    {
+        tools,
+        library
+    };
+
+    VEXO_SG_EDITOR_COMMON();
+    ~VEXO_SG_EDITOR_COMMON() override;
+
+    void resized() override;
+    void paint(juce::Graphics& g) override;
+
+    void bindShapeGenerator(ShapeGenerator* generator);
+    ShapeGenerator* boundGenerator() const { return generator; }
+    // Reloads the generator's current shape into the curve editor; the undo copy goes when the
+    // shape index changed.
+    void selectShape();
+    void markCurveChanged() { ++curveChanges; }
+    void updateRunState(const EditSnapshot& snapshot);
+    void applySetting(int index, bool value, bool notify);
+    bool setting(int index) const { return index >= 0 && index < 12 && settings[size_t(index)]; }
+
+    VEXO_SG_EDITOR_CURVE_GL* curveEditor() { return curve.get(); }
+    VEXO_SG_EDITOR_PROPS* toolPanel() { return props.get(); }
+    VEXO_SG_EDITOR_LOAD* libraryPanel() { return load.get(); }
+
+    Page shownPage = Page::tools;
+    int currentShapeIndex = 0;
+    float curveWidthShare = 0.75f;
+    EditSnapshot runState;
+    int curveChanges = 0;
+    int restartNotices = 0;
+
+private:
+    ShapeGenerator* generator = nullptr;
+    std::unique_ptr<VEXO_SG_EDITOR_CURVE_GL> curve;
+    std::unique_ptr<VEXO_SG_EDITOR_PROPS> props;
+    std::unique_ptr<VEXO_SG_EDITOR_LOAD> load;
+    std::array<bool, 12> settings{};
+};

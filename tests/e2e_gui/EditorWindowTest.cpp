@@ -1,0 +1,193 @@
+// The editor of the built VST3, opened by a host application (tools/guihost) on a virtual X
+// display with Mesa's software OpenGL and seen through screenshots of the whole screen: the
+// size it opens at, the areas of the preset bar and the main view, and a host resize.
+// tools/scripts/with-xvfb.sh provides the display; ctest runs this binary under it (label gui).
+
+#include "gui/mainview/VEXO_OPENGL_FINAL_FX.h"
+#include "gui/shell/VEXO_GUI_PRESET.h"
+#include "plugin/appdata/AppFolders.h"
+#include "tools/hostkit/HostKit.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr const char* heightFileName = "last_resized_H.txt";
+// The screenshot comes well after the window's fade: the first view settings start a fade of a
+// third of a second.
+constexpr int settleMs = 1500;
+
+struct Size
+{
+    int w = 0, h = 0;
+};
+
+struct HostRun
+{
+    bool ok = false;
+    juce::String output;
+    std::vector<Size> editor; // one per "report" step
+    std::vector<int> blocks;  // audio blocks run, one per "report" step
+    int displayHeight = 0;    // the smallest user area
+};
+
+class EditorWindow : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+    hostkit::AppDataRoot appdata{juce::File(), true};
+    juce::File outFolder = juce::File::createTempFile("corvane-gui-shots");
+
+    ~EditorWindow() override { outFolder.deleteRecursively(); }
+
+    juce::File out() const { return outFolder; }
+    juce::File heightFile() const
+    {
+        return AppFolders(AppDataLocations::underRoot(appdata.folder()))
+            .preferencesFolder()
+            .getChildFile(heightFileName);
+    }
+
+    HostRun host(const juce::StringArray& steps)
+    {
+        juce::StringArray args{CORVANE_GUIHOST_PATH,
+                               "--out",
+                               out().getFullPathName(),
+                               "--appdata",
+                               appdata.folder().getFullPathName(),
+                               "--audio"};
+        args.addArray(steps);
+        juce::ChildProcess child;
+        HostRun run;
+        if (!child.start(args))
+            return run;
+        run.output = child.readAllProcessOutput();
+        run.ok = child.waitForProcessToFinish(60000) && child.getExitCode() == 0;
+        juce::StringArray lines;
+        lines.addLines(out().getChildFile("report.txt").loadFileAsString());
+        for (const auto& line : lines)
+        {
+            auto t = juce::StringArray::fromTokens(line, " ", "");
+            if (t[0] == "editor")
+                run.editor.push_back({t[1].getIntValue(), t[2].getIntValue()});
+            else if (t[0] == "blocks")
+                run.blocks.push_back(t[1].getIntValue());
+            else if (t[0] == "display" && t[4].getIntValue() > 0)
+                run.displayHeight = run.displayHeight == 0
+                                        ? t[4].getIntValue()
+                                        : std::min(run.displayHeight, t[4].getIntValue());
+        }
+        return run;
+    }
+
+    juce::Image shot(const juce::String& name) const
+    {
+        return juce::ImageFileFormat::loadFrom(out().getChildFile(name + ".png"));
+    }
+};
+
+double aspectRatio()
+{
+    return 2000.0 / (2000.0 / 6.5 + 68.0);
+}
+
+bool near(juce::Colour c, juce::uint32 argb)
+{
+    const juce::Colour want(argb);
+    return std::abs(int(c.getRed()) - int(want.getRed())) <= 2 &&
+           std::abs(int(c.getGreen()) - int(want.getGreen())) <= 2 &&
+           std::abs(int(c.getBlue()) - int(want.getBlue())) <= 2;
+}
+
+// Samples the rows [y0, y1) across the editor's width (clear of the resize corner) and counts
+// the pixels that are not the colour.
+int offColour(const juce::Image& img, int y0, int y1, int width, juce::uint32 argb)
+{
+    int off = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 2; x < width - 24; x += 7)
+            off += near(img.getPixelAt(x, y), argb) ? 0 : 1;
+    return off;
+}
+
+// The bar on top and the view below it, at the heights of the layout: the view is width / 6.5
+// high at the bottom, the bar takes the rest (at most an eighth of the width); nothing of the
+// editor outside its size.
+void expectBarAndView(const juce::Image& img, Size editor)
+{
+    ASSERT_TRUE(img.isValid());
+    const int viewH = int(float(editor.w) / 6.5f);
+    int barH = editor.h - viewH;
+    if (float(editor.w) / float(barH) < 8.0f)
+        barH = int(float(editor.w) * 0.125f);
+    const juce::uint32 bar = VEXO_GUI_PRESET::standInColour;
+    const juce::uint32 view = VEXO_OPENGL_FINAL_FX::standInColour;
+    EXPECT_EQ(offColour(img, 0, barH, editor.w, bar), 0) << "bar rows 0.." << barH;
+    EXPECT_EQ(offColour(img, editor.h - viewH, editor.h, editor.w, view), 0)
+        << "view rows " << editor.h - viewH << ".." << editor.h;
+    EXPECT_TRUE(near(img.getPixelAt(editor.w / 2, barH - 1), bar));
+    EXPECT_TRUE(near(img.getPixelAt(editor.w / 2, editor.h - viewH), view));
+    if (editor.h < img.getHeight())
+    {
+        EXPECT_TRUE(near(img.getPixelAt(editor.w / 2, editor.h), 0xff000000));
+    }
+    if (editor.w < img.getWidth())
+    {
+        EXPECT_TRUE(near(img.getPixelAt(editor.w, editor.h / 2), 0xff000000));
+    }
+}
+
+TEST_F(EditorWindow, OpensAtTheHeightOfTheDisplayAndResizesKeepingTheLayout)
+{
+    const HostRun run = host({"report", "wait:" + juce::String(settleMs), "shot:open", "height:250",
+                              "wait:400", "report", "shot:resized"});
+    ASSERT_TRUE(run.ok) << run.output;
+    ASSERT_EQ(run.editor.size(), 2u);
+    ASSERT_GT(run.displayHeight, 0);
+
+    // From the smallest display: the width 1.618 * 0.9 of its height (the host's aspect
+    // constraint may round it by a pixel), the height by the aspect ratio of view and bar.
+    const int width = int(double(run.displayHeight) * double(1.618f) * double(0.9f));
+    const Size opened = run.editor[0];
+    EXPECT_NEAR(opened.w, width, 2);
+    EXPECT_EQ(opened.h, int(double(width) / aspectRatio()));
+    expectBarAndView(shot("open"), opened);
+
+    const Size resized = run.editor[1];
+    EXPECT_EQ(resized.h, 250);
+    EXPECT_NEAR(resized.w, 250.0 * aspectRatio(), 2.0);
+    expectBarAndView(shot("resized"), resized);
+    EXPECT_EQ(heightFile().loadFileAsString(), "250");
+}
+
+TEST_F(EditorWindow, OpensAtTheStoredHeight)
+{
+    ASSERT_TRUE(heightFile().replaceWithText("300"));
+    const HostRun run = host({"wait:" + juce::String(settleMs), "report", "shot:open"});
+    ASSERT_TRUE(run.ok) << run.output;
+    ASSERT_EQ(run.editor.size(), 1u);
+    EXPECT_EQ(run.editor[0].h, 300);
+    EXPECT_NEAR(run.editor[0].w, 300.0 * aspectRatio(), 2.0);
+    expectBarAndView(shot("open"), run.editor[0]);
+}
+
+// Twenty editors opened and closed while the host's audio thread runs blocks; the last one
+// still opens whole, and the blocks went on throughout.
+TEST_F(EditorWindow, OpensAndClosesTwentyTimesWhileAudioRuns)
+{
+    juce::StringArray steps{"report"};
+    for (int i = 0; i < 20; ++i)
+        steps.addArray({"wait:60", "close", "wait:10", "open"});
+    steps.addArray({"report", "wait:" + juce::String(settleMs), "report", "shot:reopened"});
+    const HostRun run = host(steps);
+    ASSERT_TRUE(run.ok) << run.output;
+    ASSERT_EQ(run.editor.size(), 3u);
+    ASSERT_EQ(run.blocks.size(), 3u);
+    EXPECT_GT(run.blocks[1] - run.blocks[0], 100);
+    EXPECT_GT(run.blocks[2], run.blocks[1]);
+    EXPECT_EQ(run.editor[2].h, run.editor[0].h);
+    expectBarAndView(shot("reopened"), run.editor[2]);
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// The editor opened and closed again and again while the audio thread runs blocks, with the
+// message loop running every timer (editor, root container, views, the processor's hand-over):
+// no record is lost or freed twice, no block is left untouched. The sanitizer builds run it for
+// leaks and races.
+
+#include "gui/shell/VexoAudioProcessorEditor.h"
+
+#include "gui/mainview/VEXO_OPENGL_FINAL_FX.h"
+#include "gui/shell/VEXO_GUI_MAIN.h"
+#include "plugin/VexoAudioProcessor.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+
+TEST(EditorLifetime, OpenAndCloseTwentyTimesWhileAudioRuns)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    VexoAudioProcessor processor;
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 128;
+    processor.prepareToPlay(rate, blockSize);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio(
+        [&]
+        {
+            juce::MidiBuffer midi;
+            juce::AudioBuffer<float> b(2, blockSize);
+            for (int k = 0; !stop.load(); ++k)
+            {
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const float x = testsupport::harmonicVoice(double(k * blockSize + i), rate);
+                    b.setSample(0, i, x);
+                    b.setSample(1, i, x);
+                }
+                processor.processBlock(b, midi);
+                ++blocks;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+
+    int sawElements = 0;
+    for (int round = 0; round < 20; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        testsupport::runMessageLoopFor(40);
+        auto& ours = dynamic_cast<VexoAudioProcessorEditor&>(*editor);
+        sawElements += ours.mainGui().mainView()->getNumElements() > 0 ? 1 : 0;
+        // Replies keep coming up to the moment it goes.
+        processor.editorBeingDeleted(editor.get());
+        editor.reset();
+        testsupport::runMessageLoopFor(5);
+    }
+    stop = true;
+    audio.join();
+
+    EXPECT_GT(blocks.load(), 100);
+    EXPECT_EQ(processor.untouchedBlocks.load(), 0);
+    EXPECT_FALSE(processor.commandExchange().editorIsOpen());
+    // Every editor got its view snapshots through the hand-over while audio ran.
+    EXPECT_EQ(sawElements, 20);
+}
+
+} // namespace
