@@ -22,6 +22,11 @@ corvane_glob(engine_sources engine)
 add_library(corvane_engine STATIC ${engine_sources})
 target_link_libraries(corvane_engine PUBLIC corvane_dsp corvane_commands corvane_juce_headers)
 corvane_warnings(corvane_engine)
+# JUCE's code comes with the final binary: the plug-in's shared code (plugin/CMakeLists.txt) or
+# corvane_juce for tests and tools. A JUCE class that only this layer uses (the audio-file writers
+# of its exports) must be found after the layer on the link line.
+target_link_libraries(corvane_engine INTERFACE
+    "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:corvane_juce>")
 
 # Processor core: the processor, the engine tree, parameters, content, application data.
 corvane_glob(processor_sources plugin)

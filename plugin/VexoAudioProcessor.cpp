@@ -87,6 +87,13 @@ VexoAudioProcessor::VexoAudioProcessor()
     previousPosition = makeDefaultPosition();
     previousPosition.bpm = 0.0;
 
+    exportPlaces.desktop = folders.desktopFolder();
+    exportPlaces.fallback = folders.where().applicationData.getChildFile(AppFolders::brandName)
+                                .getChildFile(AppFolders::productName)
+                                .getChildFile(ExportPlaces::fallbackFolderName);
+    exportPlaces.exportFolderPreference =
+        folders.preferencesPath().getChildFile(Preferences::fileName(prefExportPath));
+
     createEngine();
     exchange.clearCommandBatches();
 
@@ -153,6 +160,7 @@ void VexoAudioProcessor::createEngine()
 {
     root = std::make_unique<EngineNode>(0, 0, -1, &curveTable, &generatorEngines, hostParameters);
     root->worker = &backgroundWorker;
+    root->exportPlaces = &exportPlaces;
     lastTickMs = juce::Time::getMillisecondCounter();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/io/ExportPlaces.h"
 #include "engine/shapes/CurveTable.h"
 #include "engine/worker/BackgroundWorker.h"
 #include "plugin/appdata/AppFolders.h"
@@ -246,6 +247,8 @@ private:
 
     AppFolders folders;
     Preferences preferences{folders};
+    // Where the units' takes are exported; lent to the tree, read on the export threads.
+    ExportPlaces exportPlaces;
     CommandExchange exchange{*this};
     WorkTimer workTimer{*this};
     EditorCommands editorCommands{*this};

@@ -167,10 +167,20 @@ void snapToGrid(float& value, float min, float max, int n)
     const float nf = static_cast<float>(n);
     const float inv = 1.0f / nf;
     float r = std::floor(nf * value + 0.5f) * inv;
+    // A line outside the bounds gives way to the first line inside them; with no line inside,
+    // to the bound nearest to it (not the far one, which would throw the value across).
     if (r < min)
+    {
         r = std::floor(nf * min + 0.99999899f) * inv;
+        if (r > max)
+            r = min;
+    }
     else if (r > max)
+    {
         r = std::floor(nf * max) * inv;
+        if (r < min)
+            r = max;
+    }
     value = clampLowerFirst(r, min, max);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CurveTable;
+struct FxServices;
 
 // The argument forms in which a binding hands a parameter to its object.
 namespace fxbind
@@ -37,6 +38,8 @@ inline int32_t choiceOf(const FxParamBlock& p, int n)
 //   resetHistory(T&)                      clear its delay or reverb history
 //   process(T&, FxBlockCall&) -> double   run one block; the result of the freeze machines
 //   spectrumBands(T&, out, frozen)        the 32-band display, where the type has one
+//   attach(T&, services)                  lend it the processor's worker and export places
+//                                         (where the tree is built, not per block)
 //
 // process has no default: every binding states its object's argument list.
 struct FxBinding
@@ -50,6 +53,7 @@ struct FxBinding
     }
     template <class T> static void resetHistory(T&) {}
     template <class T> static bool spectrumBands(T&, float*, bool&) { return false; }
+    template <class T> static void attach(T&, const FxServices&) {}
 };
 
 // The binding of the types without DSP object: every step does nothing.

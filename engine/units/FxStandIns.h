@@ -173,6 +173,8 @@ public:
     void clear() { ++clearCalls; }
     void mute() { ++clearCalls; }
     void init() { ++initCalls; }
+    // The services of the exporting types; a stand-in exports nothing.
+    template <typename... A> void setServices(A&&...) { ++serviceCalls; }
     void setUpstreamValue(double v) { upstreamValue = v; }
     // The freeze engines' per-block context.
     void setBlockContext(void* context)
@@ -184,6 +186,7 @@ public:
     // The distortion's display hand-over; a stand-in makes no display.
     template <class Target> void handOverDisplay(Target&) {}
     float getRecordIndicator() const { return recordIndicator; }
+    bool takeFailureReport() { return false; }
     bool getSpectrumBands(float*, bool&) const { return false; }
 
     template <typename... A> Result process(float* left, float* right, A&&... args)
@@ -210,6 +213,7 @@ public:
     int rateCalls = 0;
     int clearCalls = 0;
     int initCalls = 0;
+    int serviceCalls = 0;
     double upstreamValue = 0.0;
     void* blockContext = nullptr;
     int contextCalls = 0;
@@ -228,8 +232,6 @@ public:
         using FxPassThroughStandIn<kind, result>::FxPassThroughStandIn;                            \
     };
 FX_STAND_IN(FilterModuleStandIn, 1, void)       // FilterModule
-FX_STAND_IN(VolumeModuleStandIn, 6, void)       // VolumeModule
 FX_STAND_IN(LiveControlModuleStandIn, 9, void)  // LiveControlModule
 FX_STAND_IN(NoiseBleachModuleStandIn, 12, void) // NoiseBleachModule
-FX_STAND_IN(YrxSlotRecorderStandIn, 13, void)   // YrxSlotRecorder
 #undef FX_STAND_IN

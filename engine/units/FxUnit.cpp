@@ -133,7 +133,14 @@ void FxUnit::createParamGenerators()
 void FxUnit::createEffect(double rate, int latencyIn, CurveTable* curves)
 {
     dsp.create(objectRate(rate), curves);
+    dsp.attach(services);
     setSampleRate(rate, latencyIn);
+}
+
+void FxUnit::attachServices(const FxServices& lent)
+{
+    services = lent;
+    dsp.attach(services);
 }
 
 void FxUnit::setSampleRate(double rate, int latencyIn)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/units/FxServices.h"
 #include "engine/units/FxUnitDsp.h"
 #include "plugin/commands/PostCommand.h"
 
@@ -58,6 +59,10 @@ public:
                         int32_t offset, int32_t hostLatency, float* recordIndicator, int32_t count,
                         void* blockContext = nullptr);
 
+    // Lends the DSP object (and any made later by prepare) the processor's worker and export
+    // places; where the tree is built, not per block.
+    void attachServices(const FxServices& lent);
+
     // Creates and binds one engine per parameter generator; all takes ownership of them.
     void createParamRuntimes(std::vector<ShapeGeneratorEngine*>& all, CurveTable* curves);
 
@@ -83,4 +88,5 @@ public:
     int32_t latency = 0;
     bool waveformEnabled = false;
     double upstreamValue = 0.0;
+    FxServices services;
 };

@@ -48,6 +48,8 @@ double FxUnit::processBlock(float* left, float* right, float* sideLeft, float* s
     in.waveformEnabled = waveformEnabled;
     in.upstreamValue = upstreamValue;
     in.blockContext = blockContext;
+    int32_t reply = 0;
+    in.reply = &reply;
     if (fxType == FxTypeId::distortion)
     {
         // The display curve of a new "WS 1" shape goes to the pending shape of the generator that
@@ -63,6 +65,9 @@ double FxUnit::processBlock(float* left, float* right, float* sideLeft, float* s
 
     Shape* madeCurve = nullptr;
     const double result = dsp.process(left, right, blocks, in, count, madeCurve);
+    // An export that failed: the editor shows the save failure.
+    if (reply != 0)
+        postId(reply);
     const bool freezeMachine =
         fxType == FxTypeId::freezeMachine || fxType == FxTypeId::woxFreezeMachine;
     if (freezeMachine && result != 0.0) // NaN counts as a value

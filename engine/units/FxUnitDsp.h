@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CurveTable;
+struct FxServices;
 
 // The classes of the rows' DSP objects; the row of each type names it. The stand-ins are complete
 // wherever the unit is; the real classes come with their own headers.
@@ -55,6 +56,8 @@ public:
     void setSampleRate(double rate, int latency);
     // Clears the delay and reverb history of the types that have one.
     void resetHistory();
+    // Lends the object the processor's services; does nothing without an object.
+    void attach(const FxServices& services);
     void destroy();
 
     // Runs the object on the channels in place. params has one entry per parameter of the type.

@@ -40,6 +40,13 @@ template <class Binding, class T> void resetHistory(T* object)
             Binding::resetHistory(*object);
 }
 
+template <class Binding, class T> void attach(T* object, const FxServices& services)
+{
+    if constexpr (Binding::hasObject)
+        if (object != nullptr)
+            Binding::attach(*object, services);
+}
+
 template <class Binding, class T> void destroy(T*& object)
 {
     if constexpr (Binding::hasObject)
@@ -140,6 +147,22 @@ template <template <int32_t> class ObjectOf> void BasicFxUnitDsp<ObjectOf>::rese
 #define FX_TYPE(id, name, display, first, count, columns, base, arrangement, objectClass, binding) \
     case id:                                                                                       \
         fxdispatch::resetHistory<binding>(name);                                                   \
+        break;
+#include "engine/units/FxTypeRows.inc"
+#undef FX_TYPE
+    default:
+        break;
+    }
+}
+
+template <template <int32_t> class ObjectOf>
+void BasicFxUnitDsp<ObjectOf>::attach(const FxServices& services)
+{
+    switch (fxType)
+    {
+#define FX_TYPE(id, name, display, first, count, columns, base, arrangement, objectClass, binding) \
+    case id:                                                                                       \
+        fxdispatch::attach<binding>(name, services);                                               \
         break;
 #include "engine/units/FxTypeRows.inc"
 #undef FX_TYPE

@@ -52,6 +52,11 @@ juce::File AppFolders::updatesFolder(bool* existed) const
     return folder;
 }
 
+juce::File AppFolders::preferencesPath() const
+{
+    return productPath(locations).getChildFile("Preferences");
+}
+
 juce::File AppFolders::preferencesFolder() const
 {
     auto folder = productFolder().getChildFile("Preferences");

@@ -18,6 +18,8 @@ public:
     juce::File updatesFolder(bool* existed = nullptr) const;
     // A new Preferences folder gets an empty "helpactive.txt".
     juce::File preferencesFolder() const;
+    // The same folder's path, without making it.
+    juce::File preferencesPath() const;
     juce::File shapesFolder() const;
     juce::File shapesSubfolder(const juce::String& name) const; // "LFO", "SEQ", "ENV"
     juce::File lfoShapesFolder() const { return shapesSubfolder("LFO"); }

@@ -57,7 +57,7 @@ bool carriesRecordPayload(int32_t id)
     case CommandId::replaceLibrary:
     case CommandId::setShape:
     case CommandId::setEditedShape:
-    case CommandId::setShapeResampled:
+    case CommandId::setShapeResampled: // a shape
     case CommandId::keepEditedShape:
     case CommandId::appendShape:
     case CommandId::pasteLibrary: // a generator

@@ -13,6 +13,8 @@
 #include <vector>
 
 class BackgroundWorker;
+struct ExportPlaces;
+struct FxServices;
 class CurveTable;
 class FxUnit;
 class ShapeGenerator;
@@ -94,6 +96,8 @@ public:
     void relinkGenerators();
     void layoutGenerators();
     void createUnitEngines(std::vector<ShapeGeneratorEngine*>& list);
+    // Lends every unit below this node the worker and the export places.
+    void attachUnitServices(const FxServices& services);
     void connectEngines();
     void deleteEngines();
     void clearConnectEngines();
@@ -241,6 +245,9 @@ public:
     // The processor's background worker, handed to the engines when they are connected; null
     // where the tree runs without one (the engines then never record or echo).
     BackgroundWorker* worker = nullptr;
+    // Where the units' takes are exported (the processor's); lent to every unit of the tree
+    // with the worker when the engines are connected.
+    const ExportPlaces* exportPlaces = nullptr;
 
     uint8_t syncChanged = 1;
     int32_t masterShowMode = 2;

@@ -525,12 +525,21 @@ void EngineNode::connectEngines()
         (sharedEngines != nullptr && sharedEngines->size() >= static_cast<size_t>(SGC_COUNT))
             ? sharedEngines->data()
             : nullptr;
+    attachUnitServices(FxServices{worker, exportPlaces});
     for (ShapeGeneratorEngine* e : *engines)
     {
         e->worker = worker;
         e->connect(list, selectedRk, selectedLv, selectedSg, editorSlots, *connectEngineList,
                    levelColour, engines);
     }
+}
+
+void EngineNode::attachUnitServices(const FxServices& services)
+{
+    if (unit != nullptr)
+        unit->attachServices(services);
+    for (EngineNode* child : *children)
+        child->attachUnitServices(services);
 }
 
 void EngineNode::clearConnectEngines()

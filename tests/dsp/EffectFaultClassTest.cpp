@@ -337,6 +337,20 @@ TEST_P(EffectFaultClass, AllocationFailureInConstructionLeaksNothing)
     EXPECT_GT(failures, 0);
 }
 
+// An effect built and destroyed without ever being reset (its buffers never sized) gives back
+// everything its constructor took.
+TEST_P(EffectFaultClass, DestroyedWithoutResetLeavesNothing)
+{
+    mfx::PluginPoolHostMini host;
+    row().make(host); // one-time tables and set-ups, built once per process
+    const long live = liveAllocationCount();
+    {
+        auto fx = row().make(host);
+        EXPECT_EQ(fx->getState(), mfx::piapi::PluginInterface::State_CONSTRUCTED);
+    }
+    EXPECT_EQ(liveAllocationCount(), live);
+}
+
 // The output channel count changes between blocks, both ways: the output stays finite, and an
 // effect that clears its memory on the change gives from then on what a fresh effect gives.
 TEST_P(EffectFaultClass, ChannelCountChangeBetweenBlocks)

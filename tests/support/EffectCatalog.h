@@ -19,6 +19,12 @@
 #include "dsp/modulation/trem1/Tremolo.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
 #include "dsp/modulation/verb2/Platitude.h"
+#include "dsp/shaping/dclip/DiodeClipper.h"
+#include "dsp/shaping/dist1/DistoSimple.h"
+#include "dsp/shaping/distapf/DistApf.h"
+#include "dsp/shaping/distpwm/DistoPwm.h"
+#include "dsp/shaping/distpwm2/DistoPwm2.h"
+#include "dsp/shaping/dtone1/DistTone.h"
 
 #include <memory>
 #include <type_traits>
@@ -155,6 +161,23 @@ inline const std::vector<EffectRow>& effectCatalog()
                                           {mp::verb2::Platitude::paramPitch, 0.9f},
                                           {mp::verb2::Platitude::paramPitchMode, 1.0f}},
                                          4.0),
+        catalogRow<mp::dtone1::DistTone>("DistTone", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
+        catalogRow<mp::dist1::DistoSimple>("DistoSimple", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
+                                           {{mp::dist1::DistoSimple::paramGain, 1.0f}}),
+        catalogRow<mp::distpwm::DistoPwm>("DistoPwm", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
+        catalogRow<mp::distapf::DistApf>("DistApf", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+                                         {{mp::distapf::DistApf::paramOvrspl, 1.0f}}),
+        catalogRow<mp::dclip::DiodeClipper>("DiodeClipper", C::copyOfOutput0, {5, 5, 5, 5, 5, 5},
+                                            0u, {{mp::dclip::DiodeClipper::paramGain, 1.0f}}),
+        // Every generator sounding, in the waveforms that cost the most.
+        catalogRow<mp::distpwm2::DistoPwm2>("DistoPwm2", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+                                            {{mp::distpwm2::DistoPwm2::paramDensity, 0.5f},
+                                             {9, 0.75f},
+                                             {10, 1.0f},
+                                             {12, 0.75f},
+                                             {13, 1.0f},
+                                             {15, 1.0f},
+                                             {16, 1.0f}}),
     };
     return rows;
 }

@@ -16,6 +16,12 @@
 #include "dsp/modulation/trem1/Tremolo.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
 #include "dsp/modulation/verb2/Platitude.h"
+#include "dsp/shaping/dclip/DiodeClipper.h"
+#include "dsp/shaping/dist1/DistoSimple.h"
+#include "dsp/shaping/distapf/DistApf.h"
+#include "dsp/shaping/distpwm/DistoPwm.h"
+#include "dsp/shaping/distpwm2/DistoPwm2.h"
+#include "dsp/shaping/dtone1/DistTone.h"
 
 #include <memory>
 

@@ -1,18 +1,17 @@
 #pragma once
 
+#include "engine/modules/YrxSlotRecorder.h"
 #include "engine/units/FxBinding.h"
-#include "engine/units/FxStandIns.h"
+#include "engine/units/FxServices.h"
+#include "plugin/commands/CommandIds.h"
 
-#include <memory>
-
-// Type 13, "YRX2", the slot recorder: initialised once it is built. "META Meter" is not passed.
+// Type 13, "YRX2", the slot recorder, on the processor's worker. "META Meter" is not passed. An
+// export that failed (or a tape that could not be made) is reported to the editor.
 struct SlotRecorderBinding : FxBinding
 {
-    template <class T> static T* create(int32_t, double rate, CurveTable*)
+    template <class T> static void attach(T& recorder, const FxServices& services)
     {
-        auto recorder = std::make_unique<T>(rate);
-        recorder->init();
-        return recorder.release();
+        recorder.setServices(services.worker, services.exports);
     }
 
     template <class T> static double process(T& slotRecorder, FxBlockCall& b)
@@ -27,6 +26,8 @@ struct SlotRecorderBinding : FxBinding
             switchOf(p[14]), switchOf(p[15]), switchOf(p[16]), switchOf(p[17]), switchOf(p[18]),
             switchOf(p[19]), switchOf(p[20]), switchOf(p[21]), switchOf(p[22]), switchOf(p[23]),
             p[24].values[0] != 0.0f, FX_ARRAY(b, 26), switchOf(p[27]), b.count);
+        if (slotRecorder.takeFailureReport() && b.in.reply != nullptr)
+            *b.in.reply = ReplyId::presetFolderMissing;
         return 0.0;
     }
 };

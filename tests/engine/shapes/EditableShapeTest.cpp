@@ -53,6 +53,8 @@ TEST(EditableSegment, SnapToGrid)
         {0.3f, 0.0f, 1.0f, 4, 0.25f}, {0.4f, 0.0f, 1.0f, 4, 0.5f},   {0.1f, 0.3f, 1.0f, 4, 0.5f},
         {0.9f, 0.0f, 0.6f, 4, 0.5f},  {0.37f, 0.0f, 1.0f, 1, 0.37f}, {0.37f, 0.0f, 1.0f, 0, 0.37f},
         {1.0f, 0.0f, 1.0f, 16, 1.0f},
+        // No line between the bounds: the bound nearest to the value's line.
+        {0.06f, 0.05f, 0.2f, 4, 0.05f}, {0.18f, 0.05f, 0.2f, 4, 0.2f},
     };
     for (const Case& c : cases)
     {

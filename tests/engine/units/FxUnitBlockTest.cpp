@@ -1,5 +1,6 @@
 #include "engine/modules/DistortionModule.h"
 #include "engine/modules/TandrelModule.h"
+#include "engine/modules/VolumeModule.h"
 #include "engine/modules/Wendle_FX_Delay.h"
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/Shape.h"
@@ -7,6 +8,8 @@
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
 #include "engine/units/adapters/FxPluginAdapter.h"
+#include "platform/memory/ZeroedPages.h"
+#include "tests/engine/modules/ExportTestUtil.h"
 #include "tests/engine/units/FxUnitTestUtil.h"
 #include "tests/support/AllocCounter.h"
 
@@ -22,10 +25,13 @@ namespace
 // The types whose real object changes the audio while on.
 using unittest::hasRealEffect;
 
-// The index of a type's "On": its last parameter, but the ring/amp module's eighth.
+// The index of a type's "On": its last parameter, but the ring/amp module's eighth and the
+// volume module's fifth.
 int onParameter(int type, int paramCount)
 {
-    return type == FxTypeId::ringAmpMod ? 7 : paramCount - 1;
+    if (type == FxTypeId::ringAmpMod)
+        return 7;
+    return type == FxTypeId::volume ? 4 : paramCount - 1;
 }
 
 std::unique_ptr<juce::XmlElement> unitElement(int type)
@@ -270,5 +276,58 @@ TEST(FxUnitBlock, NoAllocationInTheBlockPath)
                 EXPECT_TRUE(r.untouched()) << type;
             }
         }
+    }
+}
+
+// A volume take that the desktop refused and a slot recorder without its tape are reported to
+// the editor as a save failure, once each.
+TEST(FxUnitBlock, ExportFailuresAreReportedAsSaveFailures)
+{
+    const auto saveFailures = [](FxUnit& unit)
+    {
+        CommandBatch list;
+        unit.moveCommandsTo(list);
+        int n = 0;
+        for (const PostedCommand* c : list)
+            n += c->id == ReplyId::presetFolderMissing ? 1 : 0;
+        discardUnseenBatch(list);
+        return n;
+    };
+    {
+        exporttest::TempPlaces p;
+        ASSERT_TRUE(p.places.desktop.replaceWithText("NOT A FOLDER"));
+        Rig r(FxTypeId::volume);
+        r.unit.attachServices(FxServices{nullptr, &p.places});
+        r.engine(6).block[0] = 1.0f; // "WET REC"
+        for (int i = 0; i < 200 && r.unit.dsp.volume->exporter().state() != WR_Export_Class::ready;
+             ++i)
+        {
+            r.run(64);
+            juce::Thread::sleep(2);
+        }
+        r.engine(7).block[0] = 1.0f; // "Export"
+        for (int i = 0; i < 10; ++i)
+            r.run(64);
+        r.engine(7).block[0] = 0.0f;
+        int reported = 0;
+        for (int i = 0; i < 500 && reported == 0; ++i)
+        {
+            r.run(64);
+            reported += saveFailures(r.unit);
+            juce::Thread::sleep(2);
+        }
+        EXPECT_EQ(reported, 1);
+        for (int i = 0; i < 20; ++i)
+            r.run(64);
+        EXPECT_EQ(saveFailures(r.unit), 0);
+        EXPECT_EQ(exporttest::filesIn(p.places.fallback).size(), 1);
+    }
+    {
+        platform::ZeroedPages::armRefusal(true);
+        Rig r(FxTypeId::slotRecorder);
+        platform::ZeroedPages::armRefusal(false);
+        r.run(64);
+        r.run(64);
+        EXPECT_EQ(saveFailures(r.unit), 1);
     }
 }

@@ -228,7 +228,7 @@ const std::vector<FormRow>& forms()
         {phaser, {arr(0), arr(1), arr(2), arr(3), constant(1), sw(4), countArg}},
         {reverb, {arr(2), vals(1), vals(0), sw(3), countArg}},
         {volume,
-         {t(Arg::triggers), t(Arg::transport), arr(0), arr(1), arr(3), sw(6), sw(7), sw(2),
+         {t(Arg::transport), t(Arg::offset), arr(0), arr(1), arr(3), sw(6), sw(7), sw(2),
           t(Arg::dryLeft), t(Arg::dryRight), sw(4), countArg}},
         {ringAmpMod,
          {t(Arg::triggers), arr(0), arr(1), arr(3), arr(4), vals(9), arr(10), choice(5, 7),
@@ -517,9 +517,8 @@ TEST(FxUnitDsp, SwitchChoicePolarityAndLevelEdges)
     }
     // YRX2 "Record Slots": exactly 0 is false, anything else (NaN too) true.
     {
-        FxUnitDsp dsp(FxTypeId::slotRecorder);
+        RecordingDsp dsp(FxTypeId::slotRecorder);
         dsp.create(44100.0, nullptr);
-        EXPECT_EQ(dsp.slotRecorder->initCalls, 1);
         ParamBlocks params(28);
         const std::pair<float, bool> cases[] = {
             {0.0f, false}, {-0.0f, false}, {1e-9f, true}, {std::nanf(""), true}};
@@ -558,7 +557,7 @@ TEST(FxUnitDsp, SwitchChoicePolarityAndLevelEdges)
 
 TEST(FxUnitDsp, VolumeWritesTheProcessorHooksEvenWithoutAudio)
 {
-    FxUnitDsp dsp(FxTypeId::volume);
+    RecordingDsp dsp(FxTypeId::volume);
     dsp.create(44100.0, nullptr);
     ParamBlocks params(8);
     Context c;

@@ -20,6 +20,12 @@ inline bool adapterHasEffect(int type)
     switch (type)
     {
     case woxDelay:
+    case woxDistoPwm2:
+    case woxDiodeClipper:
+    case woxDistApf:
+    case woxDistoPwm:
+    case woxDistoSimple:
+    case woxDistTone:
     case woxFlancho:
     case woxFreeverb:
     case woxFrequencyShifter:
@@ -45,7 +51,7 @@ inline bool hasRealEffect(int type)
     using namespace FxTypeId;
     return type == delay || type == flangerChorus || type == phaser || type == reverb ||
            type == bitSamplerate || type == ambrelo || type == ringAmpMod || type == flux ||
-           type == tandrel || adapterHasEffect(type);
+           type == tandrel || type == volume || type == slotRecorder || adapterHasEffect(type);
 }
 
 struct UnitRig

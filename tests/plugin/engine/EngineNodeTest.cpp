@@ -1,4 +1,5 @@
 #include "plugin/engine/EngineNode.h"
+#include "engine/modules/VolumeModule.h"
 #include "engine/shapes/ChoiceQuantize.h"
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/ShapeGenerator.h"
@@ -101,11 +102,13 @@ TEST_F(TreeFixture, IdlePassRunsOnlyVolumeSubtreesAndActivePassRunsAll)
     EngineNode* c = addChild(1);
     root->rebuild(false);
     float l[64] = {}, r[64] = {};
+    // The volume module's fade opens by one step per sample it processes.
     pass(true, l, r);
-    EXPECT_EQ(a->unit->dsp.volume->processCalls, 1);
+    const float afterIdle = a->unit->dsp.volume->getFadeValue();
+    EXPECT_GT(afterIdle, 0.0f);
     EXPECT_EQ(c->unit->dsp.filter->processCalls, 0);
     pass(false, l, r);
-    EXPECT_EQ(a->unit->dsp.volume->processCalls, 2);
+    EXPECT_GT(a->unit->dsp.volume->getFadeValue(), afterIdle);
     EXPECT_EQ(c->unit->dsp.filter->processCalls, 1);
 }
 
@@ -113,9 +116,9 @@ TEST_F(TreeFixture, IdlePassRunsOnlyVolumeSubtreesAndActivePassRunsAll)
 // clamp((|L| + |R|) * 0.5), sample by sample.
 TEST_F(TreeFixture, UnitParameterFollowsTheInputLevel)
 {
-    constexpr int kParam = 26; // passed as an array
+    constexpr int kParam = 0; // "Cutoff", passed as an array
     juce::XmlElement entry("FX");
-    entry.setAttribute("ID_SG", FxTypeId::slotRecorder);
+    entry.setAttribute("ID_SG", FxTypeId::filter);
     entry.setAttribute("ID_LV", 1);
     entry.setAttribute("ID_FX", 0);
     auto* child = new EngineNode(0, 1, 0, &table, &shared, nullptr);
@@ -137,10 +140,10 @@ TEST_F(TreeFixture, UnitParameterFollowsTheInputLevel)
             level[i] = std::min(1.0f, (std::fabs(l[i]) + std::fabs(r[i])) * 0.5f);
         }
         pass(false, l, r);
-        const FxCallRecord& call = child->unit->dsp.slotRecorder->lastCall();
-        const auto* values = static_cast<const float*>(call.args[25].pointer);
+        const FxCallRecord& call = child->unit->dsp.filter->lastCall();
+        const auto* values = static_cast<const float*>(call.args[0].pointer);
         ASSERT_EQ(values, child->unit->paramEngines[kParam]->block);
-        EXPECT_EQ(call.args[26].integer, 1);
+        EXPECT_EQ(call.args[1].integer, 1);
         for (int i = 0; i < 64; ++i)
             ASSERT_NEAR(values[i], level[i], 1e-6) << block << " " << i;
     }

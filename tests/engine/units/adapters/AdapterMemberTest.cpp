@@ -1,4 +1,5 @@
-// The adapter members of the modulation, delay, reverb and pitch effects (types 62, 71 to 74, 79
+// The adapter members of the distortions whose parameters all follow the unit (types 63, 65, 67,
+// 69 and 70) and of the modulation, delay, reverb and pitch effects (types 62, 71 to 74, 79
 // to 82, 85 and 88): the events of the first block, the Dry/Wet bypass, the effect each type
 // builds and the latency it reports; and the fault classes of every member whose effect is
 // built, in the unit's argument form.
@@ -64,6 +65,11 @@ const std::vector<Member>& members()
     using namespace FxTypeId;
     static const std::vector<Member> m = {
         {woxDelay, 10, true, &typeid(mfx::pi::dly1::Delay), 0},
+        {woxDistTone, 3, true, &typeid(mfx::pi::dtone1::DistTone), 0},
+        {woxDistoSimple, 3, true, &typeid(mfx::pi::dist1::DistoSimple), 4},
+        {woxDistoPwm, 1, true, &typeid(mfx::pi::distpwm::DistoPwm), 0},
+        {woxDistApf, 3, true, &typeid(mfx::pi::distapf::DistApf), 0},
+        {woxDiodeClipper, 4, true, &typeid(mfx::pi::dclip::DiodeClipper), 5},
         {woxFlancho, 11, false, &typeid(mfx::pi::flancho::Flancho), 0},
         {woxFreeverb, 8, false, &typeid(mfx::pi::fv::Freeverb), 0},
         {woxFrequencyShifter, 1, true, &typeid(mfx::pi::freqsh::FrequencyShifter), 15},

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "dsp/framework/fstb/AllocAlign.h"
+#include "dsp/framework/fstb/util/NotificationFlag.h"
+#include "dsp/framework/iir/Downsampler4xSimd.h"
+#include "dsp/framework/iir/Upsampler4xSimd.h"
+#include "dsp/framework/pi/EffectShell.h"
+#include "dsp/shaping/distapf/DistApfDesc.h"
+
+#include <vector>
+
+namespace mfx::pi::distapf
+{
+
+// Distortion by phase: a first-order all-pass whose corner frequency the input itself moves,
+// sample by sample (amplified, clipped and slew-limited), from 500 Hz to 21.55 kHz. Each
+// sample keeps its magnitude and has its timing bent. Optionally at four times the rate.
+class DistApf final : public EffectShell<DistApfDesc>
+{
+public:
+    static constexpr int paramGain = 0;
+    static constexpr int paramSlew = 1;
+    static constexpr int paramOvrspl = 2;
+    static constexpr int nbrChannels = 2;
+
+    explicit DistApf(piapi::HostInterface& host);
+
+    // The all-pass coefficient of a modulation value v in [-0.5, 0.5] at the processing rate.
+    float coefOf(float v) const;
+    bool isOversampling() const { return ovrspl; }
+    float getSlewStep() const { return slewStep; }
+
+private:
+    struct alignas(16) Channel
+    {
+        dsp::iir::Upsampler4xSimd<3, 8> upspl;
+        dsp::iir::Downsampler4xSimd<3, 8> dwspl;
+        float slew = 0; // previous modulation value
+        float x1 = 0, y1 = 0;
+    };
+    using Buffer = std::vector<float, fstb::AllocAlign<float, 16>>;
+
+    int resetDsp(int maxBlockLen) override;
+    void updateParams(bool force) override;
+    void clearBuffers() override;
+    void render(const EffectBlock& b) override;
+
+    fstb::util::NotificationFlag flagGainSlew;
+    fstb::util::NotificationFlag flagOvrspl;
+    float fs = 44100;
+    float invFs = 2.2675737e-5f;
+    std::vector<Channel, fstb::AllocAlign<Channel, 16>> chn;
+    Buffer mod;
+    Buffer up;
+    float gainTarget = 1;
+    float gainPrev = 1;
+    float modScale = 0;  // a: radians per unit of modulation
+    float modOffset = 0; // b
+    float slewStep = 0;  // per sample at the processing rate
+    bool ovrspl = false;
+};
+
+} // namespace mfx::pi::distapf
