@@ -136,8 +136,8 @@ const EditorCommands::Row EditorCommands::rows[] = {
     {CommandId::pushParametersToHost, R::messageThread, &EditorCommands::onPushParametersToHost},
     {CommandId::loadPreset, R::messageThread, &EditorCommands::onLoadPreset},
     {CommandId::savePreset, R::messageThread, &EditorCommands::onSavePreset},
-    {CommandId::insertShape, R::engine, &EditorCommands::onInsertShape},
-    {CommandId::replaceLibrary, R::engine, &EditorCommands::onReplaceLibrary},
+    {CommandId::insertShape, R::messageThread, &EditorCommands::onPrepareInsert},
+    {CommandId::replaceLibrary, R::messageThread, &EditorCommands::onPrepareReplace},
     {CommandId::setPresetName, R::messageThread, &EditorCommands::onSetPresetName},
     {CommandId::setFirstPresetBarFlag, R::engine, &EditorCommands::onSetFirstPresetBarFlag},
     {CommandId::setSecondPresetBarFlag, R::engine, &EditorCommands::onSetSecondPresetBarFlag},
@@ -152,10 +152,10 @@ const EditorCommands::Row EditorCommands::rows[] = {
     {CommandId::setShapeResampled, R::engine, &EditorCommands::onSetShapeResampled},
     {CommandId::pasteLibrary, R::engine, &EditorCommands::onPasteLibrary},
     {CommandId::replayLibrary, R::engine, &EditorCommands::onReplayLibrary},
-    {CommandId::duplicateShape, R::engine, &EditorCommands::onDuplicateShape},
+    {CommandId::duplicateShape, R::messageThread, &EditorCommands::onPrepareDuplicate},
     {CommandId::keepEditedShape, R::engine, &EditorCommands::onKeepEditedShape},
-    {CommandId::appendShape, R::engine, &EditorCommands::onAppendShape},
-    {CommandId::deleteShape, R::engine, &EditorCommands::onDeleteShape},
+    {CommandId::appendShape, R::messageThread, &EditorCommands::onPrepareAppend},
+    {CommandId::deleteShape, R::messageThread, &EditorCommands::onPrepareDelete},
     {CommandId::reorderShapes, R::engine, &EditorCommands::onReorderShapes},
     {CommandId::setShapeIndex, R::engine, &EditorCommands::onSetShapeIndex},
     {CommandId::setMorphMode, R::engine, &EditorCommands::onSetMorphMode},
@@ -259,6 +259,8 @@ void EditorCommands::runQueue() noexcept
         c->live = 0; // consumed
         if (row->road == Road::messageThread)
         {
+            parkedTarget = target(*c);
+            parkedCurrent = parkedTarget != nullptr ? currentIndex(*parkedTarget) : 0;
             waiting = true;
             parked.store(c, std::memory_order_release);
             return;
@@ -509,37 +511,6 @@ void EditorCommands::onEndSelection(PostedCommand&)
 // ---------------------------------------------------------------------------------------------
 // The library
 
-void EditorCommands::onInsertShape(PostedCommand& c)
-{
-    ShapeGenerator* g = target(c);
-    if (g == nullptr)
-        return;
-    const int n = g->getLibrarySize();
-    if (n >= maxLibraryShapes || n < 1)
-        return;
-    std::unique_ptr<Shape> shape = takeShape(c);
-    if (shape == nullptr)
-        return;
-    g->appendShape(std::move(shape));
-    g->rebuildMorphTables();
-    moveLastAfter(*g, std::max(0, std::min(c.ints[0], n - 1)));
-    g->rebuildMorphTables();
-}
-
-void EditorCommands::onReplaceLibrary(PostedCommand& c)
-{
-    ShapeGenerator* g = target(c);
-    if (g == nullptr)
-        return;
-    // A library is never left empty: without a shape the command changes nothing.
-    std::unique_ptr<Shape> shape = takeShape(c);
-    if (shape == nullptr)
-        return;
-    g->clearLibrary();
-    g->appendShape(std::move(shape));
-    g->rebuildMorphTables();
-}
-
 void EditorCommands::onSetShape(PostedCommand& c)
 {
     ShapeGenerator* g = target(c);
@@ -607,25 +578,6 @@ void EditorCommands::onReplayLibrary(PostedCommand& c)
     postShapeLibrary(*g);
 }
 
-void EditorCommands::onDuplicateShape(PostedCommand& c)
-{
-    ShapeGenerator* g = target(c);
-    if (g == nullptr)
-        return;
-    const int n = g->getLibrarySize();
-    if (n >= maxLibraryShapes || n < 1)
-        return;
-    const Shape* current = g->library[size_t(currentIndex(*g))].get();
-    g->appendShape(std::make_unique<Shape>(current != nullptr ? *current : Shape::makeDefault()));
-    g->rebuildMorphTables();
-    postShapeGeneratorState(*g);
-    const int p = std::max(0, std::min(c.ints[0], n - 1));
-    moveLastAfter(*g, p);
-    morphOf(*g) = choiceIndexToNormalised(p + 1, n + 1);
-    setChoiceIndex(*g, quantizeChoiceIndex(morphOf(*g), n + 1));
-    processor.postInt(0, ReplyId::libraryShapeChanged, addressOf(*g), p + 1);
-}
-
 void EditorCommands::onKeepEditedShape(PostedCommand& c)
 {
     ShapeGenerator* g = target(c);
@@ -650,40 +602,6 @@ void EditorCommands::onKeepEditedShape(PostedCommand& c)
     g->rebuildMorphTables();
     postShapeGeneratorState(*g);
     processor.postInt(0, ReplyId::libraryShapeChanged, addressOf(*g), p + 1);
-}
-
-void EditorCommands::onAppendShape(PostedCommand& c)
-{
-    ShapeGenerator* g = target(c);
-    if (g == nullptr)
-        return;
-    const int n = g->getLibrarySize();
-    std::unique_ptr<Shape> shape = takeShape(c); // freed in every case
-    if (n >= maxLibraryShapes || shape == nullptr)
-        return;
-    g->appendShape(std::move(shape));
-    morphOf(*g) = 1.0f;
-    g->rebuildMorphTables();
-    postShapeGeneratorState(*g);
-    processor.postInt(0, ReplyId::libraryShapeChanged, addressOf(*g), n);
-}
-
-void EditorCommands::onDeleteShape(PostedCommand& c)
-{
-    ShapeGenerator* g = target(c);
-    if (g == nullptr)
-        return;
-    const int n = g->getLibrarySize();
-    const int index = c.ints[0];
-    if (n <= 1 || index < 0 || index >= n)
-        return;
-    const int kept = std::min(currentIndex(*g), n - 2);
-    g->library.erase(g->library.begin() + index);
-    g->shapeDirty = true;
-    g->data.staticKind = -1;
-    morphOf(*g) = choiceIndexToNormalised(kept, n - 1);
-    g->rebuildMorphTables();
-    postShapeGeneratorState(*g);
 }
 
 void EditorCommands::onReorderShapes(PostedCommand& c)
@@ -920,4 +838,306 @@ void EditorCommands::onSetControlGenerator(PostedCommand& c)
                        if (g != nullptr)
                            p.setControlGenerator(*g, record->ints[0], record->ints[1] == 1);
                    }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Library edits: the new library, its morph tables and the copies the replies carry are made on
+// the message thread from the library as it stood when the command was parked (nothing changes it
+// while a command is out); the gate holder swaps the library in and follows the current shape.
+
+namespace
+{
+void freePayload(void*& object)
+{
+    delete recordPayloadOf(object);
+    object = nullptr;
+}
+
+std::unique_ptr<Shape> copyOf(const std::unique_ptr<Shape>& s)
+{
+    return std::make_unique<Shape>(s != nullptr ? *s : Shape::makeDefault());
+}
+
+// The order that puts the last of `count` shapes right after position p.
+int lastAfterOrder(int32_t* order, int count, int p)
+{
+    int k = 0;
+    for (int i = 0; i <= p; ++i)
+        order[k++] = i;
+    order[k++] = count - 1;
+    for (int i = p + 1; i < count - 1; ++i)
+        order[k++] = i;
+    return k;
+}
+} // namespace
+
+class LibraryWork : public HandedCommand
+{
+public:
+    LibraryWork(EditorCommands& h, PostedCommand* r, ShapeGenerator& g)
+        : HandedCommand(h, r), generator(&g), address(addressOf(g))
+    {
+        prepared.clearLibrary(); // a new generator holds the default shape
+        prepared.library.reserve(EditorCommands::maxLibraryShapes + 1);
+    }
+    ~LibraryWork() override
+    {
+        for (void*& o : copies)
+            freePayload(o);
+        for (void*& o : states)
+            freePayload(o);
+    }
+
+    // Message thread: the library as it stands, in `prepared`.
+    void copyLibrary()
+    {
+        for (const auto& s : generator->library)
+            prepared.library.push_back(copyOf(s));
+    }
+    // Message thread: a reply copy of a generator holding `shapes`; its settings are taken when
+    // the reply is posted.
+    void addState(const ShapeGenerator::ShapeList& shapes)
+    {
+        auto g = std::make_unique<ShapeGenerator>();
+        g->clearLibrary();
+        for (const auto& s : shapes)
+            g->appendShape(copyOf(s));
+        g->rebuildMorphTables();
+        states[stateCount++] = payloadObject(new GeneratorPayload(std::move(g)));
+    }
+    // Message thread: the copies a replay of the prepared library carries, while a selection is
+    // open.
+    void addReplayCopies()
+    {
+        if (!handler.processor.selectionPending)
+            return;
+        copies.reserve(prepared.library.size() * 2);
+        for (const auto& s : prepared.library)
+            for (int twice = 0; twice < 2; ++twice)
+                copies.push_back(payloadObject(new ShapePayload(copyOf(s))));
+    }
+    void finishPreparing() { prepared.rebuildMorphTables(); }
+
+    // Gate holder, for the finishing steps.
+    void followReorder(ShapeGenerator& g) noexcept
+    {
+        handler.followReorder(g, order, orderCount, copies.data());
+    }
+    void setChoiceIndex(ShapeGenerator& g, int index) noexcept { handler.setChoiceIndex(g, index); }
+    void postShapeChanged(ShapeGenerator& g, int index) noexcept
+    {
+        handler.processor.postInt(0, ReplyId::libraryShapeChanged, addressOf(g), index);
+    }
+
+    // Gate holder: reply 529 with the k-th prepared copy, the generator's settings as they are.
+    void postState(ShapeGenerator& g, int k) noexcept
+    {
+        void*& object = states[k];
+        if (object == nullptr)
+            return;
+        auto* payload = static_cast<GeneratorPayload*>(recordPayloadOf(object));
+        payload->generator->data = g.data; // a plain copy: allocates nothing
+        EngineNode& root = *handler.processor.root;
+        handler.processor.post(0, ReplyId::generatorState, addressOf(g), root.screenDivisions[0],
+                               root.screenDivisions[1], 0.0f, 0, 0, object, nullptr);
+        object = nullptr; // the reply owns it
+    }
+
+protected:
+    // Gate holder, after the swap; `before` is the library's old size.
+    virtual void finish(ShapeGenerator& g, int before) noexcept = 0;
+
+public:
+    int32_t order[EditorCommands::maxLibraryShapes + 1] = {};
+    int orderCount = 0;
+    std::vector<void*> copies;
+
+private:
+    void step() noexcept override
+    {
+        EngineNode* root = handler.processor.root.get();
+        const GeneratorAddress& a = address;
+        ShapeGenerator* g =
+            root != nullptr ? root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg) : nullptr;
+        if (g != generator)
+            return; // the tree was replaced meanwhile
+        const int before = g->getLibrarySize();
+        g->takeLibraryFrom(prepared); // the old library stays in `prepared`, freed with the work
+        finish(*g, before);
+    }
+
+    ShapeGenerator* generator;
+    GeneratorAddress address;
+
+public:
+    ShapeGenerator prepared;
+
+private:
+    void* states[2] = {nullptr, nullptr};
+    int stateCount = 0;
+};
+
+namespace
+{
+template <typename F> class LibraryStep : public LibraryWork
+{
+public:
+    LibraryStep(EditorCommands& h, PostedCommand* r, ShapeGenerator& g, F f)
+        : LibraryWork(h, r, g), run(std::move(f))
+    {
+    }
+
+private:
+    void finish(ShapeGenerator& g, int before) noexcept override { run(*this, g, before); }
+    F run;
+};
+
+template <typename F>
+std::unique_ptr<LibraryStep<F>> libraryStep(EditorCommands& h, PostedCommand* r, ShapeGenerator& g,
+                                            F f)
+{
+    return std::make_unique<LibraryStep<F>>(h, r, g, std::move(f));
+}
+} // namespace
+
+void EditorCommands::followReorder(ShapeGenerator& g, const int32_t* order, int count,
+                                   void** copyObjects)
+{
+    const int a = quantizeChoiceIndex(morphOf(g), count);
+    int b = 0;
+    for (int i = 0; i < count; ++i)
+        if (order[i] == a)
+            b = i;
+    morphOf(g) = choiceIndexToNormalised(b, count);
+    if (!processor.selectionPending)
+        return;
+    processor.postId(ReplyId::libraryFollows);
+    for (int i = 0; i < count && copyObjects != nullptr; ++i)
+        for (int k = 0; k < 2; ++k)
+        {
+            void*& object = copyObjects[2 * i + k];
+            const int32_t id = k == 0 ? ReplyId::libraryShape : ReplyId::libraryShapeCopy;
+            if (object != nullptr)
+                processor.postRefInt(0, id, addressOf(g), i, object);
+            object = nullptr;
+        }
+    setChoiceIndex(g, b);
+}
+
+void EditorCommands::onPrepareInsert(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    std::unique_ptr<Shape> shape = takeShape(c);
+    const int n = g != nullptr ? g->getLibrarySize() : 0;
+    if (shape == nullptr || n < 1 || n >= maxLibraryShapes)
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    auto w = libraryStep(*this, &c, *g,
+                         [](LibraryWork& work, ShapeGenerator& gen, int) noexcept
+                         { work.followReorder(gen); });
+    w->copyLibrary();
+    const int p = std::max(0, std::min(c.ints[0], n - 1));
+    w->prepared.library.insert(w->prepared.library.begin() + (p + 1), std::move(shape));
+    w->orderCount = lastAfterOrder(w->order, n + 1, p);
+    w->addReplayCopies();
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPrepareReplace(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    // A library is never left empty: without a shape the command changes nothing.
+    std::unique_ptr<Shape> shape = takeShape(c);
+    if (g == nullptr || shape == nullptr)
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    auto w = libraryStep(*this, &c, *g, [](LibraryWork&, ShapeGenerator&, int) noexcept {});
+    w->prepared.library.push_back(std::move(shape));
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPrepareDuplicate(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    const int n = g != nullptr ? g->getLibrarySize() : 0;
+    if (n < 1 || n >= maxLibraryShapes)
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    const int p = std::max(0, std::min(c.ints[0], n - 1));
+    auto w =
+        libraryStep(*this, &c, *g,
+                    [p](LibraryWork& work, ShapeGenerator& gen, int before) noexcept
+                    {
+                        work.postState(gen, 0); // with the copy still at the end
+                        work.followReorder(gen);
+                        morphOf(gen) = choiceIndexToNormalised(p + 1, before + 1);
+                        work.setChoiceIndex(gen, quantizeChoiceIndex(morphOf(gen), before + 1));
+                        work.postShapeChanged(gen, p + 1);
+                    });
+    w->copyLibrary();
+    w->prepared.library.push_back(copyOf(g->library[size_t(parkedCurrent)]));
+    w->addState(w->prepared.library);
+    w->orderCount = lastAfterOrder(w->order, n + 1, p);
+    std::rotate(w->prepared.library.begin() + (p + 1), w->prepared.library.end() - 1,
+                w->prepared.library.end());
+    w->addReplayCopies();
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPrepareAppend(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    std::unique_ptr<Shape> shape = takeShape(c); // freed in every case
+    const int n = g != nullptr ? g->getLibrarySize() : maxLibraryShapes;
+    if (shape == nullptr || n >= maxLibraryShapes)
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    auto w = libraryStep(*this, &c, *g,
+                         [](LibraryWork& work, ShapeGenerator& gen, int before) noexcept
+                         {
+                             morphOf(gen) = 1.0f;
+                             work.postState(gen, 0);
+                             work.postShapeChanged(gen, before);
+                         });
+    w->copyLibrary();
+    w->prepared.library.push_back(std::move(shape));
+    w->addState(w->prepared.library);
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPrepareDelete(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    const int n = g != nullptr ? g->getLibrarySize() : 0;
+    const int index = c.ints[0];
+    if (n <= 1 || index < 0 || index >= n)
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    auto w = libraryStep(*this, &c, *g,
+                         [](LibraryWork& work, ShapeGenerator& gen, int before) noexcept
+                         {
+                             const int kept =
+                                 std::min(quantizeChoiceIndex(morphOf(gen), before), before - 2);
+                             morphOf(gen) = choiceIndexToNormalised(kept, before - 1);
+                             work.postState(gen, 0);
+                         });
+    w->copyLibrary();
+    w->prepared.library.erase(w->prepared.library.begin() + index);
+    w->addState(w->prepared.library);
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
 }

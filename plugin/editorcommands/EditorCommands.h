@@ -16,8 +16,9 @@ class VexoAudioProcessor;
 // Where they run. The exchange hands every batch to handle() where it consumes it: on the holder
 // of the exchange gate (the audio thread, between two blocks' tree passes, or the message thread
 // while no audio runs). Most commands are carried out there and then. The ones that do file work
-// (preferences, preset loads and saves), set host parameters, need a text made (the preset name)
-// or rebuild the tree (attaching and detaching control generators) are handed to the message
+// (preferences, preset loads and saves), set host parameters, need a text made (the preset name),
+// rebuild the tree (attaching and detaching control generators) or make a new library (inserting,
+// duplicating, appending and deleting shapes, replacing the library) are handed to the message
 // thread: handle() parks the record for it, and serviceMessageThread() does the file work there
 // and brings the engine's part back as an EngineWork (plugin/commands/ExchangeGate.h), which the
 // gate holder applies at the start of a block.
@@ -105,8 +106,6 @@ private:
     void onReselect(PostedCommand& c);
     void onCopyGenerator(PostedCommand& c);
     void onEndSelection(PostedCommand& c);
-    void onInsertShape(PostedCommand& c);
-    void onReplaceLibrary(PostedCommand& c);
     void onSetFirstPresetBarFlag(PostedCommand& c);
     void onSetSecondPresetBarFlag(PostedCommand& c);
     void onSetPresetBarChoice(PostedCommand& c);
@@ -119,10 +118,7 @@ private:
     void onSetShapeResampled(PostedCommand& c);
     void onPasteLibrary(PostedCommand& c);
     void onReplayLibrary(PostedCommand& c);
-    void onDuplicateShape(PostedCommand& c);
     void onKeepEditedShape(PostedCommand& c);
-    void onAppendShape(PostedCommand& c);
-    void onDeleteShape(PostedCommand& c);
     void onReorderShapes(PostedCommand& c);
     void onSetShapeIndex(PostedCommand& c);
     void onSetMorphMode(PostedCommand& c);
@@ -144,6 +140,16 @@ private:
     void onSavePreset(PostedCommand& c);
     void onSetPresetName(PostedCommand& c);
     void onSetControlGenerator(PostedCommand& c);
+    void onPrepareInsert(PostedCommand& c);
+    void onPrepareReplace(PostedCommand& c);
+    void onPrepareDuplicate(PostedCommand& c);
+    void onPrepareAppend(PostedCommand& c);
+    void onPrepareDelete(PostedCommand& c);
+    friend class LibraryWork;
+    // Gate holder, once a new library is in: the current shape followed through `order` (new
+    // position i holds old shape order[i]) and, while a selection is open, the library replayed
+    // from `copies` (two per shape) and the choice index set.
+    void followReorder(ShapeGenerator& g, const int32_t* order, int count, void** copies);
 
     VexoAudioProcessor& processor;
     // Gate holder: records taken from the batches and not carried out yet, from `head` on.
@@ -152,4 +158,8 @@ private:
     bool waiting = false;
     // The handed-off command on its way to the message thread (at most one is out).
     std::atomic<PostedCommand*> parked{nullptr};
+    // With it, for a library edit: its generator and current shape as they were when it was
+    // parked (the library does not change while a command is out).
+    ShapeGenerator* parkedTarget = nullptr;
+    int parkedCurrent = 0;
 };

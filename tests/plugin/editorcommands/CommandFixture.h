@@ -43,6 +43,7 @@ struct Reply
     float value0;
     std::string text;
     int shapes = 0; // library size of a carried generator copy
+    int mark = -1;  // mark of a carried library shape
 };
 
 class CommandFixture : public ::testing::Test
@@ -153,6 +154,9 @@ protected:
                             ? r->object
                             : nullptr)))
                     reply.shapes = g->generator->getLibrarySize();
+                if (r->id == ReplyId::libraryShape)
+                    if (auto* s = dynamic_cast<ShapePayload*>(recordPayloadOf(r->object)))
+                        reply.mark = markOf(*s->shape);
                 out.push_back(reply);
             }
             discardUnseenCommand(r);

@@ -281,6 +281,17 @@ TEST_F(Replies, ASelectionOpensAndEndsWithTheRootsReplies)
                    ReplyId::libraryShapeCopy, ReplyId::shapeIndex}));
     EXPECT_FLOAT_EQ(g.data.SGC_GUI_CURRENT_IN[SGC_MORPH], 0.0f); // shape 2 moved to the front
 
+    // An insert replays the new library, copies made before the swap, and follows the shape.
+    send(CommandId::insertShape, addressOf(g), 0, 0, 0.0f, shapePayload(marked(9)));
+    exchange();
+    std::vector<int> replayed;
+    for (const Reply& r : drain())
+        if (r.id == ReplyId::libraryShape)
+            replayed.push_back(r.mark);
+    EXPECT_EQ(replayed, (std::vector<int>{2, 9, 1, 0}));
+    EXPECT_EQ(marks(g), replayed);
+    EXPECT_FLOAT_EQ(g.data.SGC_GUI_CURRENT_IN[SGC_MORPH], 0.0f);
+
     send(CommandId::endSelection);
     exchange();
     EXPECT_FALSE(processor.selectionPending);

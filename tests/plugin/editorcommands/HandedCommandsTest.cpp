@@ -206,6 +206,66 @@ TEST_F(Handed, TheExchangesPartAllocatesNothing)
     EXPECT_EQ(processor.editorCommandHandler().waitingCount(), 0u);
 }
 
+// A library edit is made on the message thread: the gate holder only parks it, then swaps the
+// new library in at the start of a block. Inserting and replacing post nothing without a
+// selection, so their swap allocates nothing at all; the others post only their reply records.
+TEST_F(Handed, ALibraryEditIsMadeOffTheGateHolder)
+{
+    processor.prepareToPlay(44100.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi); // audio runs: handed work waits for a block
+
+    ShapeGenerator& g = generatorWithLibrary(4);
+    const GeneratorAddress a = addressOf(g);
+    struct Case
+    {
+        int32_t id;
+        int32_t int0;
+        int shape; // mark of the carried shape, -1 for none
+        bool swapAllocates;
+        std::vector<int> marks; // the library after it
+    };
+    const Case cases[] = {
+        {CommandId::insertShape, 1, 9, false, {0, 1, 9, 2, 3}},
+        {CommandId::duplicateShape, 0, -1, true, {0, 0, 1, 9, 2, 3}},
+        {CommandId::deleteShape, 2, -1, true, {0, 0, 9, 2, 3}},
+        {CommandId::appendShape, 0, 5, true, {0, 0, 9, 2, 3, 5}},
+        {CommandId::replaceLibrary, 0, 7, false, {7}},
+    };
+    for (const Case& c : cases)
+        send(c.id, a, c.int0, 0, 0.0f, c.shape >= 0 ? shapePayload(marked(c.shape)) : nullptr);
+    for (const Case& c : cases)
+    {
+        size_t parking = 0;
+        size_t swapping = 0;
+        {
+            MessageScope scope(processor.commandExchange().gate());
+            testsupport::AllocCounter counter;
+            processor.commandExchange().exchangeCommands(false);
+            parking = counter.count();
+        }
+        EXPECT_TRUE(processor.editorCommandHandler().isWaiting()) << c.id;
+        const std::vector<int> before = marks(g);
+        EXPECT_EQ(processor.serviceEditorCommands(), 1) << c.id;
+        EXPECT_EQ(marks(g), before) << "unchanged until a block takes it, " << c.id;
+        {
+            MessageScope scope(processor.commandExchange().gate());
+            testsupport::AllocCounter counter;
+            EXPECT_EQ(processor.commandExchange().gate().applyPostedWork(), 1) << c.id;
+            swapping = counter.count();
+        }
+        EXPECT_EQ(parking, 0u) << c.id;
+        if (!c.swapAllocates)
+            EXPECT_EQ(swapping, 0u) << c.id;
+        EXPECT_EQ(marks(g), c.marks) << c.id;
+        processor.finishEngineWork(); // the old library is freed here
+        drain();
+    }
+    EXPECT_FALSE(processor.editorCommandHandler().isWaiting());
+    processor.releaseResources();
+}
+
 // The editor's side runs on this thread (pushing commands, carrying out the handed-off ones,
 // taking replies) while another thread runs blocks, as a host's audio thread does.
 TEST_F(Handed, CommandsSentWhileAudioRuns)
