@@ -88,7 +88,8 @@ VexoAudioProcessor::VexoAudioProcessor()
     previousPosition.bpm = 0.0;
 
     exportPlaces.desktop = folders.desktopFolder();
-    exportPlaces.fallback = folders.where().applicationData.getChildFile(AppFolders::brandName)
+    exportPlaces.fallback = folders.where()
+                                .applicationData.getChildFile(AppFolders::brandName)
                                 .getChildFile(AppFolders::productName)
                                 .getChildFile(ExportPlaces::fallbackFolderName);
     exportPlaces.exportFolderPreference =
@@ -317,6 +318,7 @@ public:
         state.instanceName[sizeof(state.instanceName) - 1] = '\0';
 
         root->lockModeCopy = processor.lockMode;
+        processor.editorCommandHandler().replaySelection();
         root->postViewSettings(true, false);
     }
 

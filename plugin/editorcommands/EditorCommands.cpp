@@ -434,6 +434,23 @@ void EditorCommands::select(PostedCommand& c, int pencilMode)
     setChoiceIndex(*g, currentIndex(*g));
 }
 
+void EditorCommands::replaySelection()
+{
+    if (!processor.selectionPending || processor.root == nullptr)
+        return;
+    ShapeGenerator* g = selected();
+    if (g == nullptr)
+        return;
+    // Its morph tables are current: every change of its library rebuilds them.
+    postShapeGeneratorState(*g);
+    EngineNode& root = *processor.root;
+    root.markAllGeneratorsDirty();
+    root.postSelectedState(processor.selection);
+    setChoiceIndex(*g, currentIndex(*g));
+    if (g->data.SG_PENCIL_MODE == blockEditPencilMode)
+        processor.postId(ReplyId::blockEditMode);
+}
+
 void EditorCommands::onSelect(PostedCommand& c)
 {
     select(c, selectPencilMode);

@@ -67,6 +67,11 @@ public:
     };
     static Road roadOf(int32_t id);
 
+    // Gate holder, as an editor opens: with a selection open, the selected generator's state,
+    // the selection snapshot, its shape index and, in block-edit mode, reply 539, so that the new
+    // editor shows the selection as it was.
+    void replaySelection();
+
     // The library operations the commands share (gate holder).
     void setChoiceIndex(ShapeGenerator& g, int index);
     // False, with nothing changed, unless `order` is a permutation of 0..count - 1 and count is

@@ -251,6 +251,56 @@ TEST(CommandTable, EveryIdOfTheRangeButTheGapsHasItsRow)
         EXPECT_EQ(EditorCommands::roadOf(id), Road::messageThread) << id;
 }
 
+// An editor that opens while a generator is selected is shown the selection: the generator's
+// state, its shape index and, in block-edit mode, reply 539, before the view settings.
+TEST_F(Replies, AnOpeningEditorIsShownTheOpenSelection)
+{
+    struct Case
+    {
+        int32_t command; // 0: nothing selected
+        Ids first;
+    };
+    const Case cases[] = {
+        {0, {ReplyId::viewSettings}},
+        {CommandId::select, {ReplyId::generatorState, ReplyId::shapeIndex, ReplyId::viewSettings}},
+        {CommandId::selectForBlockEdit,
+         {ReplyId::generatorState, ReplyId::shapeIndex, ReplyId::blockEditMode,
+          ReplyId::viewSettings}},
+    };
+    for (const Case& c : cases)
+    {
+        ShapeGenerator& g = generatorWithLibrary(3);
+        g.data.SGC_GUI_CURRENT_IN[SGC_MORPH] = 0.5f;
+        g.data.CONNECTED_TO_PARENT_SG = -1;
+        if (c.command != 0)
+            send(c.command, addressOf(g));
+        exchange();
+        drain();
+
+        processor.announceEditor();
+        exchange();
+        const auto replies = drain();
+        ASSERT_GE(replies.size(), c.first.size()) << c.command;
+        EXPECT_EQ(idsOf(replies).front(), c.first.front()) << c.command;
+        Ids own;
+        for (const Reply& r : replies)
+            if (std::find(c.first.begin(), c.first.end(), r.id) != c.first.end())
+                own.push_back(r.id);
+        EXPECT_EQ(own, c.first) << c.command;
+        if (c.command != 0)
+        {
+            EXPECT_EQ(replies[0].shapes, 3);
+            EXPECT_FLOAT_EQ(replies[1].value0, 0.5f); // shape 1 of 3
+            EXPECT_NE(std::find_if(replies.begin(), replies.end(),
+                                   [](const Reply& r) { return r.id == ReplyId::editSnapshot; }),
+                      replies.end());
+        }
+        send(CommandId::endSelection);
+        exchange();
+        drain();
+    }
+}
+
 TEST_F(Replies, ASelectionOpensAndEndsWithTheRootsReplies)
 {
     ShapeGenerator& g = generatorWithLibrary(3);
