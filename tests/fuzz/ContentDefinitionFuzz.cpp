@@ -13,6 +13,7 @@
 #include "plugin/engine/TriggerWords.h"
 #include "plugin/params/HostParameters.h"
 #include "plugin/params/ParamMapEntry.h"
+#include "tests/fuzz/FuzzTree.h"
 
 #include <cmath>
 #include <cstdint>
@@ -49,53 +50,13 @@ void checkWithinLimits(const juce::XmlElement& root, const BoundedReader::Limits
     }
 }
 
-// The spare generator engines a processor hands its tree; new for every input, so that no
-// input sees what the tree of the one before left in them.
-struct SpareEngines
-{
-    std::vector<std::unique_ptr<ShapeGeneratorEngine>> owned;
-    std::vector<ShapeGeneratorEngine*> engines;
-
-    explicit SpareEngines(CurveTable& table)
-    {
-        for (int i = 0; i < 18; ++i)
-        {
-            owned.push_back(std::make_unique<ShapeGeneratorEngine>());
-            owned.back()->init(&table);
-            engines.push_back(owned.back().get());
-        }
-    }
-};
-
-void runSubBlocks(EngineNode& root, int count)
-{
-    float left[64], right[64], dryLeft[64], dryRight[64];
-    for (int i = 0; i < 64; ++i)
-        left[i] = right[i] = 0.25f * std::sin(0.05f * static_cast<float>(i));
-    juce::AudioPlayHead::CurrentPositionInfo position;
-    position.resetToDefault();
-    position.isPlaying = true;
-    TriggerWords triggers;
-    juce::MidiBuffer midi;
-    bool followHostStop = false;
-    for (int b = 0; b < count; ++b)
-    {
-        std::copy(left, left + 64, dryLeft);
-        std::copy(right, right + 64, dryRight);
-        triggers.clear();
-        float report = 0.0f;
-        root.syncTransport(position, b == 0, b == 0);
-        root.process(false, position, left, right, nullptr, nullptr, dryLeft, dryRight, triggers,
-                     &followHostStop, midi, 0, 64, &report, 0);
-        position.timeInSamples += 64;
-    }
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static CurveTable table; // built once: it is the dearest part, and evaluation only caches
-    SpareEngines spare(table);
+    // New engines for every input, so that no input sees what the one before left in them.
+    fuzzsupport::SpareEngines spare(table);
     const BoundedReader::Limits limits;
 
     std::string blob("VC2!\0\0\0\0", 8);
@@ -114,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (root->loadDefinitionElement(xml.get(), &spare.engines))
     {
         root->rebuild(false);
-        runSubBlocks(*root, 3);
+        fuzzsupport::runSubBlocks(*root, 3, true);
     }
     std::vector<ParamMapEntry*>* parameters = root->hostParameters;
     root.reset();

@@ -27,6 +27,7 @@
 #include "plugin/params/HostParameters.h"
 #include "plugin/presets/PresetFile.h"
 #include "plugin/state/EngineState.h"
+#include "tests/fuzz/FuzzTree.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -50,19 +51,13 @@ constexpr const char* kHeader = "QELM Corvane_PRESET";
 struct Tree
 {
     CurveTable table;
-    std::vector<std::unique_ptr<ShapeGeneratorEngine>> owned;
-    std::vector<ShapeGeneratorEngine*> engines;
+    fuzzsupport::SpareEngines spare{table};
+    std::vector<ShapeGeneratorEngine*>& engines = spare.engines;
     std::unique_ptr<EngineNode> root;
     std::unique_ptr<juce::XmlElement> firstState;
 
     Tree()
     {
-        for (int i = 0; i < 18; ++i)
-        {
-            owned.push_back(std::make_unique<ShapeGeneratorEngine>());
-            owned.back()->init(&table);
-            engines.push_back(owned.back().get());
-        }
         root = std::make_unique<EngineNode>(0, 0, -1, &table, &engines, nullptr);
         root->prepare(44100.0, 0);
         const juce::String builtIn = builtin_content::text();
@@ -82,30 +77,8 @@ struct Tree
         root->readStateXml(firstState->getFirstChildElement(), false, none);
     }
 
-    void runSubBlocks(int count)
-    {
-        float left[64], right[64], dryLeft[64], dryRight[64];
-        for (int i = 0; i < 64; ++i)
-            left[i] = right[i] = 0.25f * std::sin(0.05f * static_cast<float>(i));
-        juce::AudioPlayHead::CurrentPositionInfo position;
-        position.resetToDefault();
-        position.isPlaying = true;
-        TriggerWords triggers;
-        juce::MidiBuffer midi;
-        bool followHostStop = false;
-        for (int b = 0; b < count; ++b)
-        {
-            std::copy(left, left + 64, dryLeft);
-            std::copy(right, right + 64, dryRight);
-            triggers.clear();
-            float report = 0.0f;
-            // Resynchronised, but not reset: a reset clears every delay line, seconds of audio.
-            root->syncTransport(position, b == 0, false);
-            root->process(false, position, left, right, nullptr, nullptr, dryLeft, dryRight,
-                          triggers, &followHostStop, midi, 0, 64, &report, 0);
-            position.timeInSamples += 64;
-        }
-    }
+    // Resynchronised, but not reset: a reset clears every delay line, seconds of audio.
+    void runSubBlocks(int count) { fuzzsupport::runSubBlocks(*root, count, false); }
 
     // What the tree holds reads back to itself, once its numbers are in their written form
     // (a first write rounds and saturates what an input set).

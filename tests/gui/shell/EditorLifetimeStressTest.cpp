@@ -9,12 +9,11 @@
 #include "gui/shell/VEXO_GUI_MAIN.h"
 #include "plugin/VexoAudioProcessor.h"
 #include "tests/support/MessageLoop.h"
-#include "tests/support/TestSignals.h"
+#include "tests/support/VoiceAudioThread.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
+#include <chrono>
 
 namespace
 {
@@ -27,26 +26,7 @@ TEST(EditorLifetime, OpenAndCloseTwentyTimesWhileAudioRuns)
     constexpr int blockSize = 128;
     processor.prepareToPlay(rate, blockSize);
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> blocks{0};
-    std::thread audio(
-        [&]
-        {
-            juce::MidiBuffer midi;
-            juce::AudioBuffer<float> b(2, blockSize);
-            for (int k = 0; !stop.load(); ++k)
-            {
-                for (int i = 0; i < blockSize; ++i)
-                {
-                    const float x = testsupport::harmonicVoice(double(k * blockSize + i), rate);
-                    b.setSample(0, i, x);
-                    b.setSample(1, i, x);
-                }
-                processor.processBlock(b, midi);
-                ++blocks;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
+    testsupport::VoiceAudioThread audio(processor, rate, blockSize, std::chrono::milliseconds(1));
 
     int sawElements = 0;
     for (int round = 0; round < 20; ++round)
@@ -61,10 +41,9 @@ TEST(EditorLifetime, OpenAndCloseTwentyTimesWhileAudioRuns)
         editor.reset();
         testsupport::runMessageLoopFor(5);
     }
-    stop = true;
-    audio.join();
+    audio.stop();
 
-    EXPECT_GT(blocks.load(), 100);
+    EXPECT_GT(audio.blocks(), 100);
     EXPECT_EQ(processor.untouchedBlocks.load(), 0);
     EXPECT_FALSE(processor.commandExchange().editorIsOpen());
     // Every editor got its view snapshots through the hand-over while audio ran.

@@ -6,14 +6,13 @@
 #include "tests/plugin/state/StateFixture.h"
 
 #include "plugin/presets/PresetFile.h"
-#include "tests/support/TestSignals.h"
+#include "tests/support/VoiceAudioThread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace
 {
@@ -61,34 +60,17 @@ TEST_F(StateHandOver, LoadsAndSavesWhileAudioRuns)
     constexpr double rate = 44100.0;
     constexpr int blockSize = 128;
     processor.prepareToPlay(rate, blockSize);
-    std::atomic<bool> stop{false};
-    std::atomic<int> blocks{0};
     std::atomic<int> nonFinite{0};
-    std::thread audio(
-        [&]
-        {
-            juce::MidiBuffer midi;
-            juce::AudioBuffer<float> b(2, blockSize);
-            for (int k = 0; !stop.load(); ++k)
-            {
-                for (int i = 0; i < blockSize; ++i)
-                {
-                    const float x = testsupport::harmonicVoice(double(k * blockSize + i), rate);
-                    b.setSample(0, i, x);
-                    b.setSample(1, i, x);
-                }
-                processor.processBlock(b, midi);
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < blockSize; ++i)
-                        if (!std::isfinite(b.getSample(ch, i)))
-                            ++nonFinite;
-                ++blocks;
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-        });
+    testsupport::VoiceAudioThread audio(processor, rate, blockSize, std::chrono::microseconds(200),
+                                        [&](const juce::AudioBuffer<float>& b)
+                                        {
+                                            for (int ch = 0; ch < 2; ++ch)
+                                                for (int i = 0; i < blockSize; ++i)
+                                                    if (!std::isfinite(b.getSample(ch, i)))
+                                                        ++nonFinite;
+                                        });
 
-    while (blocks.load() < 20)
-        std::this_thread::yield();
+    audio.waitForBlocks(20);
     int rounds = 0;
     for (; rounds < 12; ++rounds)
     {
@@ -101,9 +83,8 @@ TEST_F(StateHandOver, LoadsAndSavesWhileAudioRuns)
         processor.setStateInformation(second.getData(), int(second.getSize()));
     }
     processor.finishEngineWork();
-    const int blocksWhileLoading = blocks.load();
-    stop = true;
-    audio.join();
+    const int blocksWhileLoading = audio.blocks();
+    audio.stop();
     processor.releaseResources();
 
     EXPECT_GT(blocksWhileLoading, 40);

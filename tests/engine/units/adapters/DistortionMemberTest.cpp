@@ -13,6 +13,8 @@
 #include "tests/support/FlushToZero.h"
 #include "tests/support/TestSignals.h"
 
+#include "tests/engine/units/adapters/RecordingEffect.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,29 +86,7 @@ TEST(DistortionMember, DistoPwm2FollowsOnlyItsDetectionParameters)
     EXPECT_EQ(l, before);
 }
 
-// Records the events it is given and passes its input through.
-class RecordingEffect : public mfx::piapi::PluginInterface
-{
-public:
-    explicit RecordingEffect(mfx::piapi::HostInterface&) { events.reserve(4096); }
-    int getState() const override { return 1; }
-    double getParamVal(int, int) const override { return 0.0; }
-    int reset(double, int, int& latency) override
-    {
-        latency = 0;
-        return 0;
-    }
-    void process(mfx::piapi::ProcInfo& p) override
-    {
-        ++calls;
-        for (int i = 0; i < p.nbrEvents; ++i)
-            events.push_back(*p.events[i]);
-        for (int c = 0; c < 2; ++c)
-            std::copy(p.src[c], p.src[c] + p.nbrSpl, p.dst[c]);
-    }
-    std::vector<PluginEvent> events;
-    int calls = 0;
-};
+using testsupport::RecordingEffect;
 
 TEST(DistortionMember, HyperCombNeverSendsItsUpperVoicesAndRunsWhileFullyDry)
 {
