@@ -303,6 +303,9 @@ public:
     float cachedMorphValue = 0.0f;
     int cachedLibrarySize = 0;
     bool shapeDirty = false;
+    // Gate holder: another thread copies the library for an edit; nothing swaps a shape of it
+    // in meanwhile (a recorded shape waits for its next build).
+    bool libraryLent = false;
     bool renumbered = false;
     ShapeGeneratorData data{};
     ShapeList morphFrom;

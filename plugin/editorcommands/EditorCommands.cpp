@@ -260,7 +260,10 @@ void EditorCommands::runQueue() noexcept
         if (row->road == Road::messageThread)
         {
             parkedTarget = target(*c);
+            parkedAddress = c->address;
             parkedCurrent = parkedTarget != nullptr ? currentIndex(*parkedTarget) : 0;
+            if (parkedTarget != nullptr)
+                parkedTarget->libraryLent = true;
             waiting = true;
             parked.store(c, std::memory_order_release);
             return;
@@ -273,6 +276,13 @@ void EditorCommands::runQueue() noexcept
 void EditorCommands::release()
 {
     waiting = false;
+    // Unless the tree was replaced meanwhile, the generator is the parked one.
+    const GeneratorAddress& a = parkedAddress;
+    ShapeGenerator* g = processor.root != nullptr
+                            ? processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg)
+                            : nullptr;
+    if (g != nullptr && g == parkedTarget)
+        g->libraryLent = false;
 }
 
 int EditorCommands::serviceMessageThread()

@@ -166,5 +166,6 @@ private:
     // With it, for a library edit: its generator and current shape as they were when it was
     // parked (the library does not change while a command is out).
     ShapeGenerator* parkedTarget = nullptr;
+    GeneratorAddress parkedAddress = GeneratorAddress::zero();
     int parkedCurrent = 0;
 };

@@ -246,6 +246,7 @@ TEST_F(Handed, ALibraryEditIsMadeOffTheGateHolder)
             parking = counter.count();
         }
         EXPECT_TRUE(processor.editorCommandHandler().isWaiting()) << c.id;
+        EXPECT_TRUE(g.libraryLent) << "no recorded shape swaps in while it is copied";
         const std::vector<int> before = marks(g);
         EXPECT_EQ(processor.serviceEditorCommands(), 1) << c.id;
         EXPECT_EQ(marks(g), before) << "unchanged until a block takes it, " << c.id;
@@ -259,6 +260,7 @@ TEST_F(Handed, ALibraryEditIsMadeOffTheGateHolder)
         if (!c.swapAllocates)
             EXPECT_EQ(swapping, 0u) << c.id;
         EXPECT_EQ(marks(g), c.marks) << c.id;
+        EXPECT_FALSE(g.libraryLent) << c.id;
         processor.finishEngineWork(); // the old library is freed here
         drain();
     }
