@@ -6,9 +6,13 @@
 // - BM_ControlGeneratorAttachAndDetach: attaching a modulation generator to a control of the
 //   built-in definition's first structure generator and detaching it again, each with the
 //   rebuild of the tree that the gate holder applies.
+// - BM_LibraryEditSwap: the block-start part of inserting a shape into a library of four, made on
+//   the message thread beforehand: the swap of the new library and the current shape followed.
 
+#include "engine/shapes/Shape.h"
 #include "plugin/VexoAudioProcessor.h"
 #include "plugin/engine/ControlGenerators.h"
+#include "plugin/engine/NodeViewState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,5 +79,46 @@ void BM_ControlGeneratorAttachAndDetach(benchmark::State& state)
     countBlockShare(state);
 }
 BENCHMARK(BM_ControlGeneratorAttachAndDetach);
+
+void BM_LibraryEditSwap(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    VexoAudioProcessor processor;
+    processor.prepareToPlay(rate, blockSize);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    ShapeGenerator& g = *processor.root->structureGenerators->front();
+    const GeneratorAddress a{g.data.ID_RK, g.data.ID_LV, g.data.ID_FX, g.data.ID_SG};
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        processor.finishEngineWork();
+        g.clearLibrary();
+        for (int k = 0; k < 4; ++k)
+            g.appendShape(std::make_unique<Shape>(Shape::makeDefault()));
+        g.rebuildMorphTables();
+        buffer.clear();
+        processor.processBlock(buffer, midi); // audio runs: the work waits for the gate holder
+        auto* r = new PostedCommand();
+        r->kind = 1;
+        r->id = CommandId::insertShape;
+        r->address = a;
+        r->ints[0] = 1;
+        r->object = payloadObject(new ShapePayload(std::make_unique<Shape>(Shape::makeDefault())));
+        processor.fromEditor().push(r);
+        {
+            MessageScope scope(processor.commandExchange().gate());
+            processor.commandExchange().exchangeCommands(false);
+        }
+        processor.serviceEditorCommands();
+        state.ResumeTiming();
+        MessageScope scope(processor.commandExchange().gate());
+        benchmark::DoNotOptimize(processor.commandExchange().gate().applyPostedWork());
+    }
+    countBlockShare(state);
+    processor.finishEngineWork();
+    processor.releaseResources();
+}
+BENCHMARK(BM_LibraryEditSwap);
 
 } // namespace
