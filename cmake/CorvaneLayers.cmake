@@ -21,6 +21,12 @@ corvane_warnings(corvane_commands)
 corvane_glob(engine_sources engine)
 add_library(corvane_engine STATIC ${engine_sources})
 target_link_libraries(corvane_engine PUBLIC corvane_dsp corvane_commands corvane_juce_headers)
+# The archive that holds JUCE's code (the plug-in's shared code, or corvane_juce) may come before
+# the engine on a link line, so JUCE code that only the engine uses (the WAV reader of the
+# live-control clips) is asked for by name. The plug-in's modules, which take the engine through
+# the shared code's private links, name it themselves (plugin/CMakeLists.txt).
+set(CORVANE_ENGINE_JUCE_LINK_OPTIONS "LINKER:--undefined=_ZN4juce14WavAudioFormatC1Ev")
+target_link_options(corvane_engine INTERFACE ${CORVANE_ENGINE_JUCE_LINK_OPTIONS})
 corvane_warnings(corvane_engine)
 # JUCE's code comes with the final binary: the plug-in's shared code (plugin/CMakeLists.txt) or
 # corvane_juce for tests and tools. A JUCE class that only this layer uses (the audio-file writers

@@ -526,6 +526,7 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
         clockSamples = position.timeInSamples;
 
     const int total = buffer.getNumSamples();
+    hostBlockSamples = total;
     const int capacity = workBuffer.getNumSamples();
     for (int start = 0; start < total; start += capacity)
     {
@@ -590,7 +591,8 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
         pos.timeInSeconds = 0.0;
         pos.ppqPosition = 0.0;
         root->process(true, pos, left, right, nullptr, nullptr, nullptr, nullptr, triggerWords,
-                      &followHostStop, midi, offset, count, &report, 0, blockContext);
+                      &followHostStop, midi, offset, count, &report, 0, blockContext,
+                      hostBlockSamples);
     }
     else
     {
@@ -598,7 +600,8 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
         std::copy(right, right + count, dryRight);
         triggerWords.clear();
         root->process(false, pos, left, right, nullptr, nullptr, dryLeft, dryRight, triggerWords,
-                      &followHostStop, midi, offset, count, &report, 0, blockContext);
+                      &followHostStop, midi, offset, count, &report, 0, blockContext,
+                      hostBlockSamples);
 
         // Each sample is mixed with the current fade, then the fade steps.
         for (int i = 0; i < count; ++i)

@@ -194,6 +194,8 @@ public:
     // The per-block context that the tree hands every unit with each sub-block. Nothing sets it:
     // the freeze engines of types 16 and 18 always receive null.
     void* blockContext = nullptr;
+    // The length of the host block in progress: the units' MIDI events stay inside it.
+    int hostBlockSamples = 0;
 
     static constexpr int subBlockSize = 64;
 

@@ -21,8 +21,11 @@ struct FxBlockInputs
     const juce::AudioPlayHead::CurrentPositionInfo* transport = nullptr;
     bool* followHostTransport = nullptr;
     bool playing = false;
-    const juce::MidiBuffer* midi = nullptr;
+    // The host block's MIDI, which type 9 adds to; offset is the sub-block's first sample in
+    // the host block, hostBlockLength the host block's length (0: the sub-block ends it).
+    juce::MidiBuffer* midi = nullptr;
     int32_t offset = 0;
+    int32_t hostBlockLength = 0;
     int32_t hostLatency = 0;
     float* recordIndicator = nullptr;
     bool waveformEnabled = false;

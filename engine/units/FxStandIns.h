@@ -232,6 +232,5 @@ public:
         using FxPassThroughStandIn<kind, result>::FxPassThroughStandIn;                            \
     };
 FX_STAND_IN(FilterModuleStandIn, 1, void)       // FilterModule
-FX_STAND_IN(LiveControlModuleStandIn, 9, void)  // LiveControlModule
 FX_STAND_IN(NoiseBleachModuleStandIn, 12, void) // NoiseBleachModule
 #undef FX_STAND_IN

@@ -51,13 +51,14 @@ public:
     // parameter values that the engines left for this sub-block. Returns the block result (the
     // freeze machines' value, else 0). An unprepared unit returns 0 and leaves the audio.
     // blockContext is the processor's per-block context, which the freeze engines of types 16
-    // and 18 receive.
+    // and 18 receive. midi is the host block's, offset the sub-block's first sample in it and
+    // hostBlockLength its length (0: the sub-block ends the host block); type 9 adds to it.
     double processBlock(float* left, float* right, float* sideLeft, float* sideRight,
                         float* dryLeft, float* dryRight, int32_t* triggers,
                         const juce::AudioPlayHead::CurrentPositionInfo& transport,
-                        bool* followHostTransport, bool playing, const juce::MidiBuffer& midi,
+                        bool* followHostTransport, bool playing, juce::MidiBuffer& midi,
                         int32_t offset, int32_t hostLatency, float* recordIndicator, int32_t count,
-                        void* blockContext = nullptr);
+                        void* blockContext = nullptr, int32_t hostBlockLength = 0);
 
     // Lends the DSP object (and any made later by prepare) the processor's worker and export
     // places; where the tree is built, not per block.

@@ -46,11 +46,14 @@ public:
     using Position = juce::AudioPlayHead::CurrentPositionInfo;
 
     // One sub-block of at most 64 samples through the tree (dryLeft/dryRight null in an idle
-    // pass). Returns the pass's value, 0 when none. blockContext travels to every unit.
+    // pass). Returns the pass's value, 0 when none. blockContext travels to every unit, and so
+    // does the host block's MIDI with the sub-block's offset in it and the host block's length
+    // (0: the sub-block ends the host block).
     double process(bool idle, const Position& position, float* left, float* right, float* extraLeft,
                    float* extraRight, const float* dryLeft, const float* dryRight,
                    TriggerWords& triggers, bool* followHostStop, juce::MidiBuffer& midi, int offset,
-                   int count, float* report, int latency, void* blockContext = nullptr);
+                   int count, float* report, int latency, void* blockContext = nullptr,
+                   int hostBlockLength = 0);
     void runShapeGenerators(const juce::AudioPlayHead::CurrentPositionInfo& position,
                             const float* left, const float* right, int32_t* triggers, int count);
     void syncTransport(const juce::AudioPlayHead::CurrentPositionInfo& position, bool resync,

@@ -116,9 +116,8 @@ bool render(juce::AudioProcessor& plugin, const juce::AudioBuffer<float>& input,
     std::stable_sort(schedule.begin(), schedule.end(),
                      [](const Scheduled& a, const Scheduled& b) { return a.seconds < b.seconds; });
 
-    const auto setFor = [](int channels) {
-        return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    };
+    const auto setFor = [](int channels)
+    { return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo(); };
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add(setFor(s.inputChannels));
     layout.outputBuses.add(setFor(s.outputChannels));
@@ -157,6 +156,12 @@ bool render(juce::AudioProcessor& plugin, const juce::AudioBuffer<float>& input,
         midi.clear();
         plugin.processBlock(block, midi);
         playHead.advance(n);
+        if (s.midiOut != nullptr)
+            for (const auto meta : midi)
+            {
+                s.midiOut->push_back(meta.getMessage());
+                s.midiOut->back().setTimeStamp(double(start + meta.samplePosition));
+            }
 
         for (int c = 0; c < s.outputChannels; ++c)
             output.copyFrom(c, start, block, c, 0, n);

@@ -62,6 +62,9 @@ struct RenderSettings
     int outputChannels = 2;
     bool withPlayHead = true;
     std::vector<ParameterChange> automation; // applied in time order, ties in list order
+    // When set, receives every MIDI message the plug-in sends, its time stamp in samples from
+    // the start of the render.
+    std::vector<juce::MidiMessage>* midiOut = nullptr;
 };
 
 // Prepares the plug-in with the settings' layout and runs the whole input through it in blocks

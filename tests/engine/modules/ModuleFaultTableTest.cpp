@@ -357,3 +357,50 @@ TEST(ModuleFaultTable, BromFxPassesBitExact)
         EXPECT_EQ(std::memcmp(r.data(), inR.data(), r.size() * sizeof(float)), 0) << value;
     }
 }
+
+// Live Control has no fade: through its unit, with the keys up (no display here), it leaves the
+// audio bit for bit, NaN included, except in the blocks that play a clip, where the right
+// channel is the left one (with empty slots: the announce blocks while waiting at marker 0). It
+// allocates nothing in process, sends no MIDI, and off, changes nothing at all.
+TEST(ModuleFaultTable, LiveControlPassesAudioOutsideClipBlocks)
+{
+    for (bool on : {true, false})
+    {
+        SCOPED_TRACE(on);
+        Module m({"Live Control", FxTypeId::liveControl, {}}, 44100.0);
+        ASSERT_NE(m.dsp.liveControl, nullptr);
+        m.setOn(on);
+        juce::MidiBuffer midi;
+        midi.ensureSize(1024);
+        int clipBlocks = 0;
+        const testsupport::AllocCounter allocations;
+        for (int b = 0; b < 4000; ++b)
+        {
+            float l[64], r[64];
+            for (int k = 0; k < 64; ++k)
+            {
+                l[k] = 0.4f * std::sin(0.05f * float(b * 64 + k));
+                r[k] = -0.3f * l[k];
+            }
+            l[b % 64] = b % 7 == 0 ? std::numeric_limits<float>::quiet_NaN() : l[b % 64];
+            float l0[64], r0[64];
+            std::memcpy(l0, l, sizeof l);
+            std::memcpy(r0, r, sizeof r);
+            FxBlockInputs in;
+            in.midi = &midi;
+            in.hostBlockLength = 64;
+            Shape* made = nullptr;
+            m.dsp.process(l, r, m.blocks.data(), in, 64, made);
+            ASSERT_EQ(std::memcmp(l, l0, sizeof l), 0) << b;
+            if (std::memcmp(r, r0, sizeof r) != 0)
+            {
+                ++clipBlocks;
+                ASSERT_EQ(std::memcmp(r, l, sizeof r), 0) << b;
+            }
+        }
+        EXPECT_EQ(allocations.count(), 0u);
+        EXPECT_TRUE(midi.isEmpty());
+        // 4000 blocks are 5.8 s: the announce right after the sync blocks and two more.
+        EXPECT_EQ(clipBlocks, on ? 3 : 0);
+    }
+}

@@ -404,6 +404,7 @@ TEST(CombinationModes, NoiseOnTwoThreads)
     }
     EXPECT_LT(lowest, 0.01f);
     EXPECT_GT(highest, 0.99f);
+    // (x - 0.5) * 0.5 + 0.5 for x just below 1 rounds to 0.75 in float.
     for (float v : b)
-        ASSERT_TRUE(v >= 0.25f && v < 0.75f) << v;
+        ASSERT_TRUE(v >= 0.25f && v <= 0.75f) << v;
 }

@@ -109,6 +109,7 @@ struct Context
         in.playing = true;
         in.midi = &midi;
         in.offset = 17;
+        in.hostBlockLength = 150;
         in.hostLatency = 33;
         in.recordIndicator = &indicator;
         in.waveformEnabled = true;
@@ -138,6 +139,7 @@ struct Arg
         transport,
         midi,
         offset,
+        hostBlockLength,
         hostLatency,
         waveform,
         sideLeft,
@@ -235,8 +237,8 @@ const std::vector<FormRow>& forms()
           choice(2, 39), choice(8, 38), arr(6), sw(7), countArg}},
         {bitSamplerate, {val(0), val(1), choice(2, 17), arr(3), arr(4), sw(5), countArg}},
         {liveControl,
-         {t(Arg::midi), t(Arg::offset), choice(1, 16), choice(2, 16), sw(3), sw(4), sw(5), sw(8),
-          sw(9), sw(0), form(Arg::lastValue, 6), sw(11), countArg}},
+         {t(Arg::midi), t(Arg::offset), t(Arg::hostBlockLength), choice(1, 16), choice(2, 16),
+          sw(3), sw(4), sw(5), sw(8), sw(9), sw(0), form(Arg::lastValue, 6), sw(11), countArg}},
         {ambrelo,
          {arr(1), arr(7), val(2), val(0), val(3), val(4), val(5), val(6), sw(8), countArg}},
         {flux,
@@ -369,6 +371,9 @@ void expectArgs(const FxCallRecord& r, const std::vector<Arg>& want, const FxPar
             break;
         case Arg::offset:
             integer(17);
+            break;
+        case Arg::hostBlockLength:
+            integer(150);
             break;
         case Arg::hostLatency:
             integer(33);
@@ -503,15 +508,15 @@ TEST(FxUnitDsp, SwitchChoicePolarityAndLevelEdges)
     }
     // Live Control "Level": the last value when it varies, the first one otherwise.
     {
-        FxUnitDsp dsp(FxTypeId::liveControl);
+        RecordingDsp dsp(FxTypeId::liveControl);
         dsp.create(44100.0, nullptr);
         ParamBlocks params(12);
         params.blocks[6].varies = 1;
         dsp.process(l, r, params.data(), c.inputs(), 20, made);
-        EXPECT_EQ(dsp.liveControl->lastCall().args[10].real, params.blocks[6].values[19]);
+        EXPECT_EQ(dsp.liveControl->lastCall().args[11].real, params.blocks[6].values[19]);
         params.blocks[6].varies = 0;
         dsp.process(l, r, params.data(), c.inputs(), 20, made);
-        EXPECT_EQ(dsp.liveControl->lastCall().args[10].real, params.blocks[6].values[0]);
+        EXPECT_EQ(dsp.liveControl->lastCall().args[11].real, params.blocks[6].values[0]);
         EXPECT_EQ(dsp.liveControl->lastCall().args[0].pointer, &c.midi);
         EXPECT_EQ(dsp.liveControl->lastCall().args[1].integer, 17);
     }
