@@ -4,6 +4,7 @@
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
 #include "plugin/appdata/UserLockFile.h"
+#include "plugin/engine/ControlGenerators.h"
 #include "plugin/params/HostParameters.h"
 #include "plugin/params/ParamMapEntry.h"
 #include "plugin/params/ParameterText.h"
@@ -23,10 +24,28 @@ constexpr int nbrSpareEngines = 18;
 constexpr uint32_t audioStopMs = 1000;
 // How often the processor completes handed-over work while any is out.
 constexpr int workTimerMs = 20;
+// How often the editor commands that wait for the message thread are looked for.
+constexpr int commandTimerMs = 10;
 // A capture that finds its room short asks for more and runs again; the tree does not grow
 // between two blocks, so the second one fits.
 constexpr int maxCaptureAttempts = 8;
 constexpr const char* initPresetFile = "INIT.txt";
+
+// A work whose whole job is one small step on the engine side, allocating nothing.
+template <typename F> class EngineStep : public EngineWork
+{
+public:
+    explicit EngineStep(F f) : step(std::move(f)) {}
+    void apply() noexcept override { step(); }
+
+private:
+    F step;
+};
+
+template <typename F> std::unique_ptr<EngineWork> engineStep(F f)
+{
+    return std::make_unique<EngineStep<F>>(std::move(f));
+}
 
 VexoAudioProcessor::Position makeDefaultPosition()
 {
@@ -69,7 +88,8 @@ VexoAudioProcessor::VexoAudioProcessor()
     previousPosition.bpm = 0.0;
 
     exportPlaces.desktop = folders.desktopFolder();
-    exportPlaces.fallback = folders.where().applicationData.getChildFile(AppFolders::brandName)
+    exportPlaces.fallback = folders.where()
+                                .applicationData.getChildFile(AppFolders::brandName)
                                 .getChildFile(AppFolders::productName)
                                 .getChildFile(ExportPlaces::fallbackFolderName);
     exportPlaces.exportFolderPreference =
@@ -111,11 +131,13 @@ VexoAudioProcessor::VexoAudioProcessor()
 
     allocateWorkBuffer(1024);
     backgroundWorker.start();
+    commandTimer.startTimer(commandTimerMs);
 }
 
 VexoAudioProcessor::~VexoAudioProcessor()
 {
     beingDestroyed = true;
+    commandTimer.stopTimer();
     // Work still out is dropped with the mailbox, uncompleted.
     workTimer.stopTimer();
 
@@ -163,7 +185,27 @@ bool VexoAudioProcessor::writePreference(int index, bool on, const char* path)
     openGLFast.store(preferences.openGLFast(), std::memory_order_relaxed);
     useMidiInNote.store(preferences.useMidiInNote(), std::memory_order_relaxed);
     useMidiThru.store(preferences.useMidiThru(), std::memory_order_relaxed);
+    if (!written || root == nullptr)
+        return written;
+    // The settings page, the main view and the shape editor follow the reply.
+    handToEngine(engineStep(
+        [this, index, on]() noexcept
+        {
+            if (index == prefWaveform)
+                root->setWaveformEnabled(on);
+            postTwoInts(0, ReplyId::preferenceWritten, GeneratorAddress::zero(), index, on ? 1 : 0);
+        }));
     return written;
+}
+
+void VexoAudioProcessor::setControlGenerator(ShapeGenerator& owner, int control, bool attach)
+{
+    if (root == nullptr)
+        return;
+    if (attach)
+        control_generators::attach(*root, owner, control);
+    else
+        control_generators::detach(*root, owner, control, selectionPending);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -276,6 +318,7 @@ public:
         state.instanceName[sizeof(state.instanceName) - 1] = '\0';
 
         root->lockModeCopy = processor.lockMode;
+        processor.editorCommandHandler().replaySelection();
         root->postViewSettings(true, false);
     }
 
@@ -300,7 +343,8 @@ void VexoAudioProcessor::announceEditor(std::function<void(const EditorOpeningSt
 void VexoAudioProcessor::allocateWorkBuffer(int maximumBlockSize)
 {
     // A whole number of sub-blocks, so that pieces of a long host block split like the block.
-    const int subBlocks = (std::max(maximumBlockSize, subBlockSize) + subBlockSize - 1) / subBlockSize;
+    const int subBlocks =
+        (std::max(maximumBlockSize, subBlockSize) + subBlockSize - 1) / subBlockSize;
     workBuffer.setSize(2, subBlocks * subBlockSize, false, true, false);
 }
 
@@ -472,7 +516,8 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     const int outs = getTotalNumOutputChannels();
     const int hostChannels = buffer.getNumChannels();
     const bool mono = ins == 1 && outs == 1;
-    const bool silentInput = (ins == 0 && outs == 0) || hostChannels == 0 || buffer.hasBeenCleared();
+    const bool silentInput =
+        (ins == 0 && outs == 0) || hostChannels == 0 || buffer.hasBeenCleared();
     const int second = (ins == 1 || hostChannels < 2) ? 0 : 1;
 
     if (!useMidiThru.load(std::memory_order_relaxed))
@@ -628,35 +673,15 @@ void VexoAudioProcessor::gatherReplies(CommandBatch& out)
         root->collectPostedCommands(out);
 }
 
-void VexoAudioProcessor::handleGuiCommands(CommandBatch&)
+void VexoAudioProcessor::handleGuiCommands(CommandBatch& inbound)
 {
-    // Editor commands are carried out here once the command table exists; until then the
-    // exchange frees them unhandled.
+    editorCommands.handle(inbound);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Host state and preset files. The host calls the state operations, and the editor asks for
 // preset loads and saves, on the message thread; all file work stays there, and the engine's
 // side crosses through the hand-over (plugin/state/EngineState.h).
-
-namespace
-{
-// A work whose whole job is one small step on the engine side, allocating nothing.
-template <typename F> class EngineStep : public EngineWork
-{
-public:
-    explicit EngineStep(F f) : step(std::move(f)) {}
-    void apply() noexcept override { step(); }
-
-private:
-    F step;
-};
-
-template <typename F> std::unique_ptr<EngineWork> engineStep(F f)
-{
-    return std::make_unique<EngineStep<F>>(std::move(f));
-}
-} // namespace
 
 void VexoAudioProcessor::captureState(StateSnapshot& snapshot, bool forHost)
 {

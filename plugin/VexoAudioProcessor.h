@@ -7,6 +7,7 @@
 #include "plugin/appdata/Preferences.h"
 #include "plugin/commands/CommandExchange.h"
 #include "plugin/commands/PostCommand.h"
+#include "plugin/editorcommands/EditorCommands.h"
 #include "plugin/engine/EngineNode.h"
 #include "plugin/engine/TriggerWords.h"
 
@@ -83,7 +84,18 @@ public:
 
     // Preferences by index (0..11); reading also refreshes the flags the audio thread keeps.
     bool readPreference(int index);
+    // Message thread: writes the file and the cached flags, then hands the engine its part (the
+    // waveform flag of index 9, and reply 548 with the index and the value). False for an index
+    // outside 0..11, which does nothing.
     bool writePreference(int index, bool on, const char* path = nullptr);
+
+    // Gate holder: attaches (or detaches) a modulation generator on control `control` of the
+    // root's structure generator `owner` and rebuilds the tree (plugin/engine/ControlGenerators.h).
+    void setControlGenerator(ShapeGenerator& owner, int control, bool attach);
+    // Message thread: carries out the editor commands that wait for it (EditorCommands); the
+    // processor's command timer runs it. Returns how many it carried out.
+    int serviceEditorCommands() { return editorCommands.serviceMessageThread(); }
+    EditorCommands& editorCommandHandler() { return editorCommands; }
 
     // Message thread. Hands prepared work to the engine side: while audio runs, the audio thread
     // applies it at the start of its next block; otherwise it is applied here and now, and the
@@ -224,12 +236,25 @@ private:
         VexoAudioProcessor& processor;
     };
 
+    // Carries out the editor commands that wait for the message thread.
+    class CommandTimer : public juce::Timer
+    {
+    public:
+        explicit CommandTimer(VexoAudioProcessor& p) : processor(p) {}
+        void timerCallback() override { processor.serviceEditorCommands(); }
+
+    private:
+        VexoAudioProcessor& processor;
+    };
+
     AppFolders folders;
     Preferences preferences{folders};
     // Where the units' takes are exported; lent to the tree, read on the export threads.
     ExportPlaces exportPlaces;
     CommandExchange exchange{*this};
     WorkTimer workTimer{*this};
+    EditorCommands editorCommands{*this};
+    CommandTimer commandTimer{*this};
 
     // Engines of generatorEngines that this processor created and must delete; the tree may
     // write other engines into generatorEngines.

@@ -200,6 +200,17 @@ void ShapeGenerator::appendShape(std::unique_ptr<Shape> shape)
     reserveCurrentShape();
 }
 
+void ShapeGenerator::takeLibraryFrom(ShapeGenerator& prepared) noexcept
+{
+    library.swap(prepared.library);
+    morphFrom.swap(prepared.morphFrom);
+    morphTo.swap(prepared.morphTo);
+    // The prepared current shape has room for the largest shape of the new library.
+    currentShape.swap(prepared.currentShape);
+    shapeDirty = true;
+    data.staticKind = -1;
+}
+
 void ShapeGenerator::clearLibrary()
 {
     library.clear();

@@ -207,6 +207,9 @@ public:
     void replaceShape(std::unique_ptr<Shape> shape, int index);
     void clearLibrary();
     std::unique_ptr<Shape> copyFirstShape() const;
+    // Takes the library, morph tables and current shape prepared in `prepared` and leaves its own
+    // there, to be freed with it on another thread. Allocates and frees nothing.
+    void takeLibraryFrom(ShapeGenerator& prepared) noexcept;
     int getLibrarySize() const { return static_cast<int>(library.size()); }
     void appendShape(std::unique_ptr<Shape> shape);
 
@@ -300,6 +303,9 @@ public:
     float cachedMorphValue = 0.0f;
     int cachedLibrarySize = 0;
     bool shapeDirty = false;
+    // Gate holder: another thread copies the library for an edit; nothing swaps a shape of it
+    // in meanwhile (a recorded shape waits for its next build).
+    bool libraryLent = false;
     bool renumbered = false;
     ShapeGeneratorData data{};
     ShapeList morphFrom;

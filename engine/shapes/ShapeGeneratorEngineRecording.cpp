@@ -338,7 +338,8 @@ void ShapeGeneratorEngine::applyRecordedShape(const std::vector<ShapeGenerator*>
 
     // The build is dropped when the library or the Morph index changed since it left; the old
     // shape then stays.
-    bool valid = b.shape != nullptr && b.generator == &g && size == b.librarySize &&
+    bool valid = b.shape != nullptr && b.generator == &g && !g.libraryLent &&
+                 size == b.librarySize &&
                  quantizeChoiceIndex(d.SGC_GUI_FOLLOW_OUT[SGC_MORPH], size) == k &&
                  tables == (b.morphMode >= 1) && sameReference(b, RecordingBuild::kReplaced, g, k);
     if (valid && tables)

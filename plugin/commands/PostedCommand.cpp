@@ -53,7 +53,14 @@ bool carriesRecordPayload(int32_t id)
     case ReplyId::libraryShapeCopy: // a shape
     case ReplyId::currentShape:     // a shape
     case ReplyId::editSnapshot:
+    case CommandId::insertShape: // a shape
+    case CommandId::replaceLibrary:
+    case CommandId::setShape:
+    case CommandId::setEditedShape:
     case CommandId::setShapeResampled: // a shape
+    case CommandId::keepEditedShape:
+    case CommandId::appendShape:
+    case CommandId::pasteLibrary: // a generator
         return true;
     default:
         return false;

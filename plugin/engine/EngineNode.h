@@ -86,6 +86,16 @@ public:
     void removeLevel(int level);
     void renumberGenerator(int level, int from, int to);
     void markGeneratorRemoved(ShapeGenerator* g);
+    // A modulation generator for one of owner's controls (plugin/engine/ControlGenerators.h):
+    // placed beside the owner at its level with the level's first free number, appended to the
+    // structure. Null when the structure is full.
+    ShapeGenerator* addControlGenerator(const ShapeGenerator& owner, const char* name, int showsAs,
+                                        int placement, int unitKind, int sync);
+    // Removes generator `number` of owner's level with what hangs off its control slots and
+    // renumbers the level in list order, every link to it following. -1 removes nothing. False,
+    // with nothing changed, when the structure is too long or a number of the level out of
+    // reach.
+    bool removeGeneratorAndRenumber(int number, const ShapeGenerator& owner);
     void relinkGenerators();
     void layoutGenerators();
     void createUnitEngines(std::vector<ShapeGeneratorEngine*>& list);

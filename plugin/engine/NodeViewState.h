@@ -67,7 +67,8 @@ public:
     std::vector<NodeViewState*> views;
 };
 
-// Replies 504, 511, 513, 533 and 535: a shape.
+// Replies 504, 511, 513, 533 and 535 and the commands that carry a shape (1012, 1013, 1023 to
+// 1025, 1029, 1030): a shape.
 class ShapePayload : public RecordPayload
 {
 public:
@@ -75,7 +76,7 @@ public:
     std::unique_ptr<Shape> shape;
 };
 
-// Replies 529 and 530: a copy of a generator, with its settings and library.
+// Replies 529 and 530 and command 1026: a copy of a generator, with its settings and library.
 class GeneratorPayload : public RecordPayload
 {
 public:

@@ -307,10 +307,11 @@ TEST(Recording, TenShapesAreNeverWritten)
 }
 
 // A build that comes back to a library changed since it left is dropped: the shape it was made
-// from was replaced, or the Morph position moved to another shape.
+// from was replaced, or the Morph position moved to another shape; so is one that comes back
+// while the library is lent for an edit.
 TEST(Recording, BuildForAChangedLibraryIsDropped)
 {
-    for (int change = 0; change < 2; ++change)
+    for (int change = 0; change < 3; ++change)
     {
         Recorder r;
         r.lfo->appendShape(flatShape(0.2f));
@@ -328,10 +329,14 @@ TEST(Recording, BuildForAChangedLibraryIsDropped)
         else
         {
             kept = r.lfo->library[0].get();
-            r.lfo->data.SGC_GUI_FOLLOW_OUT[SGC_MORPH] = 1.0f;
+            if (change == 1)
+                r.lfo->data.SGC_GUI_FOLLOW_OUT[SGC_MORPH] = 1.0f;
+            else
+                r.lfo->libraryLent = true;
         }
         r.deliver();
         r.at(kCells - 1, r.knob().in);
+        r.lfo->libraryLent = false;
         EXPECT_EQ(r.lfo->library[0].get(), kept) << change;
         EXPECT_NEAR(r.shapeAt(1, 0.5f), 0.2f, 1e-6) << change;
         r.worker.runPending();

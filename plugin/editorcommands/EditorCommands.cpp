@@ -1,0 +1,1170 @@
+#include "plugin/editorcommands/EditorCommands.h"
+
+#include "engine/shapes/ChoiceQuantize.h"
+#include "engine/shapes/ShapeGenerator.h"
+#include "plugin/VexoAudioProcessor.h"
+#include "plugin/engine/ControlGenerators.h"
+#include "plugin/engine/EngineNode.h"
+#include "plugin/engine/NodeViewState.h"
+#include "plugin/presets/PresetFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace
+{
+constexpr const char* morphMenuTarget = "MORPHMENUDST";
+constexpr const char* morphMenuSource = "MORPHMENUSRC";
+constexpr int morphMenus = 4;
+constexpr int selectPencilMode = 0;
+constexpr int blockEditPencilMode = 4;
+constexpr int minLockMode = -1;
+constexpr int maxLockMode = 3;
+constexpr size_t textBlockBytes = 512;
+
+GeneratorAddress addressOf(const ShapeGenerator& g)
+{
+    return {g.data.ID_RK, g.data.ID_LV, g.data.ID_FX, g.data.ID_SG};
+}
+
+float& morphOf(ShapeGenerator& g)
+{
+    return g.data.SGC_GUI_CURRENT_IN[SGC_MORPH];
+}
+
+// The shape a command carries, taken out of its record (null when it carries none).
+std::unique_ptr<Shape> takeShape(PostedCommand& c)
+{
+    auto* payload = dynamic_cast<ShapePayload*>(recordPayloadOf(c.object));
+    return payload != nullptr ? std::move(payload->shape) : nullptr;
+}
+
+const ShapeGenerator* carriedGenerator(const PostedCommand& c)
+{
+    auto* payload = dynamic_cast<GeneratorPayload*>(recordPayloadOf(c.object));
+    return payload != nullptr ? payload->generator.get() : nullptr;
+}
+
+// k in 1..4 of the first (or, with last, the last) "<tag><k>" that the label holds; 0 for none.
+int menuNumber(const char* label, const char* tag, bool last)
+{
+    int found = 0;
+    char probe[32];
+    for (int k = 1; k <= morphMenus; ++k)
+    {
+        std::snprintf(probe, sizeof(probe), "%s%d", tag, k);
+        if (std::strstr(label, probe) != nullptr)
+        {
+            found = k;
+            if (!last)
+                break;
+        }
+    }
+    return found;
+}
+
+// A label field read as text that ends inside its field.
+struct Label
+{
+    char text[kGeneratorTextSize];
+    explicit Label(const char (&field)[kGeneratorTextSize])
+    {
+        std::memcpy(text, field, sizeof(text));
+        text[sizeof(text) - 1] = '\0';
+    }
+};
+} // namespace
+
+// A handed-off command on its way back: applies its engine part and lets the commands behind
+// it go on. Owns the record (freed with the work, on the message thread).
+class HandedCommand : public EngineWork
+{
+public:
+    HandedCommand(EditorCommands& h, PostedCommand* r) : handler(h), record(r) {}
+    ~HandedCommand() override { discardUnseenCommand(record); }
+    void apply() noexcept override
+    {
+        step();
+        handler.release();
+    }
+
+protected:
+    virtual void step() noexcept {}
+
+    EditorCommands& handler;
+    PostedCommand* record;
+};
+
+namespace
+{
+template <typename F> class HandedStep : public HandedCommand
+{
+public:
+    HandedStep(EditorCommands& h, PostedCommand* r, F f) : HandedCommand(h, r), run(std::move(f)) {}
+
+private:
+    void step() noexcept override { run(); }
+    F run;
+};
+
+template <typename F>
+std::unique_ptr<EngineWork> handedStep(EditorCommands& h, PostedCommand* r, F f)
+{
+    return std::make_unique<HandedStep<F>>(h, r, std::move(f));
+}
+
+std::unique_ptr<EngineWork> handedBack(EditorCommands& h, PostedCommand* r)
+{
+    return std::make_unique<HandedCommand>(h, r);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The command table
+
+using R = EditorCommands::Road;
+
+const EditorCommands::Row EditorCommands::rows[] = {
+    {CommandId::select, R::engine, &EditorCommands::onSelect},
+    {CommandId::selectForBlockEdit, R::engine, &EditorCommands::onSelectForBlockEdit},
+    {CommandId::reselect, R::engine, &EditorCommands::onReselect},
+    {CommandId::writePreference, R::messageThread, &EditorCommands::onWritePreference},
+    {CommandId::copyGenerator, R::engine, &EditorCommands::onCopyGenerator},
+    {CommandId::endSelection, R::engine, &EditorCommands::onEndSelection},
+    {CommandId::pushParametersToHost, R::messageThread, &EditorCommands::onPushParametersToHost},
+    {CommandId::loadPreset, R::messageThread, &EditorCommands::onLoadPreset},
+    {CommandId::savePreset, R::messageThread, &EditorCommands::onSavePreset},
+    {CommandId::insertShape, R::messageThread, &EditorCommands::onPrepareInsert},
+    {CommandId::replaceLibrary, R::messageThread, &EditorCommands::onPrepareReplace},
+    {CommandId::setPresetName, R::messageThread, &EditorCommands::onSetPresetName},
+    {CommandId::setFirstPresetBarFlag, R::engine, &EditorCommands::onSetFirstPresetBarFlag},
+    {CommandId::setSecondPresetBarFlag, R::engine, &EditorCommands::onSetSecondPresetBarFlag},
+    {CommandId::setPresetBarChoice, R::engine, &EditorCommands::onSetPresetBarChoice},
+    {CommandId::setPresetModified, R::engine, &EditorCommands::onSetPresetModified},
+    {CommandId::announceHostValues, R::engine, &EditorCommands::onAnnounceHostValues},
+    {CommandId::setLockMode, R::engine, &EditorCommands::onSetLockMode},
+    {CommandId::setLastPresetBarValue, R::engine, &EditorCommands::onSetLastPresetBarValue},
+    {CommandId::setEditorHeight, R::engine, &EditorCommands::onSetEditorHeight},
+    {CommandId::setShape, R::engine, &EditorCommands::onSetShape},
+    {CommandId::setEditedShape, R::engine, &EditorCommands::onSetShape},
+    {CommandId::setShapeResampled, R::engine, &EditorCommands::onSetShapeResampled},
+    {CommandId::pasteLibrary, R::engine, &EditorCommands::onPasteLibrary},
+    {CommandId::replayLibrary, R::engine, &EditorCommands::onReplayLibrary},
+    {CommandId::duplicateShape, R::messageThread, &EditorCommands::onPrepareDuplicate},
+    {CommandId::keepEditedShape, R::engine, &EditorCommands::onKeepEditedShape},
+    {CommandId::appendShape, R::messageThread, &EditorCommands::onPrepareAppend},
+    {CommandId::deleteShape, R::messageThread, &EditorCommands::onPrepareDelete},
+    {CommandId::reorderShapes, R::engine, &EditorCommands::onReorderShapes},
+    {CommandId::setShapeIndex, R::engine, &EditorCommands::onSetShapeIndex},
+    {CommandId::setMorphMode, R::engine, &EditorCommands::onSetMorphMode},
+    {CommandId::setPencilMode, R::engine, &EditorCommands::onSetPencilMode},
+    {CommandId::setGridX, R::engine, &EditorCommands::onSetGridX},
+    {CommandId::setGridY, R::engine, &EditorCommands::onSetGridY},
+    {CommandId::setGridLink, R::engine, &EditorCommands::onSetGridLink},
+    {CommandId::setGridSnap, R::engine, &EditorCommands::onSetGridSnap},
+    {CommandId::requestNodeViews, R::engine, &EditorCommands::onRequestNodeViews},
+    {CommandId::setEditValue, R::engine, &EditorCommands::onSetEditValue},
+    {CommandId::setControlGenerator, R::messageThread, &EditorCommands::onSetControlGenerator},
+    {CommandId::setGeneratorValue, R::engine, &EditorCommands::onSetGeneratorValue},
+    {CommandId::setShapeSp, R::engine, &EditorCommands::onSetShapeSp},
+    {CommandId::resetValueTexts, R::engine, &EditorCommands::onResetValueTexts},
+};
+
+namespace
+{
+constexpr int tableSize = CommandId::last - CommandId::first + 1;
+// Ids of the range that name no command.
+constexpr bool isGap(int32_t id)
+{
+    return id == 1008 || id == 1040;
+}
+} // namespace
+
+const EditorCommands::Row* EditorCommands::rowOf(int32_t id)
+{
+    // Rows sit in id order, one per id of the range but the gaps.
+    static_assert(sizeof(rows) / sizeof(rows[0]) == size_t(tableSize - 2),
+                  "one row per command id");
+    if (id < CommandId::first || id > CommandId::last || isGap(id))
+        return nullptr;
+    int index = id - CommandId::first;
+    if (id > 1040)
+        index -= 2;
+    else if (id > 1008)
+        index -= 1;
+    const Row* row = &rows[index];
+    return row->id == id ? row : nullptr;
+}
+
+EditorCommands::Road EditorCommands::roadOf(int32_t id)
+{
+    const Row* row = rowOf(id);
+    return row != nullptr ? row->road : Road::none;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The queue
+
+EditorCommands::EditorCommands(VexoAudioProcessor& p) : processor(p)
+{
+    queue.reserve(waitingRoom);
+}
+
+EditorCommands::~EditorCommands()
+{
+    for (size_t i = head; i < queue.size(); ++i)
+        discardUnseenCommand(queue[i]);
+    discardUnseenCommand(parked.exchange(nullptr));
+}
+
+void EditorCommands::handle(CommandBatch& inbound) noexcept
+{
+    if (head == queue.size())
+    {
+        queue.clear();
+        head = 0;
+    }
+    for (PostedCommand*& r : inbound)
+    {
+        if (r == nullptr)
+            continue;
+        if (queue.size() == queue.capacity() && head > 0)
+        {
+            queue.erase(queue.begin(), queue.begin() + std::ptrdiff_t(head)); // keeps capacity
+            head = 0;
+        }
+        if (queue.size() < queue.capacity())
+            queue.push_back(r);
+        else
+            discardUnseenCommand(r); // nothing waits beyond the room
+        r = nullptr;
+    }
+    runQueue();
+}
+
+void EditorCommands::runQueue() noexcept
+{
+    while (!waiting && head < queue.size())
+    {
+        PostedCommand* c = queue[head];
+        queue[head++] = nullptr;
+        const Row* row = c->live != 0 ? rowOf(c->id) : nullptr;
+        if (row == nullptr || processor.root == nullptr)
+        {
+            discardUnseenCommand(c);
+            continue;
+        }
+        c->live = 0; // consumed
+        if (row->road == Road::messageThread)
+        {
+            parkedTarget = target(*c);
+            parkedAddress = c->address;
+            parkedCurrent = parkedTarget != nullptr ? currentIndex(*parkedTarget) : 0;
+            if (parkedTarget != nullptr)
+                parkedTarget->libraryLent = true;
+            waiting = true;
+            parked.store(c, std::memory_order_release);
+            return;
+        }
+        (this->*(row->run))(*c);
+        deletePostedCommand(c);
+    }
+}
+
+void EditorCommands::release()
+{
+    waiting = false;
+    // Unless the tree was replaced meanwhile, the generator is the parked one.
+    const GeneratorAddress& a = parkedAddress;
+    ShapeGenerator* g = processor.root != nullptr
+                            ? processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg)
+                            : nullptr;
+    if (g != nullptr && g == parkedTarget)
+        g->libraryLent = false;
+}
+
+int EditorCommands::serviceMessageThread()
+{
+    int n = 0;
+    // A hand-over completed at once (no audio) may have parked the next command already.
+    for (PostedCommand* c = parked.exchange(nullptr, std::memory_order_acquire); c != nullptr;
+         c = parked.exchange(nullptr, std::memory_order_acquire))
+    {
+        const Row* row = rowOf(c->id);
+        (this->*(row->run))(*c); // hands the record over with its engine part
+        ++n;
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared operations
+
+ShapeGenerator* EditorCommands::target(const PostedCommand& c) const
+{
+    const GeneratorAddress& a = c.address;
+    return processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
+}
+
+ShapeGenerator* EditorCommands::selected() const
+{
+    const int32_t* s = processor.selection;
+    return processor.root->findShapeGenerator(s[0], s[1], 0, s[2]);
+}
+
+int EditorCommands::currentIndex(const ShapeGenerator& g) const
+{
+    return quantizeChoiceIndex(g.data.SGC_GUI_CURRENT_IN[SGC_MORPH], g.getLibrarySize());
+}
+
+void EditorCommands::setChoiceIndex(ShapeGenerator& g, int index)
+{
+    const int n = g.getLibrarySize();
+    index = std::max(0, std::min(index, n - 1));
+    const float v = choiceIndexToNormalised(index, n);
+    morphOf(g) = v;
+    processor.postSgValue(addressOf(g), v);
+    ShapeGeneratorData& d = g.data;
+    if (d.SG_MODE > 1)
+        return;
+    EngineNode& root = *processor.root;
+    if (d.CONNECTED_TO_PARENT_SG != -1)
+        root.applyParameterValue(d.ID_RK, d.CONNECTED_TO_PARENT_LV, 0, d.CONNECTED_TO_PARENT_SG, v,
+                                 5, 0);
+    const int32_t* s = processor.selection;
+    if (processor.selectionPending && d.ID_RK == s[0] && d.ID_LV == s[1] && d.ID_SG == s[2])
+    {
+        root.setShapeGeneratorValue(g, SGC_MORPH, v);
+        d.SGC_GUI_CURRENT_IN[SGC_MORPH] = v;
+        d.SGC_GUI_CURRENT_OUT[SGC_MORPH] = v;
+        d.SGC_GUI_FOLLOW_OUT[SGC_MORPH] = v;
+        root.markAllGeneratorsDirty();
+        root.postSelectedState(processor.selection);
+    }
+}
+
+bool EditorCommands::reorderShapes(ShapeGenerator& g, const int32_t* order, int count)
+{
+    const int n = g.getLibrarySize();
+    if (order == nullptr || count != n || count < 1 || count > maxLibraryShapes)
+        return false;
+    bool seen[maxLibraryShapes] = {};
+    for (int i = 0; i < count; ++i)
+    {
+        const int32_t k = order[i];
+        if (k < 0 || k >= count || seen[k])
+            return false;
+        seen[k] = true;
+    }
+
+    std::unique_ptr<Shape> taken[maxLibraryShapes];
+    for (int i = 0; i < count; ++i)
+        taken[i] = std::move(g.library[size_t(i)]);
+    for (int i = 0; i < count; ++i)
+        g.library[size_t(i)] = std::move(taken[order[i]]);
+    g.shapeDirty = true;
+    g.data.staticKind = -1;
+
+    const int a = quantizeChoiceIndex(morphOf(g), count);
+    int b = 0;
+    for (int i = 0; i < count; ++i)
+        if (order[i] == a)
+            b = i;
+    morphOf(g) = choiceIndexToNormalised(b, count);
+    if (processor.selectionPending)
+    {
+        postShapeLibrary(g);
+        setChoiceIndex(g, b);
+    }
+    return true;
+}
+
+void EditorCommands::postShape(ShapeGenerator& g, int index)
+{
+    if (index < 0 || index >= g.getLibrarySize() || g.library[size_t(index)] == nullptr)
+        return;
+    const Shape& s = *g.library[size_t(index)];
+    for (int32_t id : {ReplyId::libraryShape, ReplyId::libraryShapeCopy})
+        processor.postRefInt(0, id, addressOf(g), index,
+                             payloadObject(new ShapePayload(std::make_unique<Shape>(s))));
+}
+
+void EditorCommands::postShapeLibrary(ShapeGenerator& g)
+{
+    processor.postId(ReplyId::libraryFollows);
+    for (int i = 0; i < g.getLibrarySize(); ++i)
+        postShape(g, i);
+}
+
+void EditorCommands::postShapeGeneratorState(ShapeGenerator& g)
+{
+    EngineNode& root = *processor.root;
+    processor.post(0, ReplyId::generatorState, addressOf(g), root.screenDivisions[0],
+                   root.screenDivisions[1], 0.0f, 0, 0,
+                   payloadObject(new GeneratorPayload(std::make_unique<ShapeGenerator>(g))),
+                   nullptr);
+}
+
+void EditorCommands::moveLastAfter(ShapeGenerator& g, int p)
+{
+    const int count = g.getLibrarySize();
+    if (count < 1 || count > maxLibraryShapes)
+        return;
+    p = std::max(0, std::min(p, count - 2));
+    int32_t order[maxLibraryShapes];
+    int k = 0;
+    for (int i = 0; i <= p; ++i)
+        order[k++] = i;
+    order[k++] = count - 1;
+    for (int i = p + 1; i < count - 1; ++i)
+        order[k++] = i;
+    reorderShapes(g, order, count);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection
+
+void EditorCommands::select(PostedCommand& c, int pencilMode)
+{
+    processor.selectionPending = true;
+    ShapeGenerator* g = target(c);
+    if (g == nullptr)
+        return;
+    EngineNode& root = *processor.root;
+    processor.selection[0] = c.address.rk;
+    processor.selection[1] = c.address.lv;
+    processor.selection[2] = c.address.sg;
+    root.setSelection(true, c.address.rk, c.address.lv, c.address.sg);
+    g->data.SG_PENCIL_MODE = pencilMode;
+    g->rebuildMorphTables();
+    postShapeGeneratorState(*g);
+    root.postSelectedState(processor.selection);
+    setChoiceIndex(*g, currentIndex(*g));
+}
+
+void EditorCommands::replaySelection()
+{
+    if (!processor.selectionPending || processor.root == nullptr)
+        return;
+    ShapeGenerator* g = selected();
+    if (g == nullptr)
+        return;
+    // Its morph tables are current: every change of its library rebuilds them.
+    postShapeGeneratorState(*g);
+    EngineNode& root = *processor.root;
+    root.markAllGeneratorsDirty();
+    root.postSelectedState(processor.selection);
+    setChoiceIndex(*g, currentIndex(*g));
+    if (g->data.SG_PENCIL_MODE == blockEditPencilMode)
+        processor.postId(ReplyId::blockEditMode);
+}
+
+void EditorCommands::onSelect(PostedCommand& c)
+{
+    select(c, selectPencilMode);
+}
+
+void EditorCommands::onSelectForBlockEdit(PostedCommand& c)
+{
+    select(c, blockEditPencilMode);
+    processor.postId(ReplyId::blockEditMode);
+}
+
+void EditorCommands::onReselect(PostedCommand&)
+{
+    processor.selectionPending = true;
+    ShapeGenerator* g = selected();
+    if (g == nullptr)
+        return;
+    EngineNode& root = *processor.root;
+    root.setSelection(true, processor.selection[0], processor.selection[1], processor.selection[2]);
+    g->rebuildMorphTables();
+    postShapeGeneratorState(*g);
+    root.markAllGeneratorsDirty();
+    root.postSelectedState(processor.selection);
+}
+
+void EditorCommands::onCopyGenerator(PostedCommand& c)
+{
+    ShapeGenerator* g = target(c);
+    if (g == nullptr)
+        return;
+    g->rebuildMorphTables();
+    processor.postRef(0, ReplyId::generatorCopy, addressOf(*g),
+                      payloadObject(new GeneratorPayload(std::make_unique<ShapeGenerator>(*g))));
+}
+
+void EditorCommands::applyMorphMenus(ShapeGenerator& g)
+{
+    const int d = menuNumber(Label(g.data.SG_FINAL_LABEL).text, morphMenuTarget, true) - 1;
+    if (d < 0)
+        return;
+    EngineNode& root = *processor.root;
+    if (root.listedGenerators == nullptr)
+        return;
+    const auto& list = *root.listedGenerators;
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const Label label(list[i]->data.SG_FINAL_LABEL);
+        if (std::strstr(label.text, morphMenuSource) == nullptr)
+            continue;
+        if (menuNumber(label.text, morphMenuSource, false) - 1 == d)
+        {
+            morphOf(g) = root.applyHostParameterTo(int(i));
+            return;
+        }
+    }
+}
+
+void EditorCommands::onEndSelection(PostedCommand&)
+{
+    if (!processor.selectionPending)
+        return;
+    EngineNode& root = *processor.root;
+    if (ShapeGenerator* g = selected())
+    {
+        root.loadSnapshotIntoGenerator(g);
+        if (g->data.SG_MODE <= 1)
+            applyMorphMenus(*g);
+    }
+    processor.selectionPending = false;
+    processor.selection[0] = processor.selection[1] = processor.selection[2] = -1;
+    root.setSelection(false, -1, -1, -1);
+    processor.postId(ReplyId::selectionEnded);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The library
+
+void EditorCommands::onSetShape(PostedCommand& c)
+{
+    ShapeGenerator* g = target(c);
+    if (g == nullptr)
+        return;
+    const int index = c.ints[0];
+    std::unique_ptr<Shape> shape = takeShape(c); // freed in every case
+    if (shape != nullptr && index >= 0 && index < g->getLibrarySize() &&
+        g->library[size_t(index)] != nullptr)
+    {
+        g->library[size_t(index)]->assign(*shape);
+        g->shapeDirty = true;
+        g->data.staticKind = -1;
+    }
+    g->rebuildMorphTables();
+    postShape(*g, index);
+}
+
+void EditorCommands::onSetShapeResampled(PostedCommand& c)
+{
+    ShapeGenerator* g = target(c);
+    if (g == nullptr)
+        return;
+    const int index = c.ints[0];
+    if (index < 0 || index >= g->getLibrarySize() || g->library[size_t(index)] == nullptr)
+        return;
+    std::unique_ptr<Shape> shape = takeShape(c);
+    if (shape == nullptr)
+        return;
+    if (c.ints[1] > 0)
+        shape->resample(std::min(c.ints[1], maxResampleSegments), processor.curveTable);
+    g->library[size_t(index)]->assign(*shape);
+    g->shapeDirty = true;
+    g->data.staticKind = -1;
+    g->rebuildMorphTables();
+    processor.postInt(0, ReplyId::libraryShapeChanged, addressOf(*g), index);
+    postShapeGeneratorState(*g);
+    processor.postId(ReplyId::libraryEdited);
+}
+
+void EditorCommands::onPasteLibrary(PostedCommand& c)
+{
+    ShapeGenerator* g = target(c);
+    const ShapeGenerator* copy = carriedGenerator(c);
+    if (g == nullptr || copy == nullptr || copy->library.empty())
+        return;
+    g->clearLibrary();
+    const size_t n = std::min(copy->library.size(), size_t(maxLibraryShapes));
+    for (size_t i = 0; i < n; ++i)
+        g->appendShape(std::make_unique<Shape>(copy->library[i] != nullptr ? *copy->library[i]
+                                                                           : Shape::makeDefault()));
+    g->rebuildMorphTables();
+    postShapeGeneratorState(*g);
+    processor.postId(ReplyId::libraryEdited);
+    for (int i = 0; i < g->getLibrarySize(); ++i)
+        processor.postInt(0, ReplyId::libraryShapeChanged, addressOf(*g), i);
+}
+
+void EditorCommands::onReplayLibrary(PostedCommand& c)
+{
+    ShapeGenerator* g = target(c);
+    if (g == nullptr)
+        return;
+    g->rebuildMorphTables();
+    postShapeLibrary(*g);
+}
+
+void EditorCommands::onKeepEditedShape(PostedCommand& c)
+{
+    ShapeGenerator* g = target(c);
+    if (g == nullptr)
+        return;
+    const int n = g->getLibrarySize();
+    if (n >= maxLibraryShapes || n < 1)
+        return;
+    std::unique_ptr<Shape> edited = takeShape(c);
+    if (edited == nullptr)
+        return;
+    const size_t current = size_t(currentIndex(*g));
+    std::unique_ptr<Shape> old = std::move(g->library[current]);
+    g->library[current] = std::move(edited);
+    g->appendShape(old != nullptr ? std::move(old) : std::make_unique<Shape>(Shape::makeDefault()));
+    g->rebuildMorphTables();
+    postShapeGeneratorState(*g);
+    const int p = std::max(0, std::min(c.ints[0], n - 1));
+    moveLastAfter(*g, p);
+    morphOf(*g) = choiceIndexToNormalised(p + 1, n + 1);
+    setChoiceIndex(*g, quantizeChoiceIndex(morphOf(*g), n + 1));
+    g->rebuildMorphTables();
+    postShapeGeneratorState(*g);
+    processor.postInt(0, ReplyId::libraryShapeChanged, addressOf(*g), p + 1);
+}
+
+void EditorCommands::onReorderShapes(PostedCommand& c)
+{
+    ShapeGenerator* g = target(c);
+    if (g == nullptr)
+        return;
+    // The array stays with the record, which frees it; a wrong one changes nothing.
+    if (reorderShapes(*g, static_cast<const int32_t*>(c.object), c.ints[0]))
+        g->rebuildMorphTables();
+}
+
+void EditorCommands::onSetShapeIndex(PostedCommand& c)
+{
+    if (ShapeGenerator* g = target(c))
+        setChoiceIndex(*g, c.ints[0]);
+}
+
+void EditorCommands::onSetMorphMode(PostedCommand& c)
+{
+    ShapeGenerator* g = target(c);
+    if (g == nullptr)
+        return;
+    g->data.SG_SHAPE_MORPH_MODE = c.ints[0];
+    if (c.ints[0] >= 1)
+    {
+        g->rebuildMorphTables();
+        setChoiceIndex(*g, currentIndex(*g));
+    }
+}
+
+void EditorCommands::onSetShapeSp(PostedCommand& c)
+{
+    ShapeGenerator* g = target(c);
+    if (g == nullptr)
+        return;
+    const int index = c.ints[0];
+    if (index < 0 || index >= g->getLibrarySize() || g->library[size_t(index)] == nullptr)
+        return;
+    g->library[size_t(index)]->SP = c.values[0];
+    processor.root->shapeRefresh = 1;
+    g->rebuildMorphTables();
+    processor.postFloatInt(0, ReplyId::shapeSpSet, addressOf(*g), c.values[0], index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+void EditorCommands::onSetFirstPresetBarFlag(PostedCommand& c)
+{
+    processor.root->presetBarByte1015 = c.ints[0] == 1 ? 1 : 0;
+}
+
+void EditorCommands::onSetSecondPresetBarFlag(PostedCommand& c)
+{
+    processor.root->presetBarByte1016 = c.ints[0] == 1 ? 1 : 0;
+}
+
+void EditorCommands::onSetPresetBarChoice(PostedCommand& c)
+{
+    processor.root->presetBarInt1017 = c.ints[0];
+}
+
+void EditorCommands::onSetPresetModified(PostedCommand& c)
+{
+    processor.root->presetBarByte1018 = c.ints[0] == 1 ? 1 : 0;
+}
+
+void EditorCommands::onAnnounceHostValues(PostedCommand&)
+{
+    EngineNode& root = *processor.root;
+    if (root.hostParameters == nullptr)
+        return;
+    root.postId(ReplyId::hostValuesPushed);
+    root.postId(ReplyId::hostValuesPushed);
+}
+
+void EditorCommands::onSetLockMode(PostedCommand& c)
+{
+    const int32_t mode = c.ints[0];
+    if (mode < minLockMode || mode > maxLockMode)
+        return;
+    processor.lockMode = mode;
+    processor.root->lockModeCopy = mode;
+}
+
+void EditorCommands::onSetLastPresetBarValue(PostedCommand& c)
+{
+    processor.root->presetBarInt1021 = c.ints[0];
+}
+
+void EditorCommands::onSetEditorHeight(PostedCommand& c)
+{
+    processor.editorHeight = c.ints[0];
+}
+
+void EditorCommands::onSetPencilMode(PostedCommand& c)
+{
+    if (ShapeGenerator* g = target(c))
+        g->data.SG_PENCIL_MODE = c.ints[0];
+}
+
+void EditorCommands::onSetGridX(PostedCommand& c)
+{
+    if (ShapeGenerator* g = target(c))
+    {
+        g->data.SG_GRID_X = c.ints[0];
+        if (g->data.SG_GRID_XY_LINK == 1)
+            g->data.SG_GRID_Y = c.ints[0];
+    }
+}
+
+void EditorCommands::onSetGridY(PostedCommand& c)
+{
+    if (ShapeGenerator* g = target(c))
+    {
+        g->data.SG_GRID_Y = c.ints[0];
+        if (g->data.SG_GRID_XY_LINK == 1)
+            g->data.SG_GRID_X = c.ints[0];
+    }
+}
+
+void EditorCommands::onSetGridLink(PostedCommand& c)
+{
+    if (ShapeGenerator* g = target(c))
+        g->data.SG_GRID_XY_LINK = c.ints[0];
+}
+
+void EditorCommands::onSetGridSnap(PostedCommand& c)
+{
+    if (ShapeGenerator* g = target(c))
+        g->data.SG_GRID_SNAP = c.ints[0];
+}
+
+void EditorCommands::onRequestNodeViews(PostedCommand&)
+{
+    processor.root->postNodeViews();
+}
+
+void EditorCommands::onSetEditValue(PostedCommand& c)
+{
+    ShapeGenerator* g = target(c);
+    if (g == nullptr)
+        return;
+    processor.root->setEditValue(g, c.ints[0], c.values[0]);
+    processor.root->describeShapeGenerator(g, c.ints[0], c.values[0]);
+}
+
+void EditorCommands::onSetGeneratorValue(PostedCommand& c)
+{
+    if (ShapeGenerator* g = target(c))
+        processor.root->setShapeGeneratorValue(*g, c.ints[0], c.values[0]);
+}
+
+void EditorCommands::onResetValueTexts(PostedCommand&)
+{
+    processor.root->resetValueTextThrottle();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handed to the message thread
+
+void EditorCommands::onWritePreference(PostedCommand& c)
+{
+    // The file here; the engine's part (the waveform flag, reply 548) follows in order.
+    processor.writePreference(c.ints[0], c.ints[1] == 1, c.block);
+    processor.handToEngine(handedBack(*this, &c));
+}
+
+void EditorCommands::onPushParametersToHost(PostedCommand& c)
+{
+    processor.pushParametersToHost();
+    processor.handToEngine(handedBack(*this, &c));
+}
+
+namespace
+{
+// A path the editor sends; only an absolute one names a file.
+juce::File fileOf(const char* block)
+{
+    if (block == nullptr)
+        return {};
+    const juce::String text = juce::String::fromUTF8(block, int(strnlen(block, textBlockBytes)));
+    return juce::File::isAbsolutePath(text) ? juce::File(text) : juce::File();
+}
+} // namespace
+
+void EditorCommands::onLoadPreset(PostedCommand& c)
+{
+    // The loader's own works carry its replies; this one follows them.
+    processor.loadPresetFile(fileOf(c.block));
+    processor.handToEngine(handedBack(*this, &c));
+}
+
+void EditorCommands::onSavePreset(PostedCommand& c)
+{
+    const juce::File file = fileOf(c.block);
+    const bool written = processor.savePresetFile(file, c.ints[0] == 1);
+    // Only a written file is announced; the name is freed with the work when it goes unused.
+    std::unique_ptr<char[], void (*)(char*)> name(nullptr, &freeTextBlock);
+    if (written && file.getFileNameWithoutExtension().isNotEmpty())
+        name.reset(makeTextBlock(file.getFileNameWithoutExtension().toRawUTF8(), textBlockBytes));
+    VexoAudioProcessor& p = processor;
+    processor.handToEngine(handedStep(*this, &c,
+                                      [&p, name = std::move(name)]() mutable noexcept
+                                      {
+                                          if (name != nullptr)
+                                              p.postBlock(0, ReplyId::presetSaved,
+                                                          GeneratorAddress::zero(), name.release());
+                                      }));
+}
+
+void EditorCommands::onSetPresetName(PostedCommand& c)
+{
+    // The name is made here; the root's previous one is freed with the work, here too.
+    auto name = std::make_shared<juce::String>(
+        c.block != nullptr ? juce::String::fromUTF8(c.block, int(strnlen(c.block, textBlockBytes)))
+                           : juce::String());
+    VexoAudioProcessor& p = processor;
+    processor.handToEngine(
+        handedStep(*this, &c, [&p, name]() noexcept { std::swap(p.root->presetName, *name); }));
+}
+
+void EditorCommands::onSetControlGenerator(PostedCommand& c)
+{
+    VexoAudioProcessor& p = processor;
+    PostedCommand* record = &c;
+    processor.handToEngine(
+        handedStep(*this, &c,
+                   [&p, record]() noexcept
+                   {
+                       const GeneratorAddress& a = record->address;
+                       ShapeGenerator* g = p.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
+                       if (g != nullptr)
+                           p.setControlGenerator(*g, record->ints[0], record->ints[1] == 1);
+                   }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Library edits: the new library, its morph tables and the copies the replies carry are made on
+// the message thread from the library as it stood when the command was parked (nothing changes it
+// while a command is out); the gate holder swaps the library in and follows the current shape.
+
+namespace
+{
+void freePayload(void*& object)
+{
+    delete recordPayloadOf(object);
+    object = nullptr;
+}
+
+std::unique_ptr<Shape> copyOf(const std::unique_ptr<Shape>& s)
+{
+    return std::make_unique<Shape>(s != nullptr ? *s : Shape::makeDefault());
+}
+
+// The order that puts the last of `count` shapes right after position p.
+int lastAfterOrder(int32_t* order, int count, int p)
+{
+    int k = 0;
+    for (int i = 0; i <= p; ++i)
+        order[k++] = i;
+    order[k++] = count - 1;
+    for (int i = p + 1; i < count - 1; ++i)
+        order[k++] = i;
+    return k;
+}
+} // namespace
+
+class LibraryWork : public HandedCommand
+{
+public:
+    LibraryWork(EditorCommands& h, PostedCommand* r, ShapeGenerator& g)
+        : HandedCommand(h, r), generator(&g), address(addressOf(g))
+    {
+        prepared.clearLibrary(); // a new generator holds the default shape
+        prepared.library.reserve(EditorCommands::maxLibraryShapes + 1);
+    }
+    ~LibraryWork() override
+    {
+        for (void*& o : copies)
+            freePayload(o);
+        for (void*& o : states)
+            freePayload(o);
+    }
+
+    // Message thread: the library as it stands, in `prepared`.
+    void copyLibrary()
+    {
+        for (const auto& s : generator->library)
+            prepared.library.push_back(copyOf(s));
+    }
+    // Message thread: a reply copy of a generator holding `shapes`; its settings are taken when
+    // the reply is posted.
+    void addState(const ShapeGenerator::ShapeList& shapes)
+    {
+        auto g = std::make_unique<ShapeGenerator>();
+        g->clearLibrary();
+        for (const auto& s : shapes)
+            g->appendShape(copyOf(s));
+        g->rebuildMorphTables();
+        states[stateCount++] = payloadObject(new GeneratorPayload(std::move(g)));
+    }
+    // Message thread: the copies a replay of the prepared library carries, while a selection is
+    // open.
+    void addReplayCopies()
+    {
+        if (!handler.processor.selectionPending)
+            return;
+        copies.reserve(prepared.library.size() * 2);
+        for (const auto& s : prepared.library)
+            for (int twice = 0; twice < 2; ++twice)
+                copies.push_back(payloadObject(new ShapePayload(copyOf(s))));
+    }
+    void finishPreparing() { prepared.rebuildMorphTables(); }
+
+    // Gate holder, for the finishing steps.
+    void followReorder(ShapeGenerator& g) noexcept
+    {
+        handler.followReorder(g, order, orderCount, copies.data());
+    }
+    void setChoiceIndex(ShapeGenerator& g, int index) noexcept { handler.setChoiceIndex(g, index); }
+    void postShapeChanged(ShapeGenerator& g, int index) noexcept
+    {
+        handler.processor.postInt(0, ReplyId::libraryShapeChanged, addressOf(g), index);
+    }
+
+    // Gate holder: reply 529 with the k-th prepared copy, the generator's settings as they are.
+    void postState(ShapeGenerator& g, int k) noexcept
+    {
+        void*& object = states[k];
+        if (object == nullptr)
+            return;
+        auto* payload = static_cast<GeneratorPayload*>(recordPayloadOf(object));
+        payload->generator->data = g.data; // a plain copy: allocates nothing
+        EngineNode& root = *handler.processor.root;
+        handler.processor.post(0, ReplyId::generatorState, addressOf(g), root.screenDivisions[0],
+                               root.screenDivisions[1], 0.0f, 0, 0, object, nullptr);
+        object = nullptr; // the reply owns it
+    }
+
+protected:
+    // Gate holder, after the swap; `before` is the library's old size.
+    virtual void finish(ShapeGenerator& g, int before) noexcept = 0;
+
+public:
+    int32_t order[EditorCommands::maxLibraryShapes + 1] = {};
+    int orderCount = 0;
+    std::vector<void*> copies;
+
+private:
+    void step() noexcept override
+    {
+        EngineNode* root = handler.processor.root.get();
+        const GeneratorAddress& a = address;
+        ShapeGenerator* g =
+            root != nullptr ? root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg) : nullptr;
+        if (g != generator)
+            return; // the tree was replaced meanwhile
+        const int before = g->getLibrarySize();
+        g->takeLibraryFrom(prepared); // the old library stays in `prepared`, freed with the work
+        finish(*g, before);
+    }
+
+    ShapeGenerator* generator;
+    GeneratorAddress address;
+
+public:
+    ShapeGenerator prepared;
+
+private:
+    void* states[2] = {nullptr, nullptr};
+    int stateCount = 0;
+};
+
+namespace
+{
+template <typename F> class LibraryStep : public LibraryWork
+{
+public:
+    LibraryStep(EditorCommands& h, PostedCommand* r, ShapeGenerator& g, F f)
+        : LibraryWork(h, r, g), run(std::move(f))
+    {
+    }
+
+private:
+    void finish(ShapeGenerator& g, int before) noexcept override { run(*this, g, before); }
+    F run;
+};
+
+template <typename F>
+std::unique_ptr<LibraryStep<F>> libraryStep(EditorCommands& h, PostedCommand* r, ShapeGenerator& g,
+                                            F f)
+{
+    return std::make_unique<LibraryStep<F>>(h, r, g, std::move(f));
+}
+} // namespace
+
+void EditorCommands::followReorder(ShapeGenerator& g, const int32_t* order, int count,
+                                   void** copyObjects)
+{
+    const int a = quantizeChoiceIndex(morphOf(g), count);
+    int b = 0;
+    for (int i = 0; i < count; ++i)
+        if (order[i] == a)
+            b = i;
+    morphOf(g) = choiceIndexToNormalised(b, count);
+    if (!processor.selectionPending)
+        return;
+    processor.postId(ReplyId::libraryFollows);
+    for (int i = 0; i < count && copyObjects != nullptr; ++i)
+        for (int k = 0; k < 2; ++k)
+        {
+            void*& object = copyObjects[2 * i + k];
+            const int32_t id = k == 0 ? ReplyId::libraryShape : ReplyId::libraryShapeCopy;
+            if (object != nullptr)
+                processor.postRefInt(0, id, addressOf(g), i, object);
+            object = nullptr;
+        }
+    setChoiceIndex(g, b);
+}
+
+void EditorCommands::onPrepareInsert(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    std::unique_ptr<Shape> shape = takeShape(c);
+    const int n = g != nullptr ? g->getLibrarySize() : 0;
+    if (shape == nullptr || n < 1 || n >= maxLibraryShapes)
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    auto w = libraryStep(*this, &c, *g,
+                         [](LibraryWork& work, ShapeGenerator& gen, int) noexcept
+                         { work.followReorder(gen); });
+    w->copyLibrary();
+    const int p = std::max(0, std::min(c.ints[0], n - 1));
+    w->prepared.library.insert(w->prepared.library.begin() + (p + 1), std::move(shape));
+    w->orderCount = lastAfterOrder(w->order, n + 1, p);
+    w->addReplayCopies();
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPrepareReplace(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    // A library is never left empty: without a shape the command changes nothing.
+    std::unique_ptr<Shape> shape = takeShape(c);
+    if (g == nullptr || shape == nullptr)
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    auto w = libraryStep(*this, &c, *g, [](LibraryWork&, ShapeGenerator&, int) noexcept {});
+    w->prepared.library.push_back(std::move(shape));
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPrepareDuplicate(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    const int n = g != nullptr ? g->getLibrarySize() : 0;
+    if (n < 1 || n >= maxLibraryShapes)
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    const int p = std::max(0, std::min(c.ints[0], n - 1));
+    auto w =
+        libraryStep(*this, &c, *g,
+                    [p](LibraryWork& work, ShapeGenerator& gen, int before) noexcept
+                    {
+                        work.postState(gen, 0); // with the copy still at the end
+                        work.followReorder(gen);
+                        morphOf(gen) = choiceIndexToNormalised(p + 1, before + 1);
+                        work.setChoiceIndex(gen, quantizeChoiceIndex(morphOf(gen), before + 1));
+                        work.postShapeChanged(gen, p + 1);
+                    });
+    w->copyLibrary();
+    w->prepared.library.push_back(copyOf(g->library[size_t(parkedCurrent)]));
+    w->addState(w->prepared.library);
+    w->orderCount = lastAfterOrder(w->order, n + 1, p);
+    std::rotate(w->prepared.library.begin() + (p + 1), w->prepared.library.end() - 1,
+                w->prepared.library.end());
+    w->addReplayCopies();
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPrepareAppend(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    std::unique_ptr<Shape> shape = takeShape(c); // freed in every case
+    const int n = g != nullptr ? g->getLibrarySize() : maxLibraryShapes;
+    if (shape == nullptr || n >= maxLibraryShapes)
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    auto w = libraryStep(*this, &c, *g,
+                         [](LibraryWork& work, ShapeGenerator& gen, int before) noexcept
+                         {
+                             morphOf(gen) = 1.0f;
+                             work.postState(gen, 0);
+                             work.postShapeChanged(gen, before);
+                         });
+    w->copyLibrary();
+    w->prepared.library.push_back(std::move(shape));
+    w->addState(w->prepared.library);
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPrepareDelete(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    const int n = g != nullptr ? g->getLibrarySize() : 0;
+    const int index = c.ints[0];
+    if (n <= 1 || index < 0 || index >= n)
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    auto w = libraryStep(*this, &c, *g,
+                         [](LibraryWork& work, ShapeGenerator& gen, int before) noexcept
+                         {
+                             const int kept =
+                                 std::min(quantizeChoiceIndex(morphOf(gen), before), before - 2);
+                             morphOf(gen) = choiceIndexToNormalised(kept, before - 1);
+                             work.postState(gen, 0);
+                         });
+    w->copyLibrary();
+    w->prepared.library.erase(w->prepared.library.begin() + index);
+    w->addState(w->prepared.library);
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "plugin/commands/CommandIds.h"
+#include "plugin/commands/PostedCommand.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+class EngineNode;
+class ShapeGenerator;
+class VexoAudioProcessor;
+
+// Carries out the editor's commands on the engine and answers them with their replies.
+//
+// Where they run. The exchange hands every batch to handle() where it consumes it: on the holder
+// of the exchange gate (the audio thread, between two blocks' tree passes, or the message thread
+// while no audio runs). Most commands are carried out there and then. The ones that do file work
+// (preferences, preset loads and saves), set host parameters, need a text made (the preset name),
+// rebuild the tree (attaching and detaching control generators) or make a new library (inserting,
+// duplicating, appending and deleting shapes, replacing the library) are handed to the message
+// thread: handle() parks the record for it, and serviceMessageThread() does the file work there
+// and brings the engine's part back as an EngineWork (plugin/commands/ExchangeGate.h), which the
+// gate holder applies at the start of a block.
+//
+// Order. The commands after a handed-off one wait, in order, and so does everything the editor
+// sends meanwhile: the work that brings a handed-off command back releases them, and the next
+// exchange carries them out after it. So the commands of a batch take effect in the order they
+// were sent.
+//
+// Every index and count a command carries comes from the other side of a ring and is checked
+// before use; a command whose generator is not found does nothing and posts nothing.
+class EditorCommands
+{
+public:
+    // Commands that wait behind a handed-off one; more are freed unhandled.
+    static constexpr size_t waitingRoom = 32768;
+    // Shapes a generator's library holds at most.
+    static constexpr int maxLibraryShapes = 10;
+    // Segments a resampled shape may ask for.
+    static constexpr int maxResampleSegments = 1024;
+
+    explicit EditorCommands(VexoAudioProcessor& processor);
+    ~EditorCommands(); // frees what still waits
+    EditorCommands(const EditorCommands&) = delete;
+    EditorCommands& operator=(const EditorCommands&) = delete;
+
+    // Gate holder: takes the records of the batch (the batch keeps null pointers) behind those
+    // still waiting and carries out as many as it can, in order. Allocates nothing of its own.
+    void handle(CommandBatch& inbound) noexcept;
+
+    // Message thread: carries out the handed-off command, if one is parked, and hands its
+    // engine part over; repeats while the hand-over completes at once (no audio running).
+    // Returns the number carried out.
+    int serviceMessageThread();
+
+    // Gate holder: records waiting behind a handed-off command, and whether one is out.
+    size_t waitingCount() const { return queue.size() - head; }
+    bool isWaiting() const { return waiting; }
+
+    // How a command id is carried out.
+    enum class Road : uint8_t
+    {
+        none,          // not a command: skipped
+        engine,        // on the gate holder, at once
+        messageThread, // file work or a rebuild: handed over, the rest waits
+    };
+    static Road roadOf(int32_t id);
+
+    // Gate holder, as an editor opens: with a selection open, the selected generator's state,
+    // the selection snapshot, its shape index and, in block-edit mode, reply 539, so that the new
+    // editor shows the selection as it was.
+    void replaySelection();
+
+    // The library operations the commands share (gate holder).
+    void setChoiceIndex(ShapeGenerator& g, int index);
+    // False, with nothing changed, unless `order` is a permutation of 0..count - 1 and count is
+    // the library's size.
+    bool reorderShapes(ShapeGenerator& g, const int32_t* order, int count);
+    void postShape(ShapeGenerator& g, int index);
+    void postShapeLibrary(ShapeGenerator& g);
+    void postShapeGeneratorState(ShapeGenerator& g);
+
+private:
+    using Handler = void (EditorCommands::*)(PostedCommand&);
+    struct Row
+    {
+        int32_t id;
+        Road road;
+        Handler run; // engine road: the command; message-thread road: its message-thread part
+    };
+    static const Row rows[];
+    static const Row* rowOf(int32_t id);
+
+    // Runs the queue from its head until it ends or a command is handed off.
+    void runQueue() noexcept;
+    void release(); // gate holder: a handed-off command came back
+    friend class HandedCommand;
+
+    ShapeGenerator* target(const PostedCommand& c) const;
+    ShapeGenerator* selected() const;
+    int currentIndex(const ShapeGenerator& g) const;
+    void select(PostedCommand& c, int pencilMode);
+    void applyMorphMenus(ShapeGenerator& g);
+    // The library reordered so that its last shape stands right after position p.
+    void moveLastAfter(ShapeGenerator& g, int p);
+
+    // Engine road.
+    void onSelect(PostedCommand& c);
+    void onSelectForBlockEdit(PostedCommand& c);
+    void onReselect(PostedCommand& c);
+    void onCopyGenerator(PostedCommand& c);
+    void onEndSelection(PostedCommand& c);
+    void onSetFirstPresetBarFlag(PostedCommand& c);
+    void onSetSecondPresetBarFlag(PostedCommand& c);
+    void onSetPresetBarChoice(PostedCommand& c);
+    void onSetPresetModified(PostedCommand& c);
+    void onAnnounceHostValues(PostedCommand& c);
+    void onSetLockMode(PostedCommand& c);
+    void onSetLastPresetBarValue(PostedCommand& c);
+    void onSetEditorHeight(PostedCommand& c);
+    void onSetShape(PostedCommand& c);
+    void onSetShapeResampled(PostedCommand& c);
+    void onPasteLibrary(PostedCommand& c);
+    void onReplayLibrary(PostedCommand& c);
+    void onKeepEditedShape(PostedCommand& c);
+    void onReorderShapes(PostedCommand& c);
+    void onSetShapeIndex(PostedCommand& c);
+    void onSetMorphMode(PostedCommand& c);
+    void onSetPencilMode(PostedCommand& c);
+    void onSetGridX(PostedCommand& c);
+    void onSetGridY(PostedCommand& c);
+    void onSetGridLink(PostedCommand& c);
+    void onSetGridSnap(PostedCommand& c);
+    void onRequestNodeViews(PostedCommand& c);
+    void onSetEditValue(PostedCommand& c);
+    void onSetGeneratorValue(PostedCommand& c);
+    void onSetShapeSp(PostedCommand& c);
+    void onResetValueTexts(PostedCommand& c);
+
+    // Message-thread road: the message thread's part, which hands the engine's part over.
+    void onWritePreference(PostedCommand& c);
+    void onPushParametersToHost(PostedCommand& c);
+    void onLoadPreset(PostedCommand& c);
+    void onSavePreset(PostedCommand& c);
+    void onSetPresetName(PostedCommand& c);
+    void onSetControlGenerator(PostedCommand& c);
+    void onPrepareInsert(PostedCommand& c);
+    void onPrepareReplace(PostedCommand& c);
+    void onPrepareDuplicate(PostedCommand& c);
+    void onPrepareAppend(PostedCommand& c);
+    void onPrepareDelete(PostedCommand& c);
+    friend class LibraryWork;
+    // Gate holder, once a new library is in: the current shape followed through `order` (new
+    // position i holds old shape order[i]) and, while a selection is open, the library replayed
+    // from `copies` (two per shape) and the choice index set.
+    void followReorder(ShapeGenerator& g, const int32_t* order, int count, void** copies);
+
+    VexoAudioProcessor& processor;
+    // Gate holder: records taken from the batches and not carried out yet, from `head` on.
+    CommandBatch queue;
+    size_t head = 0;
+    bool waiting = false;
+    // The handed-off command on its way to the message thread (at most one is out).
+    std::atomic<PostedCommand*> parked{nullptr};
+    // With it, for a library edit: its generator and current shape as they were when it was
+    // parked (the library does not change while a command is out).
+    ShapeGenerator* parkedTarget = nullptr;
+    GeneratorAddress parkedAddress = GeneratorAddress::zero();
+    int parkedCurrent = 0;
+};

@@ -1,0 +1,328 @@
+// Commands that leave the exchange for the message thread (files, host parameters, texts,
+// rebuilds): the commands after them wait, in order, and their replies are those of the work.
+
+#include "tests/plugin/editorcommands/CommandFixture.h"
+
+#include "plugin/appdata/Preferences.h"
+#include "plugin/engine/ControlGenerators.h"
+#include "plugin/engine/EngineNode.h"
+#include "tests/support/AllocCounter.h"
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+using namespace commandtest;
+
+namespace
+{
+using Ids = std::vector<int32_t>;
+
+class Handed : public CommandFixture
+{
+protected:
+    // The exchange alone, as a block runs it, without the message thread's part.
+    void exchangeOnly()
+    {
+        MessageScope scope(processor.commandExchange().gate());
+        processor.commandExchange().exchangeCommands(false);
+    }
+
+    juce::File presets() const { return processor.appFolders().presetsFolder(); }
+};
+} // namespace
+
+TEST_F(Handed, CommandsBehindAHandedOffOneWaitAndFollowInOrder)
+{
+    ShapeGenerator& g = generatorWithLibrary(1);
+    const GeneratorAddress a = addressOf(g);
+    processor.root->setWaveformEnabled(false);
+    send(CommandId::setPencilMode, a, 1);
+    send(CommandId::writePreference, a, prefWaveform, 1);
+    send(CommandId::setPencilMode, a, 2);
+    send(CommandId::setPresetName, a, 0, 0, 0.0f, nullptr, "Sung");
+    send(CommandId::setGridSnap, a, 5);
+    exchangeOnly();
+    EXPECT_EQ(g.data.SG_PENCIL_MODE, 1);
+    EXPECT_TRUE(processor.editorCommandHandler().isWaiting());
+    EXPECT_EQ(processor.editorCommandHandler().waitingCount(), 3u);
+
+    // What the editor sends meanwhile waits too.
+    send(CommandId::setPencilMode, a, 7);
+    exchangeOnly();
+    EXPECT_EQ(g.data.SG_PENCIL_MODE, 1);
+    EXPECT_EQ(processor.editorCommandHandler().waitingCount(), 4u);
+    EXPECT_FALSE(processor.root->waveformEnabled);
+
+    EXPECT_EQ(processor.serviceEditorCommands(), 2);
+    processor.finishEngineWork();
+    EXPECT_FALSE(processor.editorCommandHandler().isWaiting());
+    EXPECT_EQ(processor.editorCommandHandler().waitingCount(), 0u);
+    EXPECT_EQ(g.data.SG_PENCIL_MODE, 7);
+    EXPECT_EQ(g.data.SG_GRID_SNAP, 5);
+    EXPECT_EQ(processor.root->presetName, "Sung");
+    EXPECT_TRUE(processor.root->waveformEnabled);
+    const auto replies = drain();
+    ASSERT_EQ(idsOf(replies), Ids{ReplyId::preferenceWritten});
+    EXPECT_EQ(replies[0].int0, prefWaveform);
+    EXPECT_EQ(replies[0].int1, 1);
+}
+
+TEST_F(Handed, APreferenceWriteReachesTheFileTheFlagsAndTheEngine)
+{
+    struct Case
+    {
+        int index;
+        bool on;
+    };
+    for (const Case c : {Case{prefWaveform, true}, Case{prefWaveform, false}, Case{4, true}})
+    {
+        send(CommandId::writePreference, GeneratorAddress::zero(), c.index, c.on ? 1 : 0);
+        exchange();
+        EXPECT_EQ(processor.readPreference(c.index), c.on) << c.index;
+        if (c.index == prefWaveform)
+            EXPECT_EQ(processor.root->waveformEnabled, c.on);
+        const auto replies = drain();
+        ASSERT_EQ(idsOf(replies), Ids{ReplyId::preferenceWritten});
+        EXPECT_EQ(replies[0].int0, c.index);
+        EXPECT_EQ(replies[0].int1, c.on ? 1 : 0);
+    }
+    EXPECT_TRUE(processor.useMidiThru.load());
+}
+
+TEST_F(Handed, OnlyAWrittenPresetIsAnnounced)
+{
+    const juce::File file = presets().getChildFile("Handed Save.txt");
+    file.deleteFile();
+    send(CommandId::savePreset, GeneratorAddress::zero(), 1, 0, 0.0f, nullptr,
+         file.getFullPathName().toRawUTF8());
+    exchange();
+    EXPECT_TRUE(file.existsAsFile());
+    const auto saved = drain();
+    ASSERT_EQ(idsOf(saved), Ids{ReplyId::presetSaved});
+    EXPECT_EQ(saved[0].text, "Handed Save");
+
+    // A folder, a relative path and no path write nothing and announce nothing.
+    const juce::String folder = presets().getFullPathName();
+    for (const char* path : {folder.toRawUTF8(), "relative.txt", ""})
+        send(CommandId::savePreset, GeneratorAddress::zero(), 1, 0, 0.0f, nullptr, path);
+    exchange();
+    EXPECT_EQ(replyIds(), Ids{});
+    EXPECT_FALSE(juce::File::getCurrentWorkingDirectory().getChildFile("relative.txt").exists());
+
+    // The saved file loads back: its values reach the host.
+    send(CommandId::loadPreset, GeneratorAddress::zero(), 0, 0, 0.0f, nullptr,
+         file.getFullPathName().toRawUTF8());
+    exchange();
+    EXPECT_EQ(replyIds(), Ids{ReplyId::hostValuesPushed});
+    file.deleteFile();
+
+    // A file that is not there answers with the loader's failure.
+    send(CommandId::loadPreset, GeneratorAddress::zero(), 0, 0, 0.0f, nullptr,
+         file.getFullPathName().toRawUTF8());
+    exchange();
+    const Ids failed = replyIds();
+    ASSERT_FALSE(failed.empty());
+    EXPECT_GE(failed.front(), ReplyId::presetWrongHeader);
+    EXPECT_LE(failed.front(), ReplyId::presetTooShort);
+}
+
+TEST_F(Handed, AControlGeneratorAttachesBesideItsOwnerAndDetachesAgain)
+{
+    ShapeGenerator& owner = *(*processor.root->structureGenerators)[0];
+    std::strcpy(owner.data.SG_NAME, "Voice");
+    const GeneratorAddress a = addressOf(owner);
+    const size_t before = processor.root->structureGenerators->size();
+
+    struct Case
+    {
+        int control;
+        float defaultPosition;
+    };
+    const Case cases[] = {{SGC_RATE, 0.81f}, {SGC_D, 0.1f},     {SGC_S, 0.5f},
+                          {SGC_R, 0.2f},     {SGC_MIXER, 0.5f}, {SGC_IN, 0.0f}};
+    for (const Case& c : cases)
+    {
+        send(CommandId::setControlGenerator, a, c.control, 1);
+        exchange();
+        ShapeGenerator* o = processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
+        ASSERT_NE(o, nullptr);
+        const int number = o->data.SGC_P[c.control];
+        ASSERT_GE(number, 0) << "control " << c.control;
+        ShapeGenerator* sub = processor.root->findShapeGenerator(a.rk, a.lv, a.fx, number);
+        ASSERT_NE(sub, nullptr);
+        EXPECT_FLOAT_EQ(sub->data.SG_GUI_POS_DEFAULT, c.defaultPosition) << c.control;
+        EXPECT_EQ(sub->data.SG_MODE, 0);
+        EXPECT_EQ(sub->data.SG_UNIT, control_generators::unitFor(*o, c.control));
+        EXPECT_EQ(juce::String(sub->data.SG_NAME), control_generators::nameFor(*o, c.control));
+        if (c.control == SGC_RATE)
+            EXPECT_EQ(juce::String(sub->data.SG_NAME), "LFO Rate:Voice");
+        const Ids replies = replyIds();
+        EXPECT_NE(std::find(replies.begin(), replies.end(), ReplyId::instanceName),
+                  replies.end()); // the rebuild's
+    }
+    EXPECT_EQ(processor.root->structureGenerators->size(), before + std::size(cases));
+
+    for (const Case& c : cases)
+        send(CommandId::setControlGenerator, a, c.control, 0);
+    exchange();
+    ShapeGenerator* o = processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
+    ASSERT_NE(o, nullptr);
+    for (const Case& c : cases)
+        EXPECT_EQ(o->data.SGC_P[c.control], -1);
+    EXPECT_EQ(processor.root->structureGenerators->size(), before);
+
+    // Out of range: nothing changes (the tree is still rebuilt for a detach).
+    send(CommandId::setControlGenerator, a, SGC_COUNT, 1);
+    send(CommandId::setControlGenerator, a, -1, 0);
+    exchange();
+    EXPECT_EQ(processor.root->structureGenerators->size(), before);
+}
+
+// The audio thread's part of the handling: taking a batch, skipping, carrying out the commands
+// that change settings, and parking one for the message thread with the rest waiting.
+TEST_F(Handed, TheExchangesPartAllocatesNothing)
+{
+    ShapeGenerator& g = generatorWithLibrary(2);
+    const GeneratorAddress a = addressOf(g);
+    for (int32_t id : {CommandId::setPencilMode, CommandId::setGridX, CommandId::setGridY,
+                       CommandId::setGridLink, CommandId::setGridSnap, CommandId::setLockMode,
+                       CommandId::setEditorHeight, CommandId::setPresetBarChoice,
+                       CommandId::setPresetModified, CommandId::resetValueTexts,
+                       CommandId::setPresetName, CommandId::setGridSnap, CommandId::setPencilMode})
+        send(id, a, 1);
+    send(CommandId::setGridX, a, 2)->live = 0;
+    size_t allocations = 0;
+    {
+        MessageScope scope(processor.commandExchange().gate());
+        testsupport::AllocCounter counter;
+        processor.commandExchange().exchangeCommands(false);
+        allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(processor.editorCommandHandler().waitingCount(), 3u);
+    processor.serviceEditorCommands();
+    processor.finishEngineWork();
+    EXPECT_EQ(processor.editorCommandHandler().waitingCount(), 0u);
+}
+
+// A library edit is made on the message thread: the gate holder only parks it, then swaps the
+// new library in at the start of a block. Inserting and replacing post nothing without a
+// selection, so their swap allocates nothing at all; the others post only their reply records.
+TEST_F(Handed, ALibraryEditIsMadeOffTheGateHolder)
+{
+    processor.prepareToPlay(44100.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi); // audio runs: handed work waits for a block
+
+    ShapeGenerator& g = generatorWithLibrary(4);
+    const GeneratorAddress a = addressOf(g);
+    struct Case
+    {
+        int32_t id;
+        int32_t int0;
+        int shape; // mark of the carried shape, -1 for none
+        bool swapAllocates;
+        std::vector<int> marks; // the library after it
+    };
+    const Case cases[] = {
+        {CommandId::insertShape, 1, 9, false, {0, 1, 9, 2, 3}},
+        {CommandId::duplicateShape, 0, -1, true, {0, 0, 1, 9, 2, 3}},
+        {CommandId::deleteShape, 2, -1, true, {0, 0, 9, 2, 3}},
+        {CommandId::appendShape, 0, 5, true, {0, 0, 9, 2, 3, 5}},
+        {CommandId::replaceLibrary, 0, 7, false, {7}},
+    };
+    for (const Case& c : cases)
+        send(c.id, a, c.int0, 0, 0.0f, c.shape >= 0 ? shapePayload(marked(c.shape)) : nullptr);
+    for (const Case& c : cases)
+    {
+        size_t parking = 0;
+        size_t swapping = 0;
+        {
+            MessageScope scope(processor.commandExchange().gate());
+            testsupport::AllocCounter counter;
+            processor.commandExchange().exchangeCommands(false);
+            parking = counter.count();
+        }
+        EXPECT_TRUE(processor.editorCommandHandler().isWaiting()) << c.id;
+        EXPECT_TRUE(g.libraryLent) << "no recorded shape swaps in while it is copied";
+        const std::vector<int> before = marks(g);
+        EXPECT_EQ(processor.serviceEditorCommands(), 1) << c.id;
+        EXPECT_EQ(marks(g), before) << "unchanged until a block takes it, " << c.id;
+        {
+            MessageScope scope(processor.commandExchange().gate());
+            testsupport::AllocCounter counter;
+            EXPECT_EQ(processor.commandExchange().gate().applyPostedWork(), 1) << c.id;
+            swapping = counter.count();
+        }
+        EXPECT_EQ(parking, 0u) << c.id;
+        if (!c.swapAllocates)
+            EXPECT_EQ(swapping, 0u) << c.id;
+        EXPECT_EQ(marks(g), c.marks) << c.id;
+        EXPECT_FALSE(g.libraryLent) << c.id;
+        processor.finishEngineWork(); // the old library is freed here
+        drain();
+    }
+    EXPECT_FALSE(processor.editorCommandHandler().isWaiting());
+    processor.releaseResources();
+}
+
+// The editor's side runs on this thread (pushing commands, carrying out the handed-off ones,
+// taking replies) while another thread runs blocks, as a host's audio thread does.
+TEST_F(Handed, CommandsSentWhileAudioRuns)
+{
+    processor.prepareToPlay(44100.0, 256);
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, 256);
+            juce::MidiBuffer midi;
+            while (!stop.load())
+            {
+                buffer.clear();
+                processor.processBlock(buffer, midi);
+                ++blocks;
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+        });
+
+    ShapeGenerator& owner = *(*processor.root->structureGenerators)[0];
+    const GeneratorAddress a = addressOf(owner); // written before the audio thread reads it
+    for (int round = 0; round < 6; ++round)
+    {
+        const std::string name = "Take " + std::to_string(round);
+        send(CommandId::setPencilMode, a, round);
+        send(CommandId::setControlGenerator, a, SGC_RATE, round % 2 == 0 ? 1 : 0);
+        send(CommandId::setPresetName, a, 0, 0, 0.0f, nullptr, name.c_str());
+        send(CommandId::writePreference, a, prefWaveform, round % 2);
+        send(CommandId::setGridSnap, a, round);
+        send(CommandId::appendShape, a, 0, 0, 0.0f, shapePayload(marked(round)));
+        for (int i = 0; i < 200 && processor.serviceEditorCommands() >= 0; ++i)
+        {
+            drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    processor.finishEngineWork();
+    stop = true;
+    audio.join();
+    processor.releaseResources();
+    // Whatever still waits is carried out here now that audio has stopped.
+    exchange();
+    while (processor.serviceEditorCommands() > 0)
+        exchange();
+    drain();
+
+    EXPECT_GT(blocks.load(), 10);
+    EXPECT_EQ(processor.untouchedBlocks.load(), 0);
+    EXPECT_EQ(processor.editorCommandHandler().waitingCount(), 0u);
+    EXPECT_EQ(processor.root->presetName, "Take 5");
+    ShapeGenerator* o = processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->data.SG_GRID_SNAP, 5);
+    EXPECT_EQ(o->data.SG_PENCIL_MODE, 5);
+    EXPECT_EQ(o->data.SGC_P[SGC_RATE], -1); // the last round detached it
+}
