@@ -118,7 +118,10 @@ TEST(CommandExchangeStress, AudioMessageAndEditorThreadsShareTheRoadCleanly)
                 AudioScope scope(ex->gate());
                 if (!scope.entered())
                 {
+                    // A host's next block comes later: without a pause, a run of skipped blocks
+                    // could fit inside one hold of the message thread.
                     ++skippedBlocks;
+                    std::this_thread::yield();
                     continue;
                 }
                 ex->clearCommandBatches();
