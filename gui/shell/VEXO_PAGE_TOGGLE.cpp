@@ -1,5 +1,7 @@
 #include "gui/shell/VEXO_PAGE_TOGGLE.h"
 
+#include "gui/shell/CogPicture.h"
+
 #include "gui/shell/FontTable.h"
 #include "gui/shell/GuiClock.h"
 #include "gui/shell/GuiCommandIds.h"
@@ -77,32 +79,8 @@ void VEXO_PREFERENCE_SHOW::step()
 
 void VEXO_PREFERENCE_SHOW::drawPicture(juce::Graphics& g, float w, float h, juce::Colour face)
 {
-    const float cx = 0.5f * w;
-    const float cy = 0.5f * h;
-    const float r = 0.3f * w;
-    g.setColour(face);
-    g.fillEllipse(cx - r, cy - r, 2.0f * r, 2.0f * r);
-    g.setColour(juce::Colours::black);
-    const float hole = 0.68f * r;
-    g.fillEllipse(cx - hole, cy - hole, 2.0f * hole, 2.0f * hole);
-
-    juce::Path tooth;
-    tooth.startNewSubPath(-12.0f, -10.0f);
-    tooth.lineTo(12.0f, -10.0f);
-    tooth.lineTo(20.0f, 10.0f);
-    tooth.lineTo(-20.0f, 10.0f);
-    tooth.closeSubPath();
-    g.setColour(face);
     constexpr float tenthOfHalfTurn = 0.31415927f;
-    for (int k = 0; k < 10; ++k)
-    {
-        const float a =
-            float(k) * 2.0f * juce::MathConstants<float>::pi / 10.0f + gearAngle * tenthOfHalfTurn;
-        g.fillPath(tooth,
-                   juce::AffineTransform::scale(r * 0.01171f)
-                       .rotated(a + 1.5707964f)
-                       .translated(cx + 0.33f * w * std::cos(a), cy + 0.33f * w * std::sin(a)));
-    }
+    drawCog(g, 0.5f * w, 0.5f * h, 0.3f * w, 0.33f * w, gearAngle * tenthOfHalfTurn, face);
 }
 
 VEXO_HELP_SHOW::VEXO_HELP_SHOW() : VEXO_PAGE_TOGGLE(GuiCommandId::helpOn, GuiCommandId::helpOff) {}

@@ -1,5 +1,7 @@
 #include "gui/shell/VEXO_SETTINGS.h"
 
+#include "gui/shell/CogPicture.h"
+
 #include "gui/shell/AsyncDialogs.h"
 #include "gui/shell/GuiClock.h"
 #include "gui/shell/GuiCommandIds.h"
@@ -31,31 +33,6 @@ constexpr int shownRows[] = {1, 5, 7, 9, 10};
 const char* const colourTargetNames[] = {"NO OPENGL",   "TRAILS",       "BACK",       "LFOS",
                                          "KNOB AROUND", "KNOB SHADOWS", "KNOBS 1",    "KNOBS 2",
                                          "KNOB GLOW",   "KNOB LINE",    "BUTTON OFF", "BUTTON ON"};
-
-void drawCog(juce::Graphics& g, float cx, float cy, float R, float toothRadius, float turn,
-             juce::Colour c)
-{
-    g.setColour(c);
-    g.fillEllipse(cx - R, cy - R, 2.0f * R, 2.0f * R);
-    g.setColour(juce::Colours::black);
-    const float hole = 0.68f * R;
-    g.fillEllipse(cx - hole, cy - hole, 2.0f * hole, 2.0f * hole);
-    juce::Path tooth;
-    tooth.startNewSubPath(-12.0f, -10.0f);
-    tooth.lineTo(12.0f, -10.0f);
-    tooth.lineTo(20.0f, 10.0f);
-    tooth.lineTo(-20.0f, 10.0f);
-    tooth.closeSubPath();
-    g.setColour(c);
-    for (int k = 0; k < 20; k += 2)
-    {
-        const float a = float(k) * 0.31415927f + turn;
-        g.fillPath(tooth,
-                   juce::AffineTransform::scale(R * 0.01171f)
-                       .rotated(a + juce::MathConstants<float>::halfPi)
-                       .translated(cx + toothRadius * std::cos(a), cy + toothRadius * std::sin(a)));
-    }
-}
 } // namespace
 
 VEXO_SETTINGS::VEXO_SETTINGS()

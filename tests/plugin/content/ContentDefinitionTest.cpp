@@ -9,6 +9,7 @@
 #include "plugin/engine/EngineNode.h"
 #include "plugin/engine/TriggerWords.h"
 #include "plugin/params/HostParameters.h"
+#include "tests/plugin/engine/RootNodeFixture.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,27 +19,21 @@
 
 namespace
 {
-struct ContentFixture : ::testing::Test
+struct ContentFixture : public RootNodeFixture
 {
-    CurveTable table;
-    std::vector<ShapeGeneratorEngine*> shared;
-    std::unique_ptr<EngineNode> root;
     juce::TemporaryFile tempRoot;
     juce::File updates;
 
     void SetUp() override
     {
-        root = std::make_unique<EngineNode>(0, 0, -1, &table, &shared, nullptr);
-        root->prepare(44100.0, 0);
+        RootNodeFixture::SetUp();
         updates = tempRoot.getFile().getChildFile("Updates");
         updates.createDirectory();
     }
 
     void TearDown() override
     {
-        std::vector<ParamMapEntry*>* list = root->hostParameters;
-        root.reset();
-        deleteUnregisteredHostParameters(list);
+        RootNodeFixture::TearDown();
         tempRoot.getFile().deleteRecursively();
     }
 
@@ -102,7 +97,8 @@ TEST(ContentUpdates, FileNamesAndNumbers)
 TEST(ContentUpdates, BuiltInCopyPassesTheBoundedReader)
 {
     const juce::String builtIn = builtin_content::text();
-    const auto xml = BoundedReader::parseBase64XmlBlob(builtIn.toRawUTF8(), builtIn.getNumBytesAsUTF8());
+    const auto xml =
+        BoundedReader::parseBase64XmlBlob(builtIn.toRawUTF8(), builtIn.getNumBytesAsUTF8());
     ASSERT_NE(xml, nullptr);
     EXPECT_TRUE(xml->hasTagName("XKZ"));
 }

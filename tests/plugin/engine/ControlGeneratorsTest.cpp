@@ -9,6 +9,7 @@
 #include "engine/units/FxUnit.h"
 #include "plugin/engine/EngineNode.h"
 #include "plugin/params/HostParameters.h"
+#include "tests/plugin/engine/RootNodeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,24 +18,8 @@
 
 namespace
 {
-struct Structure : ::testing::Test
+struct Structure : public RootNodeFixture
 {
-    CurveTable table;
-    std::vector<ShapeGeneratorEngine*> shared;
-    std::unique_ptr<EngineNode> root;
-
-    void SetUp() override
-    {
-        root = std::make_unique<EngineNode>(0, 0, -1, &table, &shared, nullptr);
-        root->prepare(44100.0, 0);
-    }
-
-    void TearDown() override
-    {
-        std::vector<ParamMapEntry*>* list = root->hostParameters;
-        root.reset();
-        deleteUnregisteredHostParameters(list);
-    }
 
     ShapeGenerator* add(int lv, int sg)
     {

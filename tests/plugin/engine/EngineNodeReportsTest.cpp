@@ -10,6 +10,7 @@
 #include "plugin/engine/NodeViewState.h"
 #include "plugin/params/HostParameters.h"
 #include "plugin/params/ParameterText.h"
+#include "tests/plugin/engine/RootNodeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,26 +22,9 @@
 namespace
 {
 
-class EngineReports : public ::testing::Test
+class EngineReports : public RootNodeFixture
 {
 protected:
-    CurveTable table;
-    std::vector<ShapeGeneratorEngine*> shared;
-    std::unique_ptr<EngineNode> root;
-
-    void SetUp() override
-    {
-        root = std::make_unique<EngineNode>(0, 0, -1, &table, &shared, nullptr);
-        root->prepare(44100.0, 0);
-    }
-
-    void TearDown() override
-    {
-        std::vector<ParamMapEntry*>* list = root->hostParameters;
-        root.reset();
-        deleteUnregisteredHostParameters(list);
-    }
-
     // A master-connected generator of level 0, listed after the eight leading built-ins.
     ShapeGenerator* listedGenerator(const char* label, int kind = 7)
     {

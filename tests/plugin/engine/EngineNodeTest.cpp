@@ -8,6 +8,7 @@
 #include "engine/units/FxUnit.h"
 #include "plugin/engine/TriggerWords.h"
 #include "plugin/params/HostParameters.h"
+#include "tests/plugin/engine/RootNodeFixture.h"
 #include "tests/support/AllocCounter.h"
 
 #include <gtest/gtest.h>
@@ -22,24 +23,8 @@ namespace
 {
 using Position = juce::AudioPlayHead::CurrentPositionInfo;
 
-struct TreeFixture : ::testing::Test
+struct TreeFixture : public RootNodeFixture
 {
-    CurveTable table;
-    std::vector<ShapeGeneratorEngine*> shared;
-    std::unique_ptr<EngineNode> root;
-
-    void SetUp() override
-    {
-        root = std::make_unique<EngineNode>(0, 0, -1, &table, &shared, nullptr);
-        root->prepare(44100.0, 0);
-    }
-
-    void TearDown() override
-    {
-        std::vector<ParamMapEntry*>* list = root->hostParameters;
-        root.reset();
-        deleteUnregisteredHostParameters(list); // the processor's part
-    }
 
     EngineNode* addChild(int type)
     {

@@ -10,6 +10,7 @@
 #include "plugin/engine/EngineNode.h"
 #include "plugin/params/ParamMapEntry.h"
 #include "plugin/params/ParameterText.h"
+#include "tests/plugin/engine/RootNodeFixture.h"
 #include "tests/support/AllocCounter.h"
 
 #include <gtest/gtest.h>
@@ -50,27 +51,10 @@ TEST(HostParameterNames, LabelsGiveTheirNameAndController)
 // A root with generators listed the way the content definition lists them, so that the rebuild
 // of the display list makes the host parameters. The first listed generator stands at display
 // index 8, after the eight built-ins that come first.
-class HostParameterList : public ::testing::Test
+class HostParameterList : public RootNodeFixture
 {
 protected:
     static constexpr int firstListed = 8;
-
-    CurveTable table;
-    std::vector<ShapeGeneratorEngine*> shared;
-    std::unique_ptr<EngineNode> root;
-
-    void SetUp() override
-    {
-        root = std::make_unique<EngineNode>(0, 0, -1, &table, &shared, nullptr);
-        root->prepare(44100.0, 0);
-    }
-
-    void TearDown() override
-    {
-        std::vector<ParamMapEntry*>* list = root->hostParameters;
-        root.reset();
-        deleteUnregisteredHostParameters(list);
-    }
 
     ShapeGenerator* expose(const char* label, int kind, int slot, float value = 0.0f,
                            int showsAs = 0)
