@@ -311,31 +311,11 @@ TEST_P(EffectFaultClass, AllocationFailureInConstructionLeaksNothing)
 {
     mfx::PluginPoolHostMini host;
     row().make(host); // one-time tables and set-ups, built once per process
-    int failures = 0;
-    for (long n = 0; n < 10000; ++n)
-    {
-        const long live = liveAllocationCount();
-        bool threw = false;
-        bool triggered = false;
-        {
-            FailingAllocation fail(n);
-            try
-            {
-                auto fx = row().make(host);
-            }
-            catch (const std::bad_alloc&)
-            {
-                threw = true;
-            }
-            triggered = fail.failed();
-        }
-        ASSERT_EQ(threw, triggered) << "allocation " << n;
-        ASSERT_EQ(liveAllocationCount(), live) << "allocation " << n;
-        if (!triggered)
-            break; // every allocation of the constructor has failed once
-        ++failures;
-    }
-    EXPECT_GT(failures, 0);
+    const auto sweep = failEachAllocation([&] { auto fx = row().make(host); });
+    EXPECT_EQ(sweep.unreportedAt, -1);
+    EXPECT_EQ(sweep.leakAt, -1);
+    EXPECT_TRUE(sweep.built);
+    EXPECT_GT(sweep.failures, 0);
 }
 
 // An effect built and destroyed without ever being reset (its buffers never sized) gives back

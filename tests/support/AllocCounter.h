@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 namespace testsupport
 {
@@ -40,5 +41,50 @@ public:
     // True once the allocation has failed.
     bool failed() const;
 };
+
+// What failEachAllocation saw. -1: no such allocation.
+struct AllocationFailureSweep
+{
+    int failures = 0;       // allocations that failed in turn before a run succeeded
+    bool built = false;     // a run without any failure came
+    long leakAt = -1;       // the first failing allocation after which memory stayed taken
+    long unreportedAt = -1; // the first whose failure did not come out as std::bad_alloc
+};
+
+// Runs `make` (which builds and destroys what is tested) with its first allocation failing,
+// then its second, and so on until a run succeeds: every failure must reach the caller as
+// std::bad_alloc and leave nothing behind.
+template <class Make>
+AllocationFailureSweep failEachAllocation(Make&& make, long maxAllocations = 10000)
+{
+    AllocationFailureSweep sweep;
+    for (long n = 0; n < maxAllocations && !sweep.built; ++n)
+    {
+        const long live = liveAllocationCount();
+        bool threw = false;
+        bool triggered = false;
+        {
+            FailingAllocation fail(n);
+            try
+            {
+                make();
+            }
+            catch (const std::bad_alloc&)
+            {
+                threw = true;
+            }
+            triggered = fail.failed();
+        }
+        if (threw != triggered && sweep.unreportedAt < 0)
+            sweep.unreportedAt = n;
+        if (liveAllocationCount() != live && sweep.leakAt < 0)
+            sweep.leakAt = n;
+        if (triggered)
+            ++sweep.failures;
+        else
+            sweep.built = true;
+    }
+    return sweep;
+}
 
 } // namespace testsupport

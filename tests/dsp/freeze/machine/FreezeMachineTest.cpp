@@ -763,23 +763,10 @@ TEST(FreezeMachine, FaultClasses)
 // Running out of memory at any allocation of the construction throws and leaks nothing.
 TEST(FreezeMachine, ConstructionFailureThrowsAndLeaksNothing)
 {
-    bool built = false;
-    for (long n = 0; !built && n < 10000; ++n)
-    {
-        const long live = testsupport::liveAllocationCount();
-        testsupport::FailingAllocation fail(n);
-        try
-        {
-            FreezeMachine m(48000.0);
-            built = !fail.failed();
-        }
-        catch (const std::bad_alloc&)
-        {
-            EXPECT_TRUE(fail.failed());
-        }
-        EXPECT_EQ(testsupport::liveAllocationCount(), live) << n;
-    }
-    EXPECT_TRUE(built);
+    const auto sweep = testsupport::failEachAllocation([] { FreezeMachine m(48000.0); });
+    EXPECT_EQ(sweep.unreportedAt, -1);
+    EXPECT_EQ(sweep.leakAt, -1);
+    EXPECT_TRUE(sweep.built);
 }
 
 } // namespace
