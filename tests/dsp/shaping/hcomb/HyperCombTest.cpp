@@ -1,6 +1,6 @@
-// The comb chord: the pitch and decay of a voice, the frequency limit, silence with every voice
-// off and the memory a voice keeps while off, a pitch change while ringing, and the limiter at
-// the highest gains.
+// The comb chord: the pitch and decay of a voice, the frequency limit, the gain glide, silence
+// with every voice off and the memory a voice keeps while off, a pitch change while ringing, and
+// the limiter at the highest gains.
 #include "dsp/shaping/hcomb/HyperComb.h"
 #include "tests/support/EffectRunner.h"
 #include "tests/support/FlushToZero.h"
@@ -143,6 +143,30 @@ TEST(HyperComb, NoteChangeWhileRingingLandsOnTheNewPitch)
     const Signal y = rig.run.run(Signal(size_t(rate / 2), 0.0f), 1, 1, 64)[0];
     EXPECT_GT(peak(y), 1e-3f);
     EXPECT_NEAR(cents(peakFreq(part(y, 256, size_t(rate / 4)), 182, 210), 195.9977), 0, 5);
+}
+
+// A voice gain change glides linearly over 64 samples, whatever the host's blocks: the same
+// input with and without the change differs by the glide alone.
+TEST(HyperComb, VoiceGainGlidesOver64Samples)
+{
+    FlushToZero ftz;
+    const Signal x = whiteNoise(1024, 9);
+    EffectRig<HyperComb> plain(rate), changed(rate);
+    const Signal a = plain.run.run(x, 1, 1, 32)[0];
+    Signal b(x.size());
+    for (size_t pos = 0; pos < x.size(); pos += 32)
+    {
+        if (pos == 512)
+            changed.setNat(voiceParam(0, HyperComb::voiceGain), 2);
+        changed.run.block({x.data() + pos}, {b.data() + pos}, 32);
+    }
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        if (std::fabs(a[i]) < 1e-3f)
+            continue;
+        const double t = std::clamp((double(i) - 512) / 64, 0.0, 1.0);
+        ASSERT_NEAR(b[i] / a[i], 1 + t, 0.02) << i;
+    }
 }
 
 // Every voice off gives silence; a voice switched back on rings on from its memory.
