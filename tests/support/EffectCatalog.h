@@ -27,6 +27,7 @@
 #include "dsp/shaping/distpwm/DistoPwm.h"
 #include "dsp/shaping/distpwm2/DistoPwm2.h"
 #include "dsp/shaping/dtone1/DistTone.h"
+#include "dsp/shaping/hcomb/HyperComb.h"
 
 #include <memory>
 #include <type_traits>
@@ -205,6 +206,19 @@ inline const std::vector<EffectRow>& effectCatalog()
                                              {13, 1.0f},
                                              {15, 1.0f},
                                              {16, 1.0f}}),
+        // Clear requests are not taken over: the chord rings on through them. The heaviest: all
+        // eight voices, at a resonant loop filter.
+        catalogRow<mp::hcomb::HyperComb>("HyperComb", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
+                                         F::keepsStateOverClear,
+                                         {{mp::hcomb::HyperCombDesc::voiceParamIndex(1), 0.5f},
+                                          {mp::hcomb::HyperCombDesc::voiceParamIndex(2), 0.5f},
+                                          {mp::hcomb::HyperCombDesc::voiceParamIndex(3), 0.5f},
+                                          {mp::hcomb::HyperCombDesc::voiceParamIndex(4), 1.0f},
+                                          {mp::hcomb::HyperCombDesc::voiceParamIndex(5), 0.5f},
+                                          {mp::hcomb::HyperCombDesc::voiceParamIndex(6), 0.5f},
+                                          {mp::hcomb::HyperCombDesc::voiceParamIndex(7), 1.0f},
+                                          {mp::hcomb::HyperComb::paramFltReso, 0.8f}},
+                                         2.5),
     };
     return rows;
 }

@@ -24,6 +24,7 @@
 #include "dsp/shaping/distpwm/DistoPwm.h"
 #include "dsp/shaping/distpwm2/DistoPwm2.h"
 #include "dsp/shaping/dtone1/DistTone.h"
+#include "dsp/shaping/hcomb/HyperComb.h"
 
 #include <memory>
 

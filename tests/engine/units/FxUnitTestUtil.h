@@ -32,6 +32,7 @@ inline bool adapterHasEffect(int type)
     case woxFreeverb:
     case woxFrequencyShifter:
     case woxHarmonicTremolo:
+    case woxHyperComb:
     case woxPhaser:
     case woxPhaser2:
     case woxPitchShifter:

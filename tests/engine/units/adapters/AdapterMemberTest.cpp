@@ -1,7 +1,8 @@
 // The adapter members of the distortions whose parameters all follow the unit (types 63, 65, 67,
 // 69 and 70) and of the modulation, delay, reverb and pitch effects (types 62, 71 to 74, 79
 // to 82, 85 and 88): the events of the first block, the Dry/Wet bypass, the effect each type
-// builds and the latency it reports; and the fault classes of every member whose effect is
+// builds and the latency it reports (and of the hyper comb, type 75, whose unit sends its first
+// four voices); and the fault classes of every member whose effect is
 // built, in the unit's argument form.
 #include "engine/units/adapters/FxPluginAdapter.h"
 
@@ -38,6 +39,7 @@ struct Member
     bool bypass;                  // a constant Dry/Wet of 0 skips the effect
     const std::type_info* effect; // null: not built yet, the audio passes through
     int latency44;                // reported at 44.1 kHz
+    int32_t nbrSlots = 0;         // 0: as many as the inputs it sends
 };
 
 const std::vector<Member>& members()
@@ -56,6 +58,8 @@ const std::vector<Member>& members()
         {woxFreeverb, 8, false, &typeid(mfx::pi::fv::Freeverb), 0},
         {woxFrequencyShifter, 1, true, &typeid(mfx::pi::freqsh::FrequencyShifter), 15},
         {woxHarmonicTremolo, 20, true, &typeid(mfx::pi::tremh::HarmTrem), 0},
+        // Voices 4 to 7 keep their defaults: the unit sends the first 26 parameters of 46.
+        {woxHyperComb, 26, false, &typeid(mfx::pi::hcomb::HyperComb), 0, 46},
         {woxPhaser, 15, true, &typeid(mfx::pi::phase1::Phaser), 0},
         {woxPhaser2, 18, true, &typeid(mfx::pi::phase2::Phaser2), 0},
         {woxPitchShifter, 2, true, &typeid(mfx::pi::psh1::PitchShift1), 0},
@@ -96,7 +100,7 @@ TEST(AdapterMember, FirstBlockSendsEveryParameterInIndexOrderAndTheBypassApplies
     {
         SCOPED_TRACE(m.type);
         const FxAdapterTraits t = fxAdapterTraits(m.type);
-        EXPECT_EQ(t.nbrSlots, m.n);
+        EXPECT_EQ(t.nbrSlots, m.nbrSlots != 0 ? m.nbrSlots : m.n);
         EXPECT_EQ(t.nbrInputs, m.n);
         EXPECT_EQ(t.dryWetBypass, m.bypass);
         RecordingEffect* fake = nullptr;
@@ -118,7 +122,7 @@ TEST(AdapterMember, FirstBlockSendsEveryParameterInIndexOrderAndTheBypassApplies
             EXPECT_EQ(e.param.index, k);
             EXPECT_EQ(e.param.value, float(k + 1) / float(m.n + 2));
         }
-        // Dry/Wet held at 0: Flancho and Freeverb still run their effect, the others do not.
+        // Dry/Wet held at 0: Flancho, Freeverb and the hyper comb still run, the others do not.
         std::fill(std::begin(in.dryWet), std::end(in.dryWet), 0.0f);
         in.run(a, l, r, 64);
         EXPECT_EQ(fake->calls, m.bypass ? 1 : 2);
