@@ -127,11 +127,11 @@ std::unique_ptr<EngineWork> handedBack(EditorCommands& h, PostedCommand* r)
 using R = EditorCommands::Road;
 
 const EditorCommands::Row EditorCommands::rows[] = {
-    {CommandId::select, R::engine, &EditorCommands::onSelect},
-    {CommandId::selectForBlockEdit, R::engine, &EditorCommands::onSelectForBlockEdit},
-    {CommandId::reselect, R::engine, &EditorCommands::onReselect},
+    {CommandId::select, R::messageThread, &EditorCommands::onPrepareSelect},
+    {CommandId::selectForBlockEdit, R::messageThread, &EditorCommands::onPrepareSelectForBlockEdit},
+    {CommandId::reselect, R::messageThread, &EditorCommands::onPrepareReselect},
     {CommandId::writePreference, R::messageThread, &EditorCommands::onWritePreference},
-    {CommandId::copyGenerator, R::engine, &EditorCommands::onCopyGenerator},
+    {CommandId::copyGenerator, R::messageThread, &EditorCommands::onPrepareCopy},
     {CommandId::endSelection, R::engine, &EditorCommands::onEndSelection},
     {CommandId::pushParametersToHost, R::messageThread, &EditorCommands::onPushParametersToHost},
     {CommandId::loadPreset, R::messageThread, &EditorCommands::onLoadPreset},
@@ -147,18 +147,18 @@ const EditorCommands::Row EditorCommands::rows[] = {
     {CommandId::setLockMode, R::engine, &EditorCommands::onSetLockMode},
     {CommandId::setLastPresetBarValue, R::engine, &EditorCommands::onSetLastPresetBarValue},
     {CommandId::setEditorHeight, R::engine, &EditorCommands::onSetEditorHeight},
-    {CommandId::setShape, R::engine, &EditorCommands::onSetShape},
-    {CommandId::setEditedShape, R::engine, &EditorCommands::onSetShape},
-    {CommandId::setShapeResampled, R::engine, &EditorCommands::onSetShapeResampled},
-    {CommandId::pasteLibrary, R::engine, &EditorCommands::onPasteLibrary},
-    {CommandId::replayLibrary, R::engine, &EditorCommands::onReplayLibrary},
+    {CommandId::setShape, R::messageThread, &EditorCommands::onPrepareSetShape},
+    {CommandId::setEditedShape, R::messageThread, &EditorCommands::onPrepareSetShape},
+    {CommandId::setShapeResampled, R::messageThread, &EditorCommands::onPrepareSetShapeResampled},
+    {CommandId::pasteLibrary, R::messageThread, &EditorCommands::onPreparePaste},
+    {CommandId::replayLibrary, R::messageThread, &EditorCommands::onPrepareReplay},
     {CommandId::duplicateShape, R::messageThread, &EditorCommands::onPrepareDuplicate},
-    {CommandId::keepEditedShape, R::engine, &EditorCommands::onKeepEditedShape},
+    {CommandId::keepEditedShape, R::messageThread, &EditorCommands::onPrepareKeep},
     {CommandId::appendShape, R::messageThread, &EditorCommands::onPrepareAppend},
     {CommandId::deleteShape, R::messageThread, &EditorCommands::onPrepareDelete},
-    {CommandId::reorderShapes, R::engine, &EditorCommands::onReorderShapes},
+    {CommandId::reorderShapes, R::messageThread, &EditorCommands::onPrepareReorder},
     {CommandId::setShapeIndex, R::engine, &EditorCommands::onSetShapeIndex},
-    {CommandId::setMorphMode, R::engine, &EditorCommands::onSetMorphMode},
+    {CommandId::setMorphMode, R::messageThread, &EditorCommands::onPrepareSetMorphMode},
     {CommandId::setPencilMode, R::engine, &EditorCommands::onSetPencilMode},
     {CommandId::setGridX, R::engine, &EditorCommands::onSetGridX},
     {CommandId::setGridY, R::engine, &EditorCommands::onSetGridY},
@@ -168,7 +168,7 @@ const EditorCommands::Row EditorCommands::rows[] = {
     {CommandId::setEditValue, R::engine, &EditorCommands::onSetEditValue},
     {CommandId::setControlGenerator, R::messageThread, &EditorCommands::onSetControlGenerator},
     {CommandId::setGeneratorValue, R::engine, &EditorCommands::onSetGeneratorValue},
-    {CommandId::setShapeSp, R::engine, &EditorCommands::onSetShapeSp},
+    {CommandId::setShapeSp, R::messageThread, &EditorCommands::onPrepareSetShapeSp},
     {CommandId::resetValueTexts, R::engine, &EditorCommands::onResetValueTexts},
 };
 
@@ -259,8 +259,12 @@ void EditorCommands::runQueue() noexcept
         c->live = 0; // consumed
         if (row->road == Road::messageThread)
         {
-            parkedTarget = target(*c);
-            parkedAddress = c->address;
+            // Reselecting concerns the selected generator, whatever the record names.
+            parkedTarget = c->id == CommandId::reselect ? selected() : target(*c);
+            parkedAddress = c->id == CommandId::reselect && parkedTarget != nullptr
+                                ? GeneratorAddress{processor.selection[0], processor.selection[1],
+                                                   0, processor.selection[2]}
+                                : c->address;
             parkedCurrent = parkedTarget != nullptr ? currentIndex(*parkedTarget) : 0;
             if (parkedTarget != nullptr)
                 parkedTarget->libraryLent = true;
@@ -345,59 +349,6 @@ void EditorCommands::setChoiceIndex(ShapeGenerator& g, int index)
     }
 }
 
-bool EditorCommands::reorderShapes(ShapeGenerator& g, const int32_t* order, int count)
-{
-    const int n = g.getLibrarySize();
-    if (order == nullptr || count != n || count < 1 || count > maxLibraryShapes)
-        return false;
-    bool seen[maxLibraryShapes] = {};
-    for (int i = 0; i < count; ++i)
-    {
-        const int32_t k = order[i];
-        if (k < 0 || k >= count || seen[k])
-            return false;
-        seen[k] = true;
-    }
-
-    std::unique_ptr<Shape> taken[maxLibraryShapes];
-    for (int i = 0; i < count; ++i)
-        taken[i] = std::move(g.library[size_t(i)]);
-    for (int i = 0; i < count; ++i)
-        g.library[size_t(i)] = std::move(taken[order[i]]);
-    g.shapeDirty = true;
-    g.data.staticKind = -1;
-
-    const int a = quantizeChoiceIndex(morphOf(g), count);
-    int b = 0;
-    for (int i = 0; i < count; ++i)
-        if (order[i] == a)
-            b = i;
-    morphOf(g) = choiceIndexToNormalised(b, count);
-    if (processor.selectionPending)
-    {
-        postShapeLibrary(g);
-        setChoiceIndex(g, b);
-    }
-    return true;
-}
-
-void EditorCommands::postShape(ShapeGenerator& g, int index)
-{
-    if (index < 0 || index >= g.getLibrarySize() || g.library[size_t(index)] == nullptr)
-        return;
-    const Shape& s = *g.library[size_t(index)];
-    for (int32_t id : {ReplyId::libraryShape, ReplyId::libraryShapeCopy})
-        processor.postRefInt(0, id, addressOf(g), index,
-                             payloadObject(new ShapePayload(std::make_unique<Shape>(s))));
-}
-
-void EditorCommands::postShapeLibrary(ShapeGenerator& g)
-{
-    processor.postId(ReplyId::libraryFollows);
-    for (int i = 0; i < g.getLibrarySize(); ++i)
-        postShape(g, i);
-}
-
 void EditorCommands::postShapeGeneratorState(ShapeGenerator& g)
 {
     EngineNode& root = *processor.root;
@@ -407,42 +358,8 @@ void EditorCommands::postShapeGeneratorState(ShapeGenerator& g)
                    nullptr);
 }
 
-void EditorCommands::moveLastAfter(ShapeGenerator& g, int p)
-{
-    const int count = g.getLibrarySize();
-    if (count < 1 || count > maxLibraryShapes)
-        return;
-    p = std::max(0, std::min(p, count - 2));
-    int32_t order[maxLibraryShapes];
-    int k = 0;
-    for (int i = 0; i <= p; ++i)
-        order[k++] = i;
-    order[k++] = count - 1;
-    for (int i = p + 1; i < count - 1; ++i)
-        order[k++] = i;
-    reorderShapes(g, order, count);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Selection
-
-void EditorCommands::select(PostedCommand& c, int pencilMode)
-{
-    processor.selectionPending = true;
-    ShapeGenerator* g = target(c);
-    if (g == nullptr)
-        return;
-    EngineNode& root = *processor.root;
-    processor.selection[0] = c.address.rk;
-    processor.selection[1] = c.address.lv;
-    processor.selection[2] = c.address.sg;
-    root.setSelection(true, c.address.rk, c.address.lv, c.address.sg);
-    g->data.SG_PENCIL_MODE = pencilMode;
-    g->rebuildMorphTables();
-    postShapeGeneratorState(*g);
-    root.postSelectedState(processor.selection);
-    setChoiceIndex(*g, currentIndex(*g));
-}
 
 void EditorCommands::replaySelection()
 {
@@ -459,41 +376,6 @@ void EditorCommands::replaySelection()
     setChoiceIndex(*g, currentIndex(*g));
     if (g->data.SG_PENCIL_MODE == blockEditPencilMode)
         processor.postId(ReplyId::blockEditMode);
-}
-
-void EditorCommands::onSelect(PostedCommand& c)
-{
-    select(c, selectPencilMode);
-}
-
-void EditorCommands::onSelectForBlockEdit(PostedCommand& c)
-{
-    select(c, blockEditPencilMode);
-    processor.postId(ReplyId::blockEditMode);
-}
-
-void EditorCommands::onReselect(PostedCommand&)
-{
-    processor.selectionPending = true;
-    ShapeGenerator* g = selected();
-    if (g == nullptr)
-        return;
-    EngineNode& root = *processor.root;
-    root.setSelection(true, processor.selection[0], processor.selection[1], processor.selection[2]);
-    g->rebuildMorphTables();
-    postShapeGeneratorState(*g);
-    root.markAllGeneratorsDirty();
-    root.postSelectedState(processor.selection);
-}
-
-void EditorCommands::onCopyGenerator(PostedCommand& c)
-{
-    ShapeGenerator* g = target(c);
-    if (g == nullptr)
-        return;
-    g->rebuildMorphTables();
-    processor.postRef(0, ReplyId::generatorCopy, addressOf(*g),
-                      payloadObject(new GeneratorPayload(std::make_unique<ShapeGenerator>(*g))));
 }
 
 void EditorCommands::applyMorphMenus(ShapeGenerator& g)
@@ -538,140 +420,10 @@ void EditorCommands::onEndSelection(PostedCommand&)
 // ---------------------------------------------------------------------------------------------
 // The library
 
-void EditorCommands::onSetShape(PostedCommand& c)
-{
-    ShapeGenerator* g = target(c);
-    if (g == nullptr)
-        return;
-    const int index = c.ints[0];
-    std::unique_ptr<Shape> shape = takeShape(c); // freed in every case
-    if (shape != nullptr && index >= 0 && index < g->getLibrarySize() &&
-        g->library[size_t(index)] != nullptr)
-    {
-        g->library[size_t(index)]->assign(*shape);
-        g->shapeDirty = true;
-        g->data.staticKind = -1;
-    }
-    g->rebuildMorphTables();
-    postShape(*g, index);
-}
-
-void EditorCommands::onSetShapeResampled(PostedCommand& c)
-{
-    ShapeGenerator* g = target(c);
-    if (g == nullptr)
-        return;
-    const int index = c.ints[0];
-    if (index < 0 || index >= g->getLibrarySize() || g->library[size_t(index)] == nullptr)
-        return;
-    std::unique_ptr<Shape> shape = takeShape(c);
-    if (shape == nullptr)
-        return;
-    if (c.ints[1] > 0)
-        shape->resample(std::min(c.ints[1], maxResampleSegments), processor.curveTable);
-    g->library[size_t(index)]->assign(*shape);
-    g->shapeDirty = true;
-    g->data.staticKind = -1;
-    g->rebuildMorphTables();
-    processor.postInt(0, ReplyId::libraryShapeChanged, addressOf(*g), index);
-    postShapeGeneratorState(*g);
-    processor.postId(ReplyId::libraryEdited);
-}
-
-void EditorCommands::onPasteLibrary(PostedCommand& c)
-{
-    ShapeGenerator* g = target(c);
-    const ShapeGenerator* copy = carriedGenerator(c);
-    if (g == nullptr || copy == nullptr || copy->library.empty())
-        return;
-    g->clearLibrary();
-    const size_t n = std::min(copy->library.size(), size_t(maxLibraryShapes));
-    for (size_t i = 0; i < n; ++i)
-        g->appendShape(std::make_unique<Shape>(copy->library[i] != nullptr ? *copy->library[i]
-                                                                           : Shape::makeDefault()));
-    g->rebuildMorphTables();
-    postShapeGeneratorState(*g);
-    processor.postId(ReplyId::libraryEdited);
-    for (int i = 0; i < g->getLibrarySize(); ++i)
-        processor.postInt(0, ReplyId::libraryShapeChanged, addressOf(*g), i);
-}
-
-void EditorCommands::onReplayLibrary(PostedCommand& c)
-{
-    ShapeGenerator* g = target(c);
-    if (g == nullptr)
-        return;
-    g->rebuildMorphTables();
-    postShapeLibrary(*g);
-}
-
-void EditorCommands::onKeepEditedShape(PostedCommand& c)
-{
-    ShapeGenerator* g = target(c);
-    if (g == nullptr)
-        return;
-    const int n = g->getLibrarySize();
-    if (n >= maxLibraryShapes || n < 1)
-        return;
-    std::unique_ptr<Shape> edited = takeShape(c);
-    if (edited == nullptr)
-        return;
-    const size_t current = size_t(currentIndex(*g));
-    std::unique_ptr<Shape> old = std::move(g->library[current]);
-    g->library[current] = std::move(edited);
-    g->appendShape(old != nullptr ? std::move(old) : std::make_unique<Shape>(Shape::makeDefault()));
-    g->rebuildMorphTables();
-    postShapeGeneratorState(*g);
-    const int p = std::max(0, std::min(c.ints[0], n - 1));
-    moveLastAfter(*g, p);
-    morphOf(*g) = choiceIndexToNormalised(p + 1, n + 1);
-    setChoiceIndex(*g, quantizeChoiceIndex(morphOf(*g), n + 1));
-    g->rebuildMorphTables();
-    postShapeGeneratorState(*g);
-    processor.postInt(0, ReplyId::libraryShapeChanged, addressOf(*g), p + 1);
-}
-
-void EditorCommands::onReorderShapes(PostedCommand& c)
-{
-    ShapeGenerator* g = target(c);
-    if (g == nullptr)
-        return;
-    // The array stays with the record, which frees it; a wrong one changes nothing.
-    if (reorderShapes(*g, static_cast<const int32_t*>(c.object), c.ints[0]))
-        g->rebuildMorphTables();
-}
-
 void EditorCommands::onSetShapeIndex(PostedCommand& c)
 {
     if (ShapeGenerator* g = target(c))
         setChoiceIndex(*g, c.ints[0]);
-}
-
-void EditorCommands::onSetMorphMode(PostedCommand& c)
-{
-    ShapeGenerator* g = target(c);
-    if (g == nullptr)
-        return;
-    g->data.SG_SHAPE_MORPH_MODE = c.ints[0];
-    if (c.ints[0] >= 1)
-    {
-        g->rebuildMorphTables();
-        setChoiceIndex(*g, currentIndex(*g));
-    }
-}
-
-void EditorCommands::onSetShapeSp(PostedCommand& c)
-{
-    ShapeGenerator* g = target(c);
-    if (g == nullptr)
-        return;
-    const int index = c.ints[0];
-    if (index < 0 || index >= g->getLibrarySize() || g->library[size_t(index)] == nullptr)
-        return;
-    g->library[size_t(index)]->SP = c.values[0];
-    processor.root->shapeRefresh = 1;
-    g->rebuildMorphTables();
-    processor.postFloatInt(0, ReplyId::shapeSpSet, addressOf(*g), c.values[0], index);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -913,6 +665,8 @@ public:
             freePayload(o);
         for (void*& o : states)
             freePayload(o);
+        for (void*& o : shapeCopies)
+            freePayload(o);
     }
 
     // Message thread: the library as it stands, in `prepared`.
@@ -925,6 +679,8 @@ public:
     // the reply is posted.
     void addState(const ShapeGenerator::ShapeList& shapes)
     {
+        if (stateCount >= maxStates)
+            return;
         auto g = std::make_unique<ShapeGenerator>();
         g->clearLibrary();
         for (const auto& s : shapes)
@@ -932,18 +688,31 @@ public:
         g->rebuildMorphTables();
         states[stateCount++] = payloadObject(new GeneratorPayload(std::move(g)));
     }
-    // Message thread: the copies a replay of the prepared library carries, while a selection is
-    // open.
-    void addReplayCopies()
+    // Message thread: the copies a replay of the prepared library carries (two per shape), while
+    // a selection is open or, with always, in any case.
+    void addReplayCopies(bool always = false)
     {
-        if (!handler.processor.selectionPending)
+        if (!always && !handler.processor.selectionPending)
             return;
         copies.reserve(prepared.library.size() * 2);
         for (const auto& s : prepared.library)
             for (int twice = 0; twice < 2; ++twice)
                 copies.push_back(payloadObject(new ShapePayload(copyOf(s))));
     }
+    // Message thread: the two copies that replies 531 and 532 carry of prepared shape `index`,
+    // when there is one.
+    void addShapeCopies(int index)
+    {
+        if (index < 0 || index >= int(prepared.library.size()) ||
+            prepared.library[size_t(index)] == nullptr)
+            return;
+        shapeIndex = index;
+        for (void*& o : shapeCopies)
+            o = payloadObject(new ShapePayload(copyOf(prepared.library[size_t(index)])));
+    }
     void finishPreparing() { prepared.rebuildMorphTables(); }
+    // The generator's library is left as it is (the work only posts what it prepared).
+    void keepLibrary() { swaps = false; }
 
     // Gate holder, for the finishing steps.
     void followReorder(ShapeGenerator& g) noexcept
@@ -956,19 +725,41 @@ public:
         handler.processor.postInt(0, ReplyId::libraryShapeChanged, addressOf(g), index);
     }
 
-    // Gate holder: reply 529 with the k-th prepared copy, the generator's settings as they are.
-    void postState(ShapeGenerator& g, int k) noexcept
+    // Gate holder: reply 529 (or, with asCopy, 530) with the k-th prepared copy, the generator's
+    // settings as they are.
+    void postState(ShapeGenerator& g, int k, bool asCopy = false) noexcept
     {
         void*& object = states[k];
         if (object == nullptr)
             return;
         auto* payload = static_cast<GeneratorPayload*>(recordPayloadOf(object));
         payload->generator->data = g.data; // a plain copy: allocates nothing
-        EngineNode& root = *handler.processor.root;
-        handler.processor.post(0, ReplyId::generatorState, addressOf(g), root.screenDivisions[0],
-                               root.screenDivisions[1], 0.0f, 0, 0, object, nullptr);
+        VexoAudioProcessor& p = handler.processor;
+        if (asCopy)
+            p.postRef(0, ReplyId::generatorCopy, addressOf(g), object);
+        else
+            p.post(0, ReplyId::generatorState, addressOf(g), p.root->screenDivisions[0],
+                   p.root->screenDivisions[1], 0.0f, 0, 0, object, nullptr);
         object = nullptr; // the reply owns it
     }
+    // Gate holder: replies 531 and 532 with the shape copies, when they were made.
+    void postShapeCopies(ShapeGenerator& g) noexcept
+    {
+        const int32_t ids[2] = {ReplyId::libraryShape, ReplyId::libraryShapeCopy};
+        for (int k = 0; k < 2; ++k)
+            if (shapeCopies[k] != nullptr)
+            {
+                handler.processor.postRefInt(0, ids[k], addressOf(g), shapeIndex, shapeCopies[k]);
+                shapeCopies[k] = nullptr;
+            }
+    }
+    // Gate holder: reply 526 and the replay copies of every shape.
+    void postLibrary(ShapeGenerator& g) noexcept
+    {
+        handler.processor.postId(ReplyId::libraryFollows);
+        handler.postCopies(g, copies.data(), int(copies.size() / 2));
+    }
+    EditorCommands& commands() noexcept { return handler; }
 
 protected:
     // Gate holder, after the swap; `before` is the library's old size.
@@ -989,19 +780,24 @@ private:
         if (g != generator)
             return; // the tree was replaced meanwhile
         const int before = g->getLibrarySize();
-        g->takeLibraryFrom(prepared); // the old library stays in `prepared`, freed with the work
+        if (swaps)
+            g->takeLibraryFrom(prepared); // the old library stays in `prepared`, freed here
         finish(*g, before);
     }
 
     ShapeGenerator* generator;
     GeneratorAddress address;
+    bool swaps = true;
 
 public:
     ShapeGenerator prepared;
 
 private:
-    void* states[2] = {nullptr, nullptr};
+    static constexpr int maxStates = 2;
+    void* states[maxStates] = {nullptr, nullptr};
     int stateCount = 0;
+    void* shapeCopies[2] = {nullptr, nullptr};
+    int shapeIndex = 0;
 };
 
 namespace
@@ -1039,6 +835,12 @@ void EditorCommands::followReorder(ShapeGenerator& g, const int32_t* order, int 
     if (!processor.selectionPending)
         return;
     processor.postId(ReplyId::libraryFollows);
+    postCopies(g, copyObjects, count);
+    setChoiceIndex(g, b);
+}
+
+void EditorCommands::postCopies(ShapeGenerator& g, void** copyObjects, int count)
+{
     for (int i = 0; i < count && copyObjects != nullptr; ++i)
         for (int k = 0; k < 2; ++k)
         {
@@ -1048,7 +850,6 @@ void EditorCommands::followReorder(ShapeGenerator& g, const int32_t* order, int 
                 processor.postRefInt(0, id, addressOf(g), i, object);
             object = nullptr;
         }
-    setChoiceIndex(g, b);
 }
 
 void EditorCommands::onPrepareInsert(PostedCommand& c)
@@ -1165,6 +966,325 @@ void EditorCommands::onPrepareDelete(PostedCommand& c)
     w->copyLibrary();
     w->prepared.library.erase(w->prepared.library.begin() + index);
     w->addState(w->prepared.library);
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+namespace
+{
+// Whether `order` is a permutation of 0..count - 1 for a library of n shapes.
+bool isPermutation(const int32_t* order, int count, int n)
+{
+    if (order == nullptr || count != n || count < 1 || count > EditorCommands::maxLibraryShapes)
+        return false;
+    bool seen[EditorCommands::maxLibraryShapes] = {};
+    for (int i = 0; i < count; ++i)
+    {
+        const int32_t k = order[i];
+        if (k < 0 || k >= count || seen[k])
+            return false;
+        seen[k] = true;
+    }
+    return true;
+}
+
+bool holdsShape(const ShapeGenerator& g, int index)
+{
+    return index >= 0 && index < g.getLibrarySize() && g.library[size_t(index)] != nullptr;
+}
+} // namespace
+
+// Selecting: the reply copy and the morph tables are made here; the selection itself is set
+// where the work is applied.
+void EditorCommands::prepareSelect(PostedCommand& c, int pencilMode, bool blockEdit)
+{
+    ShapeGenerator* g = parkedTarget;
+    VexoAudioProcessor& p = processor;
+    if (g == nullptr)
+    {
+        processor.handToEngine(handedStep(*this, &c,
+                                          [&p, blockEdit]() noexcept
+                                          {
+                                              p.selectionPending = true;
+                                              if (blockEdit)
+                                                  p.postId(ReplyId::blockEditMode);
+                                          }));
+        return;
+    }
+    const GeneratorAddress a = c.address;
+    auto w = libraryStep(
+        *this, &c, *g,
+        [&p, a, pencilMode, blockEdit](LibraryWork& work, ShapeGenerator& gen, int) noexcept
+        {
+            p.selectionPending = true;
+            p.selection[0] = a.rk;
+            p.selection[1] = a.lv;
+            p.selection[2] = a.sg;
+            p.root->setSelection(true, a.rk, a.lv, a.sg);
+            gen.data.SG_PENCIL_MODE = pencilMode;
+            work.postState(gen, 0);
+            p.root->postSelectedState(p.selection);
+            work.setChoiceIndex(gen, work.commands().currentIndex(gen));
+            if (blockEdit)
+                p.postId(ReplyId::blockEditMode);
+        });
+    w->copyLibrary();
+    w->addState(w->prepared.library);
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPrepareSelect(PostedCommand& c)
+{
+    prepareSelect(c, selectPencilMode, false);
+}
+
+void EditorCommands::onPrepareSelectForBlockEdit(PostedCommand& c)
+{
+    prepareSelect(c, blockEditPencilMode, true);
+}
+
+void EditorCommands::onPrepareReselect(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget; // the selected generator
+    VexoAudioProcessor& p = processor;
+    if (g == nullptr)
+    {
+        processor.handToEngine(
+            handedStep(*this, &c, [&p]() noexcept { p.selectionPending = true; }));
+        return;
+    }
+    auto w =
+        libraryStep(*this, &c, *g,
+                    [&p](LibraryWork& work, ShapeGenerator& gen, int) noexcept
+                    {
+                        p.selectionPending = true;
+                        p.root->setSelection(true, p.selection[0], p.selection[1], p.selection[2]);
+                        work.postState(gen, 0);
+                        p.root->markAllGeneratorsDirty();
+                        p.root->postSelectedState(p.selection);
+                    });
+    w->copyLibrary();
+    w->addState(w->prepared.library);
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPrepareCopy(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    if (g == nullptr)
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    auto w = libraryStep(*this, &c, *g,
+                         [](LibraryWork& work, ShapeGenerator& gen, int) noexcept
+                         { work.postState(gen, 0, true); });
+    w->copyLibrary();
+    w->addState(w->prepared.library);
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPrepareSetShape(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    std::unique_ptr<Shape> shape = takeShape(c); // freed in every case
+    if (g == nullptr)
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    const int index = c.ints[0];
+    auto w = libraryStep(*this, &c, *g,
+                         [](LibraryWork& work, ShapeGenerator& gen, int) noexcept
+                         { work.postShapeCopies(gen); });
+    w->copyLibrary();
+    if (shape != nullptr && holdsShape(w->prepared, index))
+        w->prepared.library[size_t(index)]->assign(*shape);
+    w->addShapeCopies(index);
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPrepareSetShapeResampled(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    std::unique_ptr<Shape> shape = takeShape(c);
+    const int index = c.ints[0];
+    if (g == nullptr || shape == nullptr || !holdsShape(*g, index))
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    if (c.ints[1] > 0)
+        shape->resample(std::min(c.ints[1], maxResampleSegments), processor.curveTable);
+    VexoAudioProcessor& p = processor;
+    auto w = libraryStep(*this, &c, *g,
+                         [&p, index](LibraryWork& work, ShapeGenerator& gen, int) noexcept
+                         {
+                             work.postShapeChanged(gen, index);
+                             work.postState(gen, 0);
+                             p.postId(ReplyId::libraryEdited);
+                         });
+    w->copyLibrary();
+    w->prepared.library[size_t(index)]->assign(*shape);
+    w->addState(w->prepared.library);
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPreparePaste(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    const ShapeGenerator* copy = carriedGenerator(c);
+    if (g == nullptr || copy == nullptr || copy->library.empty())
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    VexoAudioProcessor& p = processor;
+    auto w = libraryStep(*this, &c, *g,
+                         [&p](LibraryWork& work, ShapeGenerator& gen, int) noexcept
+                         {
+                             work.postState(gen, 0);
+                             p.postId(ReplyId::libraryEdited);
+                             for (int i = 0; i < gen.getLibrarySize(); ++i)
+                                 work.postShapeChanged(gen, i);
+                         });
+    const size_t n = std::min(copy->library.size(), size_t(maxLibraryShapes));
+    for (size_t i = 0; i < n; ++i)
+        w->prepared.library.push_back(copyOf(copy->library[i]));
+    w->addState(w->prepared.library);
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPrepareReplay(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    if (g == nullptr)
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    auto w = libraryStep(*this, &c, *g,
+                         [](LibraryWork& work, ShapeGenerator& gen, int) noexcept
+                         { work.postLibrary(gen); });
+    w->copyLibrary();
+    w->addReplayCopies(true);
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPrepareKeep(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    std::unique_ptr<Shape> edited = takeShape(c);
+    const int n = g != nullptr ? g->getLibrarySize() : 0;
+    if (edited == nullptr || n < 1 || n >= maxLibraryShapes)
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    // The edited shape takes the current one's place, which moves to the end and then right
+    // after position p.
+    const int p = std::max(0, std::min(c.ints[0], n - 1));
+    auto w = libraryStep(*this, &c, *g,
+                         [p, n](LibraryWork& work, ShapeGenerator& gen, int) noexcept
+                         {
+                             work.postState(gen, 0); // with the old current shape at the end
+                             work.followReorder(gen);
+                             morphOf(gen) = choiceIndexToNormalised(p + 1, n + 1);
+                             work.setChoiceIndex(gen, quantizeChoiceIndex(morphOf(gen), n + 1));
+                             work.postState(gen, 1);
+                             work.postShapeChanged(gen, p + 1);
+                         });
+    w->copyLibrary();
+    auto& shapes = w->prepared.library;
+    std::unique_ptr<Shape> old = std::move(shapes[size_t(parkedCurrent)]);
+    shapes[size_t(parkedCurrent)] = std::move(edited);
+    shapes.push_back(old != nullptr ? std::move(old) : copyOf(nullptr));
+    w->addState(shapes);
+    w->orderCount = lastAfterOrder(w->order, n + 1, p);
+    std::rotate(shapes.begin() + (p + 1), shapes.end() - 1, shapes.end());
+    w->addReplayCopies();
+    w->addState(shapes);
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPrepareReorder(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    // The array stays with the record, which frees it; a wrong one changes nothing.
+    const auto* order = static_cast<const int32_t*>(c.object);
+    const int count = c.ints[0];
+    if (g == nullptr || !isPermutation(order, count, g->getLibrarySize()))
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    auto w = libraryStep(*this, &c, *g,
+                         [](LibraryWork& work, ShapeGenerator& gen, int) noexcept
+                         { work.followReorder(gen); });
+    for (int i = 0; i < count; ++i)
+    {
+        w->prepared.library.push_back(copyOf(g->library[size_t(order[i])]));
+        w->order[i] = order[i];
+    }
+    w->orderCount = count;
+    w->addReplayCopies();
+    w->finishPreparing();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPrepareSetMorphMode(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    if (g == nullptr)
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    const int32_t mode = c.ints[0];
+    auto w = libraryStep(*this, &c, *g,
+                         [mode](LibraryWork& work, ShapeGenerator& gen, int) noexcept
+                         {
+                             gen.data.SG_SHAPE_MORPH_MODE = mode;
+                             if (mode >= 1)
+                                 work.setChoiceIndex(gen, work.commands().currentIndex(gen));
+                         });
+    if (mode >= 1)
+    {
+        w->copyLibrary();
+        w->finishPreparing();
+    }
+    else
+        w->keepLibrary();
+    processor.handToEngine(std::move(w));
+}
+
+void EditorCommands::onPrepareSetShapeSp(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget;
+    const int index = c.ints[0];
+    if (g == nullptr || !holdsShape(*g, index))
+    {
+        processor.handToEngine(handedBack(*this, &c));
+        return;
+    }
+    const float sp = c.values[0];
+    VexoAudioProcessor& p = processor;
+    auto w = libraryStep(*this, &c, *g,
+                         [&p, index, sp](LibraryWork&, ShapeGenerator& gen, int) noexcept
+                         {
+                             p.root->shapeRefresh = 1;
+                             p.postFloatInt(0, ReplyId::shapeSpSet, addressOf(gen), sp, index);
+                         });
+    w->copyLibrary();
+    w->prepared.library[size_t(index)]->SP = sp;
     w->finishPreparing();
     processor.handToEngine(std::move(w));
 }

@@ -17,9 +17,9 @@ class VexoAudioProcessor;
 // of the exchange gate (the audio thread, between two blocks' tree passes, or the message thread
 // while no audio runs). Most commands are carried out there and then. The ones that do file work
 // (preferences, preset loads and saves), set host parameters, need a text made (the preset name),
-// rebuild the tree (attaching and detaching control generators) or make a new library (inserting,
-// duplicating, appending and deleting shapes, replacing the library) are handed to the message
-// thread: handle() parks the record for it, and serviceMessageThread() does the file work there
+// rebuild the tree (attaching and detaching control generators) or copy shapes and build morph
+// tables (every library edit, the selection and the generator copies that the replies carry) are
+// handed to the message thread: handle() parks the record for it, and serviceMessageThread() does the file work there
 // and brings the engine's part back as an EngineWork (plugin/commands/ExchangeGate.h), which the
 // gate holder applies at the start of a block.
 //
@@ -74,11 +74,6 @@ public:
 
     // The library operations the commands share (gate holder).
     void setChoiceIndex(ShapeGenerator& g, int index);
-    // False, with nothing changed, unless `order` is a permutation of 0..count - 1 and count is
-    // the library's size.
-    bool reorderShapes(ShapeGenerator& g, const int32_t* order, int count);
-    void postShape(ShapeGenerator& g, int index);
-    void postShapeLibrary(ShapeGenerator& g);
     void postShapeGeneratorState(ShapeGenerator& g);
 
 private:
@@ -100,16 +95,9 @@ private:
     ShapeGenerator* target(const PostedCommand& c) const;
     ShapeGenerator* selected() const;
     int currentIndex(const ShapeGenerator& g) const;
-    void select(PostedCommand& c, int pencilMode);
     void applyMorphMenus(ShapeGenerator& g);
-    // The library reordered so that its last shape stands right after position p.
-    void moveLastAfter(ShapeGenerator& g, int p);
 
     // Engine road.
-    void onSelect(PostedCommand& c);
-    void onSelectForBlockEdit(PostedCommand& c);
-    void onReselect(PostedCommand& c);
-    void onCopyGenerator(PostedCommand& c);
     void onEndSelection(PostedCommand& c);
     void onSetFirstPresetBarFlag(PostedCommand& c);
     void onSetSecondPresetBarFlag(PostedCommand& c);
@@ -119,14 +107,7 @@ private:
     void onSetLockMode(PostedCommand& c);
     void onSetLastPresetBarValue(PostedCommand& c);
     void onSetEditorHeight(PostedCommand& c);
-    void onSetShape(PostedCommand& c);
-    void onSetShapeResampled(PostedCommand& c);
-    void onPasteLibrary(PostedCommand& c);
-    void onReplayLibrary(PostedCommand& c);
-    void onKeepEditedShape(PostedCommand& c);
-    void onReorderShapes(PostedCommand& c);
     void onSetShapeIndex(PostedCommand& c);
-    void onSetMorphMode(PostedCommand& c);
     void onSetPencilMode(PostedCommand& c);
     void onSetGridX(PostedCommand& c);
     void onSetGridY(PostedCommand& c);
@@ -135,7 +116,6 @@ private:
     void onRequestNodeViews(PostedCommand& c);
     void onSetEditValue(PostedCommand& c);
     void onSetGeneratorValue(PostedCommand& c);
-    void onSetShapeSp(PostedCommand& c);
     void onResetValueTexts(PostedCommand& c);
 
     // Message-thread road: the message thread's part, which hands the engine's part over.
@@ -150,11 +130,27 @@ private:
     void onPrepareDuplicate(PostedCommand& c);
     void onPrepareAppend(PostedCommand& c);
     void onPrepareDelete(PostedCommand& c);
+    void prepareSelect(PostedCommand& c, int pencilMode, bool blockEdit);
+    void onPrepareSelect(PostedCommand& c);
+    void onPrepareSelectForBlockEdit(PostedCommand& c);
+    void onPrepareReselect(PostedCommand& c);
+    void onPrepareCopy(PostedCommand& c);
+    void onPrepareSetShape(PostedCommand& c);
+    void onPrepareSetShapeResampled(PostedCommand& c);
+    void onPreparePaste(PostedCommand& c);
+    void onPrepareReplay(PostedCommand& c);
+    void onPrepareKeep(PostedCommand& c);
+    void onPrepareReorder(PostedCommand& c);
+    void onPrepareSetMorphMode(PostedCommand& c);
+    void onPrepareSetShapeSp(PostedCommand& c);
     friend class LibraryWork;
     // Gate holder, once a new library is in: the current shape followed through `order` (new
     // position i holds old shape order[i]) and, while a selection is open, the library replayed
     // from `copies` (two per shape) and the choice index set.
     void followReorder(ShapeGenerator& g, const int32_t* order, int count, void** copies);
+    // Gate holder: replies 531 and 532 for each of count shapes, with the copies made for them
+    // (two per shape, which the replies take).
+    void postCopies(ShapeGenerator& g, void** copies, int count);
 
     VexoAudioProcessor& processor;
     // Gate holder: records taken from the batches and not carried out yet, from `head` on.

@@ -106,6 +106,17 @@ protected:
         return payloadObject(new ShapePayload(std::move(s)));
     }
 
+    // A generator copy as 1026 carries it, with `shapes` library shapes marked 4, 5, ...
+    static void* generatorCopy(int shapes)
+    {
+        auto g = std::make_unique<ShapeGenerator>();
+        g->reset();
+        g->clearLibrary();
+        for (int k = 0; k < shapes; ++k)
+            g->appendShape(marked(k + 4));
+        return payloadObject(new GeneratorPayload(std::move(g)));
+    }
+
     PostedCommand* send(int32_t id, GeneratorAddress a = GeneratorAddress::zero(), int32_t int0 = 0,
                         int32_t int1 = 0, float value0 = 0.0f, void* object = nullptr,
                         const char* text = nullptr)

@@ -124,17 +124,6 @@ namespace
 {
 class Replies : public CommandFixture
 {
-protected:
-    // A generator copy as 1026 carries it, with `shapes` library shapes.
-    static void* generatorCopy(int shapes)
-    {
-        auto g = std::make_unique<ShapeGenerator>();
-        g->reset();
-        g->clearLibrary();
-        for (int k = 0; k < shapes; ++k)
-            g->appendShape(marked(k + 4));
-        return payloadObject(new GeneratorPayload(std::move(g)));
-    }
 };
 } // namespace
 

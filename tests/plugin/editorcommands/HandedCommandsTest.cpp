@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 using namespace commandtest;
@@ -268,6 +269,107 @@ TEST_F(Handed, ALibraryEditIsMadeOffTheGateHolder)
     processor.releaseResources();
 }
 
+// The other library commands copy shapes and build morph tables too: on the message thread as
+// well. The gate holder's part swaps and posts: it allocates only the replies it posts (a record,
+// at most with a small payload), no shape or table, with a selection open or not.
+TEST_F(Handed, EveryShapeCopyIsMadeOffTheGateHolder)
+{
+    processor.prepareToPlay(44100.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi);
+
+    const int32_t order[] = {2, 0, 1};
+    struct Case
+    {
+        int32_t id;
+        int32_t int0;
+        int32_t int1;
+        std::function<void*()> object;
+        std::vector<int> marks; // the library of 3 after it
+    };
+    auto shape = [] { return shapePayload(marked(9)); };
+    auto none = []() -> void* { return nullptr; };
+    const Case cases[] = {
+        {CommandId::select, 0, 0, none, {0, 1, 2}},
+        {CommandId::selectForBlockEdit, 0, 0, none, {0, 1, 2}},
+        {CommandId::reselect, 0, 0, none, {0, 1, 2}},
+        {CommandId::copyGenerator, 0, 0, none, {0, 1, 2}},
+        {CommandId::setShape, 1, 0, shape, {0, 9, 2}},
+        {CommandId::setEditedShape, 2, 0, shape, {0, 1, 9}},
+        {CommandId::setShapeResampled, 0, 0, shape, {9, 1, 2}},
+        {CommandId::pasteLibrary, 0, 0, [] { return generatorCopy(2); }, {4, 5}},
+        {CommandId::replayLibrary, 0, 0, none, {0, 1, 2}},
+        {CommandId::keepEditedShape, 1, 0, shape, {9, 1, 0, 2}},
+        {CommandId::reorderShapes,
+         3,
+         0,
+         [&] { return (void*)makeIndexArray(order, 3); },
+         {2, 0, 1}},
+        {CommandId::setMorphMode, 1, 0, none, {0, 1, 2}},
+        {CommandId::setShapeSp, 1, 0, none, {0, 1, 2}},
+    };
+    // One handed-off command through the exchange, the message thread and a block's start.
+    struct HandOff
+    {
+        size_t parking = 0;
+        size_t swapping = 0;
+        bool unchangedUntilABlock = false;
+    };
+    auto handOff = [&]
+    {
+        HandOff h;
+        ShapeGenerator& g = *(*processor.root->structureGenerators)[0];
+        {
+            MessageScope scope(processor.commandExchange().gate());
+            testsupport::AllocCounter counter;
+            processor.commandExchange().exchangeCommands(false);
+            h.parking = counter.count();
+        }
+        const std::vector<int> before = marks(g);
+        EXPECT_EQ(processor.serviceEditorCommands(), 1);
+        h.unchangedUntilABlock = marks(g) == before;
+        {
+            MessageScope scope(processor.commandExchange().gate());
+            testsupport::AllocCounter counter;
+            EXPECT_EQ(processor.commandExchange().gate().applyPostedWork(), 1);
+            h.swapping = counter.count();
+        }
+        processor.finishEngineWork();
+        {
+            MessageScope scope(processor.commandExchange().gate());
+            processor.commandExchange().exchangeCommands(false); // the replies out
+        }
+        return h;
+    };
+    for (const bool selectionOpen : {false, true})
+        for (const Case& c : cases)
+        {
+            processor.processBlock(buffer, midi); // audio keeps running
+            drain();
+            ShapeGenerator& g = generatorWithLibrary(3);
+            const GeneratorAddress a = addressOf(g);
+            if (selectionOpen)
+            {
+                send(CommandId::select, a);
+                handOff();
+                drain();
+            }
+            send(c.id, a, c.int0, c.int1, 0.25f, c.object());
+            const HandOff counts = handOff();
+            EXPECT_EQ(counts.parking, 0u) << c.id;
+            EXPECT_TRUE(counts.unchangedUntilABlock) << c.id;
+            EXPECT_EQ(marks(g), c.marks) << c.id;
+            EXPECT_FALSE(g.libraryLent) << c.id;
+            const size_t replies = drain().size();
+            EXPECT_LE(counts.swapping, 2 * replies) << c.id << (selectionOpen ? " selected" : "");
+            send(CommandId::endSelection, a);
+            exchange();
+            drain();
+        }
+    processor.releaseResources();
+}
+
 // The editor's side runs on this thread (pushing commands, carrying out the handed-off ones,
 // taking replies) while another thread runs blocks, as a host's audio thread does.
 TEST_F(Handed, CommandsSentWhileAudioRuns)
@@ -294,12 +396,16 @@ TEST_F(Handed, CommandsSentWhileAudioRuns)
     for (int round = 0; round < 6; ++round)
     {
         const std::string name = "Take " + std::to_string(round);
+        send(CommandId::select, a);
         send(CommandId::setPencilMode, a, round);
         send(CommandId::setControlGenerator, a, SGC_RATE, round % 2 == 0 ? 1 : 0);
         send(CommandId::setPresetName, a, 0, 0, 0.0f, nullptr, name.c_str());
         send(CommandId::writePreference, a, prefWaveform, round % 2);
         send(CommandId::setGridSnap, a, round);
         send(CommandId::appendShape, a, 0, 0, 0.0f, shapePayload(marked(round)));
+        send(CommandId::setShape, a, 0, 0, 0.0f, shapePayload(marked(round)));
+        send(CommandId::reselect, a);
+        send(CommandId::endSelection, a);
         for (int i = 0; i < 200 && processor.serviceEditorCommands() >= 0; ++i)
         {
             drain();
