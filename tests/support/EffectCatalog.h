@@ -28,6 +28,7 @@
 #include "dsp/shaping/distpwm2/DistoPwm2.h"
 #include "dsp/shaping/dtone1/DistTone.h"
 #include "dsp/shaping/hcomb/HyperComb.h"
+#include "dsp/shaping/moog1/MoogLpf.h"
 
 #include <memory>
 #include <type_traits>
@@ -219,6 +220,13 @@ inline const std::vector<EffectRow>& effectCatalog()
                                           {mp::hcomb::HyperCombDesc::voiceParamIndex(7), 1.0f},
                                           {mp::hcomb::HyperComb::paramFltReso, 0.8f}},
                                          2.5),
+        // One 4x chain; the heaviest: a mode mixed from the taps with the self-FM, sample by
+        // sample.
+        catalogRow<mp::moog1::MoogLpf>("MoogLpf", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
+                                       {{mp::moog1::MoogLpf::paramMode, 8.0f / 9},
+                                        {mp::moog1::MoogLpf::paramReso, 0.6f},
+                                        {mp::moog1::MoogLpf::paramSelfFm, 1.0f},
+                                        {mp::moog1::MoogLpf::paramSelfFmAmp, 0.5f}}),
     };
     return rows;
 }
