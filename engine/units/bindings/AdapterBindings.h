@@ -25,6 +25,7 @@
 #include "dsp/shaping/distpwm2/DistoPwm2.h"
 #include "dsp/shaping/dtone1/DistTone.h"
 #include "dsp/shaping/hcomb/HyperComb.h"
+#include "dsp/shaping/moog1/MoogLpf.h"
 
 #include <memory>
 
@@ -70,7 +71,7 @@ template <class Effect = FxNoEffect> struct FxAdapterBinding : FxBinding
 };
 
 // Type 76, "WOX Moog LPF": its filter mode, a choice of 11, stands in place of the first array.
-struct MoogLpfBinding : FxAdapterBinding<>
+struct MoogLpfBinding : FxAdapterBinding<mfx::pi::moog1::MoogLpf>
 {
     template <class T> static double process(T& adapter, FxBlockCall& b)
     {

@@ -86,12 +86,21 @@ struct Inputs
     }
     void run(FxPluginAdapter& a, float* l, float* r, int32_t count)
     {
+        if (modeForm)
+        {
+            // The Moog LPF member: input 0 as the unit's choice among 11 modes.
+            const int32_t mode = std::clamp(int32_t(std::lround(values[0][0] * 10)), 0, 10);
+            a.processWithMode(l, r, mode, blocks.data() + 1, int32_t(blocks.size()) - 1,
+                              FxParamBlock{dryWet, 0}, on, count);
+            return;
+        }
         a.process(l, r, blocks.data(), int32_t(blocks.size()), FxParamBlock{dryWet, 0}, on, count);
     }
     std::vector<std::vector<float>> values;
     std::vector<FxParamBlock> blocks;
     float dryWet[64];
     bool on = true;
+    bool modeForm = false;
 };
 
 TEST(AdapterMember, FirstBlockSendsEveryParameterInIndexOrderAndTheBypassAppliesToMost)
@@ -185,6 +194,7 @@ TEST(AdapterMember, FaultClassTable)
                 FxPluginAdapter& a = *dsp.objectAs<FxPluginAdapter>();
                 const int32_t n = a.getTraits().nbrInputs;
                 Inputs params(n);
+                params.modeForm = type == FxTypeId::woxMoogLpf;
                 for (int32_t k = 0; k < n; ++k)
                     params.set(k, float(a.getEffect()->getParamVal(0, k)));
                 const size_t total = 16384;
