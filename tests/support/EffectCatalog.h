@@ -28,6 +28,7 @@
 #include "dsp/shaping/distpwm2/DistoPwm2.h"
 #include "dsp/shaping/dtone1/DistTone.h"
 #include "dsp/shaping/hcomb/HyperComb.h"
+#include "dsp/shaping/lpfs/Squeezer.h"
 #include "dsp/shaping/moog1/MoogLpf.h"
 
 #include <memory>
@@ -227,6 +228,11 @@ inline const std::vector<EffectRow>& effectCatalog()
                                         {mp::moog1::MoogLpf::paramReso, 0.6f},
                                         {mp::moog1::MoogLpf::paramSelfFm, 1.0f},
                                         {mp::moog1::MoogLpf::paramSelfFmAmp, 0.5f}}),
+        // One 4x chain; the heaviest: the soft fold at full resonance and drive.
+        catalogRow<mp::lpfs::Squeezer>("Squeezer", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
+                                       {{mp::lpfs::Squeezer::paramFold, 0.5f},
+                                        {mp::lpfs::Squeezer::paramReso, 1.0f},
+                                        {mp::lpfs::Squeezer::paramDrive, 1.0f}}),
     };
     return rows;
 }

@@ -38,6 +38,7 @@ inline bool adapterHasEffect(int type)
     case woxPhaser2:
     case woxPitchShifter:
     case woxSkoolMood:
+    case woxSqueezer:
     case woxTremolo:
     case woxPlatitude:
     case woxSpectralFreeze:

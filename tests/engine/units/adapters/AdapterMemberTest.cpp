@@ -64,6 +64,7 @@ const std::vector<Member>& members()
         {woxPhaser2, 18, true, &typeid(mfx::pi::phase2::Phaser2), 0},
         {woxPitchShifter, 2, true, &typeid(mfx::pi::psh1::PitchShift1), 0},
         {woxSkoolMood, 19, true, &typeid(mfx::pi::smood::SkoolMood), 0},
+        {woxSqueezer, 5, true, &typeid(mfx::pi::lpfs::Squeezer), 4},
         {woxTremolo, 5, true, &typeid(mfx::pi::trem1::Tremolo), 0},
         {woxPlatitude, 20, true, &typeid(mfx::pi::verb2::Platitude), 0},
     };
