@@ -18,7 +18,7 @@ struct WsSqLin
     static float process(float x)
     {
         const float a = std::clamp(x, -1.5f, 1.5f);
-        const float b = std::clamp(a, -0.5f, 0.5f);
+        const float b = std::clamp(x, -0.5f, 0.5f); // equals clamping a, without waiting on it
         const float d = a - b;
         return (1 - std::fabs(d) * 0.5f) * d + b;
     }
@@ -95,27 +95,55 @@ struct MoogLadderState
     void updateCoefs();
     void clearBuffers();
 
+    // The filter memory as the kernels hold it during a block: a local copy, which the
+    // compiler keeps in registers since nothing else can reach it.
+    struct Memory
+    {
+        float s[nbrStages], c[nbrStages], p[nbrStages];
+    };
+    Memory load() const
+    {
+        Memory m;
+        for (int j = 0; j < nbrStages; ++j)
+        {
+            m.s[j] = s[j];
+            m.c[j] = c[j];
+            m.p[j] = p[j];
+        }
+        return m;
+    }
+    void store(const Memory& m)
+    {
+        for (int j = 0; j < nbrStages; ++j)
+        {
+            s[j] = m.s[j];
+            c[j] = m.c[j];
+            p[j] = m.p[j];
+        }
+    }
+
     // One sample with stage gains Gs and gs; fills in[0..4] (the ladder input after the feedback
     // and the outputs of the four stages, unit scale) and returns the last stage's output before
     // the output gain.
-    template <class Shaper> float tick(float x, float Gs, float gs, float in[nbrStages + 1])
+    template <class Shaper>
+    float tick(Memory& m, float x, float Gs, float gs, float in[nbrStages + 1]) const
     {
-        const float fb = inGain * p[0];
+        const float fb = inGain * m.p[0];
         in[0] = WsSqLin::process(Shaper::process(fb) + inGain * x);
         float y = 0;
         for (int j = 0; j < nbrStages; ++j)
         {
-            const float v = (in[j] + c[j]) * Gs;
-            y = v + s[j];
-            s[j] = v + y;
+            const float v = (in[j] + m.c[j]) * Gs;
+            y = v + m.s[j];
+            m.s[j] = v + y;
             in[j + 1] = WsSqLin::process(y * invScale);
-            c[j] = (in[j + 1] - in[j]) * gs - in[j + 1];
+            m.c[j] = (in[j + 1] - in[j]) * gs - in[j + 1];
         }
         const float e = y * k;
-        p[0] = e * fbOut[0] + x * fbIn[0] + p[1];
-        p[1] = x * fbIn[1] + e * fbOut[1] + p[2];
-        p[2] = x * fbIn[2] + e * fbOut[2] + p[3];
-        p[3] = e * fbOut[3] + x * fbIn[3];
+        m.p[0] = e * fbOut[0] + x * fbIn[0] + m.p[1];
+        m.p[1] = x * fbIn[1] + e * fbOut[1] + m.p[2];
+        m.p[2] = x * fbIn[2] + e * fbOut[2] + m.p[3];
+        m.p[3] = e * fbOut[3] + x * fbIn[3];
         return y;
     }
 
@@ -135,7 +163,9 @@ public:
         if (dirty)
             updateCoefs();
         float in[nbrStages + 1];
-        const float y = tick<X>(x, modG(fm), modg(fm), in);
+        Memory m = load();
+        const float y = tick<X>(m, x, modG(fm), modg(fm), in);
+        store(m);
         for (int j = 0; j < 4; ++j)
             taps[j] = in[j] * outScale;
         return y * outGain;
@@ -146,8 +176,10 @@ public:
         if (dirty)
             updateCoefs();
         float in[nbrStages + 1];
+        Memory m = load();
         for (int i = 0; i < n; ++i)
-            dst[i] = tick<X>(src[i], G, g, in) * outGain;
+            dst[i] = tick<X>(m, src[i], G, g, in) * outGain;
+        store(m);
     }
 
     void processBlockFm(float dst[], const float src[], const float fm[], int n)
@@ -155,8 +187,34 @@ public:
         if (dirty)
             updateCoefs();
         float in[nbrStages + 1];
+        Memory m = load();
         for (int i = 0; i < n; ++i)
-            dst[i] = tick<X>(src[i], modG(fm[i]), modg(fm[i]), in) * outGain;
+            dst[i] = tick<X>(m, src[i], modG(fm[i]), modg(fm[i]), in) * outGain;
+        store(m);
+    }
+
+    // This ladder and another of the same variant side by side: each sample waits on the one
+    // before, so two independent channels in one loop keep the processor busy.
+    void processBlockPair(MoogLadderState& other, float dst0[], const float src0[], float dst1[],
+                          const float src1[], int n)
+    {
+        if (dirty)
+            updateCoefs();
+        if (other.dirty)
+            other.updateCoefs();
+        const MoogLadderState& o = other;
+        float in0[nbrStages + 1], in1[nbrStages + 1];
+        Memory m0 = load();
+        Memory m1 = o.load();
+        for (int i = 0; i < n; ++i)
+        {
+            const float y0 = tick<X>(m0, src0[i], G, g, in0);
+            const float y1 = o.tick<X>(m1, src1[i], o.G, o.g, in1);
+            dst0[i] = y0 * outGain;
+            dst1[i] = y1 * o.outGain;
+        }
+        store(m0);
+        other.store(m1);
     }
 };
 
@@ -175,6 +233,9 @@ public:
     virtual float processSample(float x, float fm, float taps[4]) = 0;
     virtual void processBlock(float dst[], const float src[], int n) = 0;
     virtual void processBlockFm(float dst[], const float src[], const float fm[], int n) = 0;
+    // processBlock on this ladder and on `other`, which must be of the same variant.
+    virtual void processBlockPair(FltInterface& other, float dst0[], const float src0[],
+                                  float dst1[], const float src1[], int n) = 0;
     virtual void clearBuffers() = 0;
     virtual MoogLadderState* getLadder() = 0;
 };
@@ -208,6 +269,11 @@ public:
     void processBlockFm(float dst[], const float src[], const float fm[], int n) override
     {
         ladder.processBlockFm(dst, src, fm, n);
+    }
+    void processBlockPair(FltInterface& other, float dst0[], const float src0[], float dst1[],
+                          const float src1[], int n) override
+    {
+        ladder.processBlockPair(*other.getLadder(), dst0, src0, dst1, src1, n);
     }
     void clearBuffers() override { ladder.clearBuffers(); }
     MoogLadderState* getLadder() override { return &ladder; }

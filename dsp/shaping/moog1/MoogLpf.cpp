@@ -230,6 +230,7 @@ void MoogLpf::render(const EffectBlock& b)
     const int nbrChn = std::min(b.nbrChn(), int(nbrChannels));
     float* const buf = sigBuf.data();
     float* const sc = scBuf.data();
+    float* const buf1 = scBuf.data(); // the second channel's signal when the side chain is off
     const bool perSample = selfFmOn || mode != Mode_LP4;
     for (int pos = 0; pos < n; pos += subBlock)
     {
@@ -237,6 +238,21 @@ void MoogLpf::render(const EffectBlock& b)
         const int m4 = 4 * m;
         scRamp.advance(m);
         selfRamp.advance(m);
+        if (nbrChn == 2 && !perSample && !scFmOn)
+        {
+            // The plain path of both channels in one loop.
+            chn[0].upspl->processBlock(buf, b.src[0] + pos, m);
+            chn[1].upspl->processBlock(buf1, b.src[1] + pos, m);
+            chn[0].cur->processBlockPair(*chn[1].cur, buf, buf, buf1, buf1, m4);
+            for (int i = 0; i < m4; ++i)
+            {
+                buf[i] = chn[0].dcBlock(buf[i]);
+                buf1[i] = chn[1].dcBlock(buf1[i]);
+            }
+            chn[0].dwspl->processBlock(b.dst[0] + pos, buf, m);
+            chn[1].dwspl->processBlock(b.dst[1] + pos, buf1, m);
+            continue;
+        }
         for (int c = 0; c < nbrChn; ++c)
         {
             MoogLpfChannel& ch = chn[c];
