@@ -19,6 +19,7 @@
 #include "dsp/modulation/trem1/Tremolo.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
 #include "dsp/modulation/verb2/Platitude.h"
+#include "dsp/shaping/cpx/Compex.h"
 #include "dsp/shaping/dclip/DiodeClipper.h"
 #include "dsp/shaping/dist1/DistoSimple.h"
 #include "dsp/shaping/dist2/Disto2x.h"
@@ -219,6 +220,16 @@ inline const std::vector<EffectRow>& effectCatalog()
                                           {mp::hcomb::HyperCombDesc::voiceParamIndex(7), 1.0f},
                                           {mp::hcomb::HyperComb::paramFltReso, 0.8f}},
                                          2.5),
+        // Gains up to 2^16 (48 dB of boost and 48 dB of makeup). The heaviest: a knee, with
+        // both slopes away from 1, so that every level takes the curve.
+        withOutputBound(catalogRow<mp::cpx::Compex>("Compex", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
+                                                    0u,
+                                                    {{mp::cpx::Compex::paramRatioHi, 0.2f},
+                                                     {mp::cpx::Compex::paramRatioLo, 0.8f},
+                                                     {mp::cpx::Compex::paramThresh, 0.5f},
+                                                     {mp::cpx::Compex::paramKnee, 1.0f}},
+                                                    0.25),
+                        1e5f),
     };
     return rows;
 }
