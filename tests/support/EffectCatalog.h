@@ -30,7 +30,9 @@
 #include "dsp/shaping/dtone1/DistTone.h"
 #include "dsp/shaping/hcomb/HyperComb.h"
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -77,6 +79,11 @@ struct EffectRow
     double tailSeconds = 2.0;
     // The largest output magnitude that any setting may give from a voice within [-1, 1].
     float outputBound = 64.0f;
+    // The effect built in storage that its owner provides (objectSize bytes on an objectAlign
+    // boundary), to be destroyed through the interface without freeing that storage.
+    mfx::piapi::PluginInterface* (*makeAt)(void* storage, mfx::piapi::HostInterface&) = nullptr;
+    size_t objectSize = 0;
+    size_t objectAlign = 0;
 };
 
 inline EffectRow withOutputBound(EffectRow r, float bound)
@@ -92,6 +99,12 @@ std::unique_ptr<mfx::piapi::PluginInterface> makeEffect(mfx::piapi::HostInterfac
 }
 
 template <class Effect>
+mfx::piapi::PluginInterface* makeEffectAt(void* storage, mfx::piapi::HostInterface& host)
+{
+    return new (storage) Effect(host);
+}
+
+template <class Effect>
 EffectRow catalogRow(const char* name, EffectRow::Channels channels,
                      const int (&latency)[nbrCatalogRates], unsigned flags,
                      std::vector<EffectRow::Setting> heaviest, double tailSeconds = 2.0)
@@ -101,6 +114,9 @@ EffectRow catalogRow(const char* name, EffectRow::Channels channels,
                 heaviest, tailSeconds};
     for (int i = 0; i < nbrCatalogRates; ++i)
         r.latency[i] = latency[i];
+    r.makeAt = &makeEffectAt<Effect>;
+    r.objectSize = sizeof(Effect);
+    r.objectAlign = alignof(Effect);
     return r;
 }
 
