@@ -4,6 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define CORVANE_CPX_SSE2 1
+#else
+#define CORVANE_CPX_SSE2 0
+#endif
 
 namespace mfx::pi::cpx
 {
@@ -28,6 +37,21 @@ constexpr float smoothMaxFreq = 2000;
 int roundUp4(int n)
 {
     return (n + 3) & ~3;
+}
+
+// 2^x as dsp::fastExp2 computes it, for the range of the gains (|x| < 126, so the result is a
+// normal float): the integer part goes straight into the exponent bits, without the library's
+// floor and ldexp.
+inline float exp2Gain(float x)
+{
+    const int t = int(x);
+    const int i = t - int(float(t) > x);
+    const float f = x - float(i);
+    const float m = (f * (1.0f / 3) + 2.0f / 3) * f + 1;
+    const std::uint32_t e = std::uint32_t(i + 127) << 23;
+    float p2;
+    std::memcpy(&p2, &e, sizeof(p2));
+    return m * p2;
 }
 
 float followerCoef(float fs, float t)
@@ -129,19 +153,81 @@ void Compex::clearBuffers()
     smoother->clearBuffers();
 }
 
-float Compex::gainForPower(float p) const
+void Compex::computeGains(float buf[], int n) const
 {
-    // An undershoot of the smoothing below the floor reads as silence, not as its magnitude.
-    const float halfLevel = 0.5f * dsp::fastLog2(std::max(p, powerFloor));
-    const float d = halfLevel - thresh;
-    float y;
-    if (std::fabs(d) < halfKnee)
-        y = (kneeQ * d + kneeM) * d + kneeC;
-    else
-        y = d * ((d < 0) ? slopeLo : slopeHi);
-    const float fade = std::clamp((halfLevel - fadeLevel) * (1 / fadeWidth), 0.0f, 1.0f);
-    const float r = std::clamp(y - d, maxCut, maxBoost) * fade;
-    return dsp::fastExp2(r + makeup);
+    const float t = thresh, lo = slopeLo, hi = slopeHi, h = halfKnee;
+    const float q = kneeQ, m = kneeM, c = kneeC, mk = makeup;
+#if CORVANE_CPX_SSE2
+    // Four at a time over the buffer's rounded length; the extra lanes compute garbage that
+    // nobody reads.
+    const __m128 vFloor = _mm_set1_ps(powerFloor);
+    const __m128 vT = _mm_set1_ps(t), vLo = _mm_set1_ps(lo), vHi = _mm_set1_ps(hi);
+    const __m128 vH = _mm_set1_ps(h), vNegH = _mm_set1_ps(-h);
+    const __m128 vQ = _mm_set1_ps(q), vM = _mm_set1_ps(m), vC = _mm_set1_ps(c);
+    const __m128 vMk = _mm_set1_ps(mk);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const __m128 third = _mm_set1_ps(1.0f / 3), twoThirds = _mm_set1_ps(2.0f / 3);
+    const __m128 two = _mm_set1_ps(2.0f), fiveThirds = _mm_set1_ps(5.0f / 3);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 vFadeLevel = _mm_set1_ps(fadeLevel), vInvFade = _mm_set1_ps(1 / fadeWidth);
+    const __m128 vCut = _mm_set1_ps(maxCut), vBoost = _mm_set1_ps(maxBoost);
+    const __m128i mantMask = _mm_set1_epi32(0x007FFFFF), oneBits = _mm_set1_epi32(0x3F800000);
+    const __m128i expMask = _mm_set1_epi32(0xFF), bias = _mm_set1_epi32(127);
+    auto line = [&](__m128 d) {
+        return _mm_add_ps(_mm_mul_ps(_mm_min_ps(d, zero), vLo),
+                          _mm_mul_ps(_mm_max_ps(d, zero), vHi));
+    };
+    for (int i = 0; i < n; i += 4)
+    {
+        // fastLog2
+        const __m128 p = _mm_max_ps(_mm_load_ps(buf + i), vFloor);
+        const __m128i bits = _mm_castps_si128(p);
+        const __m128 e =
+            _mm_cvtepi32_ps(_mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(bits, 23), expMask), bias));
+        const __m128 mant = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, mantMask), oneBits));
+        const __m128 lg = _mm_sub_ps(
+            _mm_add_ps(e, _mm_mul_ps(_mm_sub_ps(two, _mm_mul_ps(mant, third)), mant)), fiveThirds);
+        const __m128 halfLevel = _mm_mul_ps(half, lg);
+        const __m128 d = _mm_sub_ps(halfLevel, vT);
+        const __m128 dk = _mm_min_ps(_mm_max_ps(d, vNegH), vH);
+        const __m128 knee = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(vQ, dk), vM), dk), vC);
+        const __m128 y = _mm_add_ps(_mm_sub_ps(knee, line(dk)), line(d));
+        const __m128 fade = _mm_min_ps(
+            _mm_max_ps(_mm_mul_ps(_mm_sub_ps(halfLevel, vFadeLevel), vInvFade), zero), one);
+        const __m128 r = _mm_mul_ps(_mm_min_ps(_mm_max_ps(_mm_sub_ps(y, d), vCut), vBoost), fade);
+        // exp2Gain
+        const __m128 x = _mm_add_ps(r, vMk);
+        const __m128i ti = _mm_cvttps_epi32(x);
+        const __m128 tf = _mm_cvtepi32_ps(ti);
+        // Truncation rounds up below 0: one less there.
+        const __m128i fi =
+            _mm_add_epi32(ti, _mm_castps_si128(_mm_cmpgt_ps(tf, x))); // the mask is -1
+        const __m128 f = _mm_sub_ps(x, _mm_cvtepi32_ps(fi));
+        const __m128 poly =
+            _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(f, third), twoThirds), f), one);
+        const __m128 p2 = _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(fi, bias), 23));
+        _mm_store_ps(buf + i, _mm_mul_ps(poly, p2));
+    }
+#else
+    // The two slopes, each on its side of the threshold (exact: the other term is 0).
+    auto line = [lo, hi](float d) { return std::min(d, 0.0f) * lo + std::max(d, 0.0f) * hi; };
+    for (int i = 0; i < n; ++i)
+    {
+        // An undershoot of the smoothing below the floor reads as silence, not as its
+        // magnitude.
+        const float halfLevel = 0.5f * dsp::fastLog2(std::max(buf[i], powerFloor));
+        const float d = halfLevel - t;
+        // Inside the knee the lines cancel and the quadratic is left; outside it the
+        // quadratic meets the line at the knee's edge, where the difference is 0.
+        const float dk = std::min(std::max(d, -h), h);
+        const float knee = (q * dk + m) * dk + c;
+        const float y = (knee - line(dk)) + line(d);
+        const float fade =
+            std::min(std::max((halfLevel - fadeLevel) * (1 / fadeWidth), 0.0f), 1.0f);
+        const float r = std::min(std::max(y - d, maxCut), maxBoost) * fade;
+        buf[i] = exp2Gain(r + mk);
+    }
+#endif
 }
 
 void Compex::render(const EffectBlock& b)
@@ -156,8 +242,7 @@ void Compex::render(const EffectBlock& b)
         computePowerBlock(p, b.src, 0, n);
     follower->processBlock(p, p, n);
     smoother->processBlockSerial(p, p, n);
-    for (int i = 0; i < n; ++i)
-        p[i] = gainForPower(p[i]);
+    computeGains(p, n);
 
     // With fewer sources than outputs, the shell's rule copies output 0 to the rest.
     for (int c = 0; c < b.nbrChn(); ++c)

@@ -48,8 +48,8 @@ private:
 
     void updateDetector();
     void updateGainComputer();
-    // The gain for one smoothed detector power.
-    float gainForPower(float power) const;
+    // The smoothed detector powers into gains, in place.
+    void computeGains(float buf[], int n) const;
 
     float fs = 44100;
     fstb::util::NotificationFlag flagDetector; // attack, release
