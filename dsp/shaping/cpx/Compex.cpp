@@ -66,7 +66,7 @@ float followerCoef(float fs, float t)
 
 Compex::Compex(piapi::HostInterface& host)
     : EffectShell(host, EffectForm{EffectForm::Ramps::perChunk, EffectForm::Events::dispatched,
-                                   EffectForm::Channels::defaultRule, chunk, 0})
+                                   EffectForm::Channels::own, chunk, 0})
 {
     setDefaultNat(paramRatioHi, 1);
     setDefaultNat(paramRatioLo, 1);
@@ -235,6 +235,12 @@ void Compex::render(const EffectBlock& b)
     // The shell hands chunks of at most `chunk` samples; the buffer may be shorter only when
     // the reset maximum is.
     const int n = b.nbrSpl;
+    if (b.nbrSrcChn <= 0 || b.nbrDstChn <= 0)
+    {
+        for (int c = 0; c < b.nbrDstChn; ++c)
+            std::fill(b.dst[c], b.dst[c] + n, 0.0f);
+        return;
+    }
     float* p = power.data();
     if (b.nbrSrcChn == 2)
         computePowerBlockStereo(p, b.src, 0, n);
@@ -244,10 +250,12 @@ void Compex::render(const EffectBlock& b)
     smoother->processBlockSerial(p, p, n);
     computeGains(p, n);
 
-    // With fewer sources than outputs, the shell's rule copies output 0 to the rest.
-    for (int c = 0; c < b.nbrChn(); ++c)
+    // Each output from its own input, or every output from input 0 when there are fewer inputs
+    // than outputs.
+    const bool own = b.nbrSrcChn >= b.nbrDstChn;
+    for (int c = 0; c < b.nbrDstChn; ++c)
     {
-        const float* s = b.src[c];
+        const float* s = b.src[own ? c : 0];
         float* d = b.dst[c];
         for (int i = 0; i < n; ++i)
             d[i] = s[i] * p[i];

@@ -127,10 +127,11 @@ TEST(Compex, SteadyLevelsTakeTheStaticCurve)
     }
 }
 
+// Outputs: each from its own input, or all from input 0 when the inputs are fewer.
 TEST(Compex, DetectsTheMeanPowerOfAStereoInputAndChannelZeroOtherwise)
 {
     FlushToZero ftz;
-    for (const auto& [nbrIn, nbrOut] : {std::pair{2, 2}, {2, 1}, {1, 2}, {3, 2}})
+    for (const auto& [nbrIn, nbrOut] : {std::pair{2, 2}, {2, 1}, {1, 2}, {3, 2}, {2, 3}})
     {
         SCOPED_TRACE(testing::Message() << nbrIn << " in, " << nbrOut << " out");
         Rig r;
@@ -146,7 +147,20 @@ TEST(Compex, DetectsTheMeanPowerOfAStereoInputAndChannelZeroOtherwise)
         // Automatic makeup for a threshold of -4: none.
         const double expectedDb = 20 * std::log10(2.0) * (0.25 * d - d);
         EXPECT_NEAR(decibels(double(out[0].back()) / 0.5), expectedDb, 0.2);
+        for (int c = 1; c < nbrOut; ++c)
+        {
+            if (nbrIn >= nbrOut)
+                EXPECT_EQ(out[size_t(c)], Signal(out[0].size(), 0.0f)) << c;
+            else
+                EXPECT_EQ(out[size_t(c)], out[0]) << c;
+        }
     }
+    // No input at all: silent outputs, nothing read.
+    Rig r;
+    Signal out0(64, 1.0f), out1(64, 1.0f);
+    r.run.block({}, {out0.data(), out1.data()}, 64);
+    EXPECT_EQ(out0, Signal(64, 0.0f));
+    EXPECT_EQ(out1, Signal(64, 0.0f));
 }
 
 TEST(Compex, AttackCatchesALoudPartQuicklyAndReleaseLetsGoSlowly)
