@@ -1,6 +1,7 @@
 #include "gui/shell/VEXO_GUI_PRESET.h"
 
 #include "engine/io/BoundedReader.h"
+#include "gui/shell/EmbeddedImages.h"
 #include "gui/shell/FontTable.h"
 #include "gui/shell/GuiClock.h"
 #include "gui/shell/GuiCommandIds.h"
@@ -570,14 +571,13 @@ void VEXO_GUI_PRESET::paint(juce::Graphics& g)
                    juce::Justification::centredRight, true);
     }
 
-    // Logo: the product's name until the logo image is drawn from its source.
+    // Logo, in its own colours; the current colour's alpha sets its opacity.
     float opacity = logoHovered ? 0.888f : 0.43f;
     if (logoBlinkTime > 0.0f)
         opacity = juce::jlimit(0.0f, 1.0f, 0.4f + 0.6f * logoBlinkLevel);
     g.setColour(juce::Colours::white.withAlpha(opacity));
-    g.setFont(FontTable::font("Impact", 0.4f * h));
-    g.drawFittedText("QELM", R(-0.022f * w), R(0.22f * h), R(0.15f * w), R(0.56f * h),
-                     juce::Justification::centred, 1);
+    g.drawImageWithin(EmbeddedImages::image(EmbeddedImages::presetBarLogo), R(-0.022f * w),
+                      R(0.22f * h), R(0.15f * w), R(0.56f * h), juce::RectanglePlacement::centred);
 }
 
 void VEXO_GUI_PRESET::paintOverChildren(juce::Graphics& g)
