@@ -5,6 +5,7 @@
 #include "gui/shell/FontTable.h"
 #include "gui/shell/GuiClock.h"
 #include "gui/shell/GuiCommandIds.h"
+#include "gui/shell/Utf8Cut.h"
 #include "plugin/appdata/AppFolders.h"
 #include "plugin/presets/PresetFile.h"
 
@@ -109,15 +110,7 @@ void VEXO_GUI_PRESET::setFade(float f)
 
 void VEXO_GUI_PRESET::setPresetNameBuffers(const char* name)
 {
-    std::memset(presetHeaderName, 0, sizeof(presetHeaderName));
-    if (name == nullptr)
-        return;
-    // Whole UTF-8 characters only: never end on a lead or continuation byte of a cut character.
-    size_t n = std::min(std::strlen(name), sizeof(presetHeaderName) - 1);
-    if (n < std::strlen(name))
-        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xc0) == 0x80)
-            --n;
-    std::memcpy(presetHeaderName, name, n);
+    copyWholeCharacters(presetHeaderName, sizeof(presetHeaderName), name);
 }
 
 void VEXO_GUI_PRESET::setViewMode(int mode)
@@ -235,6 +228,7 @@ void VEXO_GUI_PRESET::helpAndSettings(int id)
         }
         helpLine.setActive(false);
         queue(CommandId::setFirstPresetBarFlag, 0);
+        appFolders.deleteHelpActiveFile();
         break;
     case helpOn:
         helpShown = true;

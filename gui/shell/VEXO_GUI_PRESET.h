@@ -6,6 +6,7 @@
 #include "gui/shell/VEXO_SETTINGS.h"
 #include "gui/shell/VEXO_SG_SELECTOR.h"
 #include "gui/shell/VEXO_VUMETER.h"
+#include "plugin/appdata/AppFolders.h"
 #include "plugin/commands/PostCommand.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -63,6 +64,8 @@ public:
                                   int meter, int mode);
     // Rescans the preset folder and selects `selectName` when found (empty: keeps the selection).
     void reloadPresetList(const juce::String& selectName);
+    // A chosen preset pack's archive; it is not unpacked yet.
+    void importPresetPack(const juce::String&) {}
     void setViewMode(int mode);
     void setPresetModified(bool modified);
     // The modified mark; true when it was not set yet.
@@ -72,6 +75,8 @@ public:
 
     // The preset folder the list is scanned from (the processor's Presets folder).
     void setPresetsFolder(const juce::File& folder) { presetsFolder = folder; }
+    // The processor's folder tree: closing the help line deletes its "helpactive.txt".
+    void setAppFolders(const AppFolders& folders) { appFolders = folders; }
     const juce::File& getPresetsFolder() const { return presetsFolder; }
     // The order of preset files: their names before ".txt", ignoring case, a name whose
     // trailing number is 0 compared with " 0" appended (numbers compare as text).
@@ -128,4 +133,5 @@ private:
 
     uint32_t lastTickMs;
     juce::File presetsFolder;
+    AppFolders appFolders;
 };

@@ -162,6 +162,19 @@ TEST_F(PresetBarTest, TogglesMetersAndPadlockQueueWhatTheProcessorKeeps)
     EXPECT_TRUE(b.helpShown);
     EXPECT_EQ(queued(), (P{{help, 1}, {page, 0}}));
 
+    // Closing the help line deletes the processor's "helpactive.txt"; opening it keeps it.
+    const juce::File helpFile =
+        processor.appFolders().preferencesFolder().getChildFile(AppFolders::helpActiveFileName);
+    ASSERT_TRUE(helpFile.create());
+    click(b.helpToggle); // help off
+    EXPECT_FALSE(b.helpShown);
+    EXPECT_FALSE(helpFile.exists());
+    EXPECT_EQ(queued(), (P{{help, 0}}));
+    ASSERT_TRUE(helpFile.create());
+    click(b.helpToggle); // help on
+    EXPECT_TRUE(helpFile.exists());
+    EXPECT_EQ(queued(), (P{{help, 1}, {page, 0}}));
+
     click(b.inputMeter);
     EXPECT_EQ(b.meterMode, 1);
     EXPECT_TRUE(b.inputMeter.isSelected);
