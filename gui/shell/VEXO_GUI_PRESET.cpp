@@ -228,7 +228,8 @@ void VEXO_GUI_PRESET::helpAndSettings(int id)
         }
         helpLine.setActive(false);
         queue(CommandId::setFirstPresetBarFlag, 0);
-        appFolders.deleteHelpActiveFile();
+        if (appFolders)
+            appFolders->deleteHelpActiveFile();
         break;
     case helpOn:
         helpShown = true;

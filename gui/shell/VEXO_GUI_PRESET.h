@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // The strip across the top of the editor: the preset browser, the "+" button that saves a new
 // preset, the input and output meters, the help line, the settings page and the two toggles
@@ -75,7 +76,8 @@ public:
 
     // The preset folder the list is scanned from (the processor's Presets folder).
     void setPresetsFolder(const juce::File& folder) { presetsFolder = folder; }
-    // The processor's folder tree: closing the help line deletes its "helpactive.txt".
+    // The processor's folder tree: closing the help line deletes its "helpactive.txt" (a bar
+    // that was given none touches no file).
     void setAppFolders(const AppFolders& folders) { appFolders = folders; }
     const juce::File& getPresetsFolder() const { return presetsFolder; }
     // The order of preset files: their names before ".txt", ignoring case, a name whose
@@ -133,5 +135,5 @@ private:
 
     uint32_t lastTickMs;
     juce::File presetsFolder;
-    AppFolders appFolders;
+    std::optional<AppFolders> appFolders;
 };
