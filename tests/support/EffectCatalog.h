@@ -28,6 +28,7 @@
 #include "dsp/shaping/distpwm2/DistoPwm2.h"
 #include "dsp/shaping/dtone1/DistTone.h"
 #include "dsp/shaping/hcomb/HyperComb.h"
+#include "dsp/shaping/wah1/Wah.h"
 
 #include <memory>
 #include <type_traits>
@@ -219,6 +220,10 @@ inline const std::vector<EffectRow>& effectCatalog()
                                           {mp::hcomb::HyperCombDesc::voiceParamIndex(7), 1.0f},
                                           {mp::hcomb::HyperComb::paramFltReso, 0.8f}},
                                          2.5),
+        // The highest, narrowest peak rings the longest.
+        catalogRow<mp::wah1::Wah>("Wah", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+                                  {{mp::wah1::Wah::paramFreq, 1.0f},
+                                   {mp::wah1::Wah::paramSelectivity, 1.0f}}),
     };
     return rows;
 }

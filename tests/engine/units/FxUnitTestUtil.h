@@ -41,6 +41,7 @@ inline bool adapterHasEffect(int type)
     case woxPlatitude:
     case woxSpectralFreeze:
     case woxVelvetFreeze:
+    case woxWah:
         return true;
     default:
         return false;

@@ -66,6 +66,7 @@ const std::vector<Member>& members()
         {woxSkoolMood, 19, true, &typeid(mfx::pi::smood::SkoolMood), 0},
         {woxTremolo, 5, true, &typeid(mfx::pi::trem1::Tremolo), 0},
         {woxPlatitude, 20, true, &typeid(mfx::pi::verb2::Platitude), 0},
+        {woxWah, 2, true, &typeid(mfx::pi::wah1::Wah), 0},
     };
     return m;
 }
