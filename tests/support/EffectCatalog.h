@@ -29,6 +29,7 @@
 #include "dsp/shaping/dtone1/DistTone.h"
 #include "dsp/shaping/hcomb/HyperComb.h"
 #include "dsp/shaping/wah1/Wah.h"
+#include "dsp/shaping/wah2/Wah2.h"
 
 #include <memory>
 #include <type_traits>
@@ -224,6 +225,9 @@ inline const std::vector<EffectRow>& effectCatalog()
         catalogRow<mp::wah1::Wah>("Wah", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
                                   {{mp::wah1::Wah::paramFreq, 1.0f},
                                    {mp::wah1::Wah::paramSelectivity, 1.0f}}),
+        // The narrowest tank.
+        catalogRow<mp::wah2::Wah2>("Wah2", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+                                   {{mp::wah2::Wah2::paramType, 1.0f}}),
     };
     return rows;
 }

@@ -26,6 +26,7 @@
 #include "dsp/shaping/dtone1/DistTone.h"
 #include "dsp/shaping/hcomb/HyperComb.h"
 #include "dsp/shaping/wah1/Wah.h"
+#include "dsp/shaping/wah2/Wah2.h"
 
 #include <memory>
 

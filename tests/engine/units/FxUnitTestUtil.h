@@ -42,6 +42,7 @@ inline bool adapterHasEffect(int type)
     case woxSpectralFreeze:
     case woxVelvetFreeze:
     case woxWah:
+    case woxWah2:
         return true;
     default:
         return false;

@@ -67,6 +67,7 @@ const std::vector<Member>& members()
         {woxTremolo, 5, true, &typeid(mfx::pi::trem1::Tremolo), 0},
         {woxPlatitude, 20, true, &typeid(mfx::pi::verb2::Platitude), 0},
         {woxWah, 2, true, &typeid(mfx::pi::wah1::Wah), 0},
+        {woxWah2, 2, true, &typeid(mfx::pi::wah2::Wah2), 0},
     };
     return m;
 }
