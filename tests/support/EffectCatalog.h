@@ -28,6 +28,7 @@
 #include "dsp/shaping/distpwm2/DistoPwm2.h"
 #include "dsp/shaping/dtone1/DistTone.h"
 #include "dsp/shaping/hcomb/HyperComb.h"
+#include "dsp/shaping/spkem/SpeakerEmu.h"
 #include "dsp/shaping/wah1/Wah.h"
 #include "dsp/shaping/wah2/Wah2.h"
 
@@ -228,6 +229,9 @@ inline const std::vector<EffectRow>& effectCatalog()
         // The narrowest tank.
         catalogRow<mp::wah2::Wah2>("Wah2", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
                                    {{mp::wah2::Wah2::paramType, 1.0f}}),
+        // Type "1A", sixteen sections.
+        catalogRow<mp::spkem::SpeakerEmu>("SpeakerEmu", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+                                          {{mp::spkem::SpeakerEmu::paramType, 0.5f}}),
     };
     return rows;
 }

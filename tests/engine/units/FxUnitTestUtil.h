@@ -43,6 +43,7 @@ inline bool adapterHasEffect(int type)
     case woxVelvetFreeze:
     case woxWah:
     case woxWah2:
+    case woxSpeakerEmulator:
         return true;
     default:
         return false;

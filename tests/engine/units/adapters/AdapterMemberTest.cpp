@@ -68,6 +68,7 @@ const std::vector<Member>& members()
         {woxPlatitude, 20, true, &typeid(mfx::pi::verb2::Platitude), 0},
         {woxWah, 2, true, &typeid(mfx::pi::wah1::Wah), 0},
         {woxWah2, 2, true, &typeid(mfx::pi::wah2::Wah2), 0},
+        {woxSpeakerEmulator, 7, true, &typeid(mfx::pi::spkem::SpeakerEmu), 0},
     };
     return m;
 }
