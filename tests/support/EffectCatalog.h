@@ -19,6 +19,7 @@
 #include "dsp/modulation/trem1/Tremolo.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
 #include "dsp/modulation/verb2/Platitude.h"
+#include "dsp/shaping/colorme/ColorMe.h"
 #include "dsp/shaping/dclip/DiodeClipper.h"
 #include "dsp/shaping/dist1/DistoSimple.h"
 #include "dsp/shaping/dist2/Disto2x.h"
@@ -232,6 +233,12 @@ inline const std::vector<EffectRow>& effectCatalog()
         // Type "1A", sixteen sections.
         catalogRow<mp::spkem::SpeakerEmu>("SpeakerEmu", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
                                           {{mp::spkem::SpeakerEmu::paramType, 0.5f}}),
+        // The most resonant, narrowest peaks, gliding between four vowels.
+        catalogRow<mp::colorme::ColorMe>("ColorMe", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+                                         {{mp::colorme::ColorMe::paramMorph, 0.5f},
+                                          {mp::colorme::ColorMe::paramReso, 1.0f},
+                                          {mp::colorme::ColorMe::paramQ, 1.0f},
+                                          {mp::colorme::ColorMe::paramNbrVowels, 1.0f}}),
     };
     return rows;
 }

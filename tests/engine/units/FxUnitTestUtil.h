@@ -44,6 +44,7 @@ inline bool adapterHasEffect(int type)
     case woxWah:
     case woxWah2:
     case woxSpeakerEmulator:
+    case woxColorMe:
         return true;
     default:
         return false;

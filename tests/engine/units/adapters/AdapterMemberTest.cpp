@@ -69,6 +69,7 @@ const std::vector<Member>& members()
         {woxWah, 2, true, &typeid(mfx::pi::wah1::Wah), 0},
         {woxWah2, 2, true, &typeid(mfx::pi::wah2::Wah2), 0},
         {woxSpeakerEmulator, 7, true, &typeid(mfx::pi::spkem::SpeakerEmu), 0},
+        {woxColorMe, 14, true, &typeid(mfx::pi::colorme::ColorMe), 0},
     };
     return m;
 }
