@@ -296,6 +296,15 @@ int EditorCommands::serviceMessageThread()
     for (PostedCommand* c = parked.exchange(nullptr, std::memory_order_acquire); c != nullptr;
          c = parked.exchange(nullptr, std::memory_order_acquire))
     {
+        // A command is prepared against the engine as every work posted before it left it: a
+        // state load still on its way would otherwise swap libraries in while one is copied
+        // here, and the edit made from the old one would undo it. It waits for the next turn.
+        processor.serviceEngineWork();
+        if (processor.commandExchange().gate().mailbox().outstanding() > 0)
+        {
+            parked.store(c, std::memory_order_release);
+            break;
+        }
         const Row* row = rowOf(c->id);
         (this->*(row->run))(*c); // hands the record over with its engine part
         ++n;

@@ -51,7 +51,9 @@ public:
 
     // Message thread: carries out the handed-off command, if one is parked, and hands its
     // engine part over; repeats while the hand-over completes at once (no audio running).
-    // Returns the number carried out.
+    // While works posted before it (a state load) are not applied yet, the command stays
+    // parked for a later call, so that it is made against the engine they leave. Returns the
+    // number carried out.
     int serviceMessageThread();
 
     // Gate holder: records waiting behind a handed-off command, and whether one is out.

@@ -6,6 +6,7 @@
 #include "plugin/appdata/Preferences.h"
 #include "plugin/engine/ControlGenerators.h"
 #include "plugin/engine/EngineNode.h"
+#include "plugin/state/EngineState.h"
 #include "tests/support/AllocCounter.h"
 
 #include <atomic>
@@ -431,4 +432,55 @@ TEST_F(Handed, CommandsSentWhileAudioRuns)
     EXPECT_EQ(o->data.SG_GRID_SNAP, 5);
     EXPECT_EQ(o->data.SG_PENCIL_MODE, 5);
     EXPECT_EQ(o->data.SGC_P[SGC_RATE], -1); // the last round detached it
+}
+
+// A state load posted while a library edit is parked lands first: the edit is made from the
+// library it loaded, never from the one it replaced (which would undo the load).
+TEST_F(Handed, ALibraryEditWaitsForAStateLoadPostedBeforeIt)
+{
+    processor.prepareToPlay(44100.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi); // audio runs: works wait for a block
+
+    int which = -1;
+    const auto& list = *processor.root->structureGenerators;
+    for (size_t i = 0; i < list.size() && which < 0; ++i)
+        if (list[i]->data.SG_IS_CONNECTED_TO_MASTER && list[i]->data.SG_VPG[VEXO_VPG_PRESET] >= 0)
+            which = int(i);
+    ASSERT_GE(which, 0);
+
+    // The state to load holds the library 5, 6.
+    ShapeGenerator& g = generatorWithLibrary(2, which);
+    g.data.SG_GUI_SHOWS_AS = 5; // a curve of its own, not a follower's straight line
+    g.library[0] = marked(5);
+    g.library[1] = marked(6);
+    juce::XmlElement state("PRESET");
+    processor.root->writeStateXml(state, 0, false);
+    generatorWithLibrary(3, which); // 0, 1, 2 now
+
+    send(CommandId::setShape, addressOf(g), 1, 0, 0.0f, shapePayload(marked(9)));
+    exchangeOnly();
+    ASSERT_TRUE(processor.editorCommandHandler().isWaiting());
+    const bool locks[numUserLockFlags] = {};
+    processor.handToEngine(std::make_unique<StateLoad>(
+        *processor.root, StagedState::stage(state.getFirstChildElement()), false, locks));
+
+    EXPECT_EQ(processor.serviceEditorCommands(), 0) << "waits for the load";
+    EXPECT_EQ(marks(g), (std::vector<int>{0, 1, 2}));
+    {
+        MessageScope scope(processor.commandExchange().gate());
+        EXPECT_EQ(processor.commandExchange().gate().applyPostedWork(), 1);
+    }
+    EXPECT_EQ(marks(g), (std::vector<int>{5, 6}));
+    EXPECT_EQ(processor.serviceEditorCommands(), 1);
+    {
+        MessageScope scope(processor.commandExchange().gate());
+        EXPECT_EQ(processor.commandExchange().gate().applyPostedWork(), 1);
+    }
+    EXPECT_EQ(marks(g), (std::vector<int>{5, 9}));
+    EXPECT_FALSE(processor.editorCommandHandler().isWaiting());
+    processor.finishEngineWork();
+    drain();
+    processor.releaseResources();
 }
