@@ -87,8 +87,13 @@ public:
     void apply() noexcept override
     {
         step();
-        handler.release();
+        if (releases)
+            handler.release();
     }
+
+    // False for every work of a parked run but its last: the commands behind the run go on
+    // only once all of it is in.
+    bool releases = true;
 
 protected:
     virtual void step() noexcept {}
@@ -216,7 +221,12 @@ EditorCommands::~EditorCommands()
 {
     for (size_t i = head; i < queue.size(); ++i)
         discardUnseenCommand(queue[i]);
-    discardUnseenCommand(parked.exchange(nullptr));
+    if (PostedCommand* c = parked.exchange(nullptr))
+    {
+        discardUnseenCommand(c);
+        for (int k = 0; k < parkedRunCount; ++k)
+            discardUnseenCommand(parkedRun[k]);
+    }
 }
 
 void EditorCommands::handle(CommandBatch& inbound) noexcept
@@ -259,6 +269,21 @@ void EditorCommands::runQueue() noexcept
         c->live = 0; // consumed
         if (row->road == Road::messageThread)
         {
+            // The shape edits of the same generator right behind it go with it.
+            parkedRunCount = 0;
+            if (editsShapesOnly(c->id))
+                while (head < queue.size() && parkedRunCount < maxPreparedTogether - 1)
+                {
+                    PostedCommand* next = queue[head];
+                    const GeneratorAddress& x = next->address;
+                    const GeneratorAddress& y = c->address;
+                    if (next->live == 0 || !editsShapesOnly(next->id) || x.rk != y.rk ||
+                        x.lv != y.lv || x.fx != y.fx || x.sg != y.sg)
+                        break;
+                    next->live = 0;
+                    queue[head++] = nullptr;
+                    parkedRun[parkedRunCount++] = next;
+                }
             // Reselecting concerns the selected generator, whatever the record names.
             parkedTarget = c->id == CommandId::reselect ? selected() : target(*c);
             parkedAddress = c->id == CommandId::reselect && parkedTarget != nullptr
@@ -305,11 +330,35 @@ int EditorCommands::serviceMessageThread()
             parked.store(c, std::memory_order_release);
             break;
         }
-        const Row* row = rowOf(c->id);
-        (this->*(row->run))(*c); // hands the record over with its engine part
-        ++n;
+        // Each of the run is prepared from the library the one before it prepared; then all
+        // are handed over, in order, and only the last lets the commands behind them go on.
+        preparedRun.clear();
+        lastPrepared = nullptr;
+        const int extra = parkedRunCount;
+        (this->*(rowOf(c->id)->run))(*c); // hands the record over with its engine part
+        for (int k = 0; k < extra; ++k)
+            (this->*(rowOf(parkedRun[k]->id)->run))(*parkedRun[k]);
+        for (size_t k = 0; k + 1 < preparedRun.size(); ++k)
+            static_cast<HandedCommand&>(*preparedRun[k]).releases = false;
+        lastPrepared = nullptr;
+        std::vector<std::unique_ptr<EngineWork>> works;
+        works.swap(preparedRun);
+        for (auto& w : works)
+            processor.handToEngine(std::move(w));
+        n += 1 + extra;
     }
     return n;
+}
+
+bool EditorCommands::editsShapesOnly(int32_t id)
+{
+    return id == CommandId::setShape || id == CommandId::setEditedShape ||
+           id == CommandId::setShapeResampled || id == CommandId::setShapeSp;
+}
+
+const ShapeGenerator& EditorCommands::libraryBase() const
+{
+    return lastPrepared != nullptr ? *lastPrepared : *parkedTarget;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -556,13 +605,13 @@ void EditorCommands::onWritePreference(PostedCommand& c)
 {
     // The file here; the engine's part (the waveform flag, reply 548) follows in order.
     processor.writePreference(c.ints[0], c.ints[1] == 1, c.block);
-    processor.handToEngine(handedBack(*this, &c));
+    hand(handedBack(*this, &c));
 }
 
 void EditorCommands::onPushParametersToHost(PostedCommand& c)
 {
     processor.pushParametersToHost();
-    processor.handToEngine(handedBack(*this, &c));
+    hand(handedBack(*this, &c));
 }
 
 namespace
@@ -581,7 +630,7 @@ void EditorCommands::onLoadPreset(PostedCommand& c)
 {
     // The loader's own works carry its replies; this one follows them.
     processor.loadPresetFile(fileOf(c.block));
-    processor.handToEngine(handedBack(*this, &c));
+    hand(handedBack(*this, &c));
 }
 
 void EditorCommands::onSavePreset(PostedCommand& c)
@@ -593,7 +642,7 @@ void EditorCommands::onSavePreset(PostedCommand& c)
     if (written && file.getFileNameWithoutExtension().isNotEmpty())
         name.reset(makeTextBlock(file.getFileNameWithoutExtension().toRawUTF8(), textBlockBytes));
     VexoAudioProcessor& p = processor;
-    processor.handToEngine(handedStep(*this, &c,
+    hand(handedStep(*this, &c,
                                       [&p, name = std::move(name)]() mutable noexcept
                                       {
                                           if (name != nullptr)
@@ -609,7 +658,7 @@ void EditorCommands::onSetPresetName(PostedCommand& c)
         c.block != nullptr ? juce::String::fromUTF8(c.block, int(strnlen(c.block, textBlockBytes)))
                            : juce::String());
     VexoAudioProcessor& p = processor;
-    processor.handToEngine(
+    hand(
         handedStep(*this, &c, [&p, name]() noexcept { std::swap(p.root->presetName, *name); }));
 }
 
@@ -617,7 +666,7 @@ void EditorCommands::onSetControlGenerator(PostedCommand& c)
 {
     VexoAudioProcessor& p = processor;
     PostedCommand* record = &c;
-    processor.handToEngine(
+    hand(
         handedStep(*this, &c,
                    [&p, record]() noexcept
                    {
@@ -678,10 +727,11 @@ public:
             freePayload(o);
     }
 
-    // Message thread: the library as it stands, in `prepared`.
-    void copyLibrary()
+    // Message thread: the library as it stands (or as `from` holds it), in `prepared`.
+    void copyLibrary() { copyLibraryFrom(*generator); }
+    void copyLibraryFrom(const ShapeGenerator& from)
     {
-        for (const auto& s : generator->library)
+        for (const auto& s : from.library)
             prepared.library.push_back(copyOf(s));
     }
     // Message thread: a reply copy of a generator holding `shapes`; its settings are taken when
@@ -832,6 +882,13 @@ std::unique_ptr<LibraryStep<F>> libraryStep(EditorCommands& h, PostedCommand* r,
 }
 } // namespace
 
+void EditorCommands::hand(std::unique_ptr<EngineWork> work)
+{
+    if (auto* library = dynamic_cast<LibraryWork*>(work.get()))
+        lastPrepared = &library->prepared;
+    preparedRun.push_back(std::move(work));
+}
+
 void EditorCommands::followReorder(ShapeGenerator& g, const int32_t* order, int count,
                                    void** copyObjects)
 {
@@ -868,7 +925,7 @@ void EditorCommands::onPrepareInsert(PostedCommand& c)
     const int n = g != nullptr ? g->getLibrarySize() : 0;
     if (shape == nullptr || n < 1 || n >= maxLibraryShapes)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     auto w = libraryStep(*this, &c, *g,
@@ -880,7 +937,7 @@ void EditorCommands::onPrepareInsert(PostedCommand& c)
     w->orderCount = lastAfterOrder(w->order, n + 1, p);
     w->addReplayCopies();
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareReplace(PostedCommand& c)
@@ -890,13 +947,13 @@ void EditorCommands::onPrepareReplace(PostedCommand& c)
     std::unique_ptr<Shape> shape = takeShape(c);
     if (g == nullptr || shape == nullptr)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     auto w = libraryStep(*this, &c, *g, [](LibraryWork&, ShapeGenerator&, int) noexcept {});
     w->prepared.library.push_back(std::move(shape));
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareDuplicate(PostedCommand& c)
@@ -905,7 +962,7 @@ void EditorCommands::onPrepareDuplicate(PostedCommand& c)
     const int n = g != nullptr ? g->getLibrarySize() : 0;
     if (n < 1 || n >= maxLibraryShapes)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     const int p = std::max(0, std::min(c.ints[0], n - 1));
@@ -927,7 +984,7 @@ void EditorCommands::onPrepareDuplicate(PostedCommand& c)
                 w->prepared.library.end());
     w->addReplayCopies();
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareAppend(PostedCommand& c)
@@ -937,7 +994,7 @@ void EditorCommands::onPrepareAppend(PostedCommand& c)
     const int n = g != nullptr ? g->getLibrarySize() : maxLibraryShapes;
     if (shape == nullptr || n >= maxLibraryShapes)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     auto w = libraryStep(*this, &c, *g,
@@ -951,7 +1008,7 @@ void EditorCommands::onPrepareAppend(PostedCommand& c)
     w->prepared.library.push_back(std::move(shape));
     w->addState(w->prepared.library);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareDelete(PostedCommand& c)
@@ -961,7 +1018,7 @@ void EditorCommands::onPrepareDelete(PostedCommand& c)
     const int index = c.ints[0];
     if (n <= 1 || index < 0 || index >= n)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     auto w = libraryStep(*this, &c, *g,
@@ -976,7 +1033,7 @@ void EditorCommands::onPrepareDelete(PostedCommand& c)
     w->prepared.library.erase(w->prepared.library.begin() + index);
     w->addState(w->prepared.library);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 namespace
@@ -1011,7 +1068,7 @@ void EditorCommands::prepareSelect(PostedCommand& c, int pencilMode, bool blockE
     VexoAudioProcessor& p = processor;
     if (g == nullptr)
     {
-        processor.handToEngine(handedStep(*this, &c,
+        hand(handedStep(*this, &c,
                                           [&p, blockEdit]() noexcept
                                           {
                                               p.selectionPending = true;
@@ -1040,7 +1097,7 @@ void EditorCommands::prepareSelect(PostedCommand& c, int pencilMode, bool blockE
     w->copyLibrary();
     w->addState(w->prepared.library);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareSelect(PostedCommand& c)
@@ -1059,7 +1116,7 @@ void EditorCommands::onPrepareReselect(PostedCommand& c)
     VexoAudioProcessor& p = processor;
     if (g == nullptr)
     {
-        processor.handToEngine(
+        hand(
             handedStep(*this, &c, [&p]() noexcept { p.selectionPending = true; }));
         return;
     }
@@ -1076,7 +1133,7 @@ void EditorCommands::onPrepareReselect(PostedCommand& c)
     w->copyLibrary();
     w->addState(w->prepared.library);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareCopy(PostedCommand& c)
@@ -1084,7 +1141,7 @@ void EditorCommands::onPrepareCopy(PostedCommand& c)
     ShapeGenerator* g = parkedTarget;
     if (g == nullptr)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     auto w = libraryStep(*this, &c, *g,
@@ -1093,7 +1150,7 @@ void EditorCommands::onPrepareCopy(PostedCommand& c)
     w->copyLibrary();
     w->addState(w->prepared.library);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareSetShape(PostedCommand& c)
@@ -1102,19 +1159,19 @@ void EditorCommands::onPrepareSetShape(PostedCommand& c)
     std::unique_ptr<Shape> shape = takeShape(c); // freed in every case
     if (g == nullptr)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     const int index = c.ints[0];
     auto w = libraryStep(*this, &c, *g,
                          [](LibraryWork& work, ShapeGenerator& gen, int) noexcept
                          { work.postShapeCopies(gen); });
-    w->copyLibrary();
+    w->copyLibraryFrom(libraryBase());
     if (shape != nullptr && holdsShape(w->prepared, index))
         w->prepared.library[size_t(index)]->assign(*shape);
     w->addShapeCopies(index);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareSetShapeResampled(PostedCommand& c)
@@ -1122,9 +1179,9 @@ void EditorCommands::onPrepareSetShapeResampled(PostedCommand& c)
     ShapeGenerator* g = parkedTarget;
     std::unique_ptr<Shape> shape = takeShape(c);
     const int index = c.ints[0];
-    if (g == nullptr || shape == nullptr || !holdsShape(*g, index))
+    if (g == nullptr || shape == nullptr || !holdsShape(libraryBase(), index))
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     if (c.ints[1] > 0)
@@ -1137,11 +1194,11 @@ void EditorCommands::onPrepareSetShapeResampled(PostedCommand& c)
                              work.postState(gen, 0);
                              p.postId(ReplyId::libraryEdited);
                          });
-    w->copyLibrary();
+    w->copyLibraryFrom(libraryBase());
     w->prepared.library[size_t(index)]->assign(*shape);
     w->addState(w->prepared.library);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPreparePaste(PostedCommand& c)
@@ -1150,7 +1207,7 @@ void EditorCommands::onPreparePaste(PostedCommand& c)
     const ShapeGenerator* copy = carriedGenerator(c);
     if (g == nullptr || copy == nullptr || copy->library.empty())
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     VexoAudioProcessor& p = processor;
@@ -1167,7 +1224,7 @@ void EditorCommands::onPreparePaste(PostedCommand& c)
         w->prepared.library.push_back(copyOf(copy->library[i]));
     w->addState(w->prepared.library);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareReplay(PostedCommand& c)
@@ -1175,7 +1232,7 @@ void EditorCommands::onPrepareReplay(PostedCommand& c)
     ShapeGenerator* g = parkedTarget;
     if (g == nullptr)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     auto w = libraryStep(*this, &c, *g,
@@ -1184,7 +1241,7 @@ void EditorCommands::onPrepareReplay(PostedCommand& c)
     w->copyLibrary();
     w->addReplayCopies(true);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareKeep(PostedCommand& c)
@@ -1194,7 +1251,7 @@ void EditorCommands::onPrepareKeep(PostedCommand& c)
     const int n = g != nullptr ? g->getLibrarySize() : 0;
     if (edited == nullptr || n < 1 || n >= maxLibraryShapes)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     // The edited shape takes the current one's place, which moves to the end and then right
@@ -1221,7 +1278,7 @@ void EditorCommands::onPrepareKeep(PostedCommand& c)
     w->addReplayCopies();
     w->addState(shapes);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareReorder(PostedCommand& c)
@@ -1232,7 +1289,7 @@ void EditorCommands::onPrepareReorder(PostedCommand& c)
     const int count = c.ints[0];
     if (g == nullptr || !isPermutation(order, count, g->getLibrarySize()))
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     auto w = libraryStep(*this, &c, *g,
@@ -1246,7 +1303,7 @@ void EditorCommands::onPrepareReorder(PostedCommand& c)
     w->orderCount = count;
     w->addReplayCopies();
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareSetMorphMode(PostedCommand& c)
@@ -1254,7 +1311,7 @@ void EditorCommands::onPrepareSetMorphMode(PostedCommand& c)
     ShapeGenerator* g = parkedTarget;
     if (g == nullptr)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     const int32_t mode = c.ints[0];
@@ -1272,16 +1329,16 @@ void EditorCommands::onPrepareSetMorphMode(PostedCommand& c)
     }
     else
         w->keepLibrary();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareSetShapeSp(PostedCommand& c)
 {
     ShapeGenerator* g = parkedTarget;
     const int index = c.ints[0];
-    if (g == nullptr || !holdsShape(*g, index))
+    if (g == nullptr || !holdsShape(libraryBase(), index))
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     const float sp = c.values[0];
@@ -1292,8 +1349,8 @@ void EditorCommands::onPrepareSetShapeSp(PostedCommand& c)
                              p.root->shapeRefresh = 1;
                              p.postFloatInt(0, ReplyId::shapeSpSet, addressOf(gen), sp, index);
                          });
-    w->copyLibrary();
+    w->copyLibraryFrom(libraryBase());
     w->prepared.library[size_t(index)]->SP = sp;
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "plugin/commands/CommandIds.h"
+#include "plugin/commands/ExchangeGate.h"
 #include "plugin/commands/PostedCommand.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class EngineNode;
 class ShapeGenerator;
@@ -39,6 +42,9 @@ public:
     static constexpr int maxLibraryShapes = 10;
     // Segments a resampled shape may ask for.
     static constexpr int maxResampleSegments = 1024;
+    // Shape edits of one generator that follow each other (a drag sends one per mouse step) are
+    // parked and prepared together, up to this many, and taken in at the same block's start.
+    static constexpr int maxPreparedTogether = 32;
 
     explicit EditorCommands(VexoAudioProcessor& processor);
     ~EditorCommands(); // frees what still waits
@@ -91,6 +97,14 @@ private:
 
     // Runs the queue from its head until it ends or a command is handed off.
     void runQueue() noexcept;
+    // Whether a command's preparation reads nothing but the library it edits, so that it can be
+    // prepared from the library the edit before it prepared.
+    static bool editsShapesOnly(int32_t id);
+    // Message thread: keeps a prepared work until the whole parked run is prepared.
+    void hand(std::unique_ptr<EngineWork> work);
+    // Message thread: the library a library edit is prepared from (the parked generator's, or
+    // the one the edit before it in the run prepared).
+    const ShapeGenerator& libraryBase() const;
     void release(); // gate holder: a handed-off command came back
     friend class HandedCommand;
 
@@ -159,8 +173,15 @@ private:
     CommandBatch queue;
     size_t head = 0;
     bool waiting = false;
-    // The handed-off command on its way to the message thread (at most one is out).
+    // The handed-off command on its way to the message thread (at most one is out), and the
+    // shape edits of the same generator parked behind it, prepared with it.
     std::atomic<PostedCommand*> parked{nullptr};
+    PostedCommand* parkedRun[maxPreparedTogether - 1] = {};
+    int parkedRunCount = 0;
+    // Message thread, while a parked run is prepared: its works, and the library that the last
+    // library edit among them prepared.
+    std::vector<std::unique_ptr<EngineWork>> preparedRun;
+    const ShapeGenerator* lastPrepared = nullptr;
     // With it, for a library edit: its generator and current shape as they were when it was
     // parked (the library does not change while a command is out).
     ShapeGenerator* parkedTarget = nullptr;

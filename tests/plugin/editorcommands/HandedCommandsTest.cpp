@@ -484,3 +484,51 @@ TEST_F(Handed, ALibraryEditWaitsForAStateLoadPostedBeforeIt)
     drain();
     processor.releaseResources();
 }
+
+// A drag sends a shape edit per mouse step. Consecutive edits of one generator are prepared
+// together, each from the library the one before it made, and come in at the same block's
+// start: a burst of 100 is in within a few blocks, every edit kept, every reply in order, and
+// what the editor sends behind it follows it.
+TEST_F(Handed, ABurstOfShapeEditsIsTakenInWithinAFewBlocks)
+{
+    processor.prepareToPlay(44100.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi);
+
+    ShapeGenerator& g = generatorWithLibrary(3);
+    const GeneratorAddress a = addressOf(g);
+    constexpr int burst = 100;
+    // Step k puts mark k % 16 at shape k % 3, as setShape and the shape editor's setEditedShape.
+    for (int k = 0; k < burst; ++k)
+        send(k % 2 == 0 ? CommandId::setShape : CommandId::setEditedShape, a, k % 3, 0, 0.0f,
+             shapePayload(marked(k % 16)));
+    send(CommandId::setGridSnap, a, 3);
+
+    int blocks = 0;
+    auto& handler = processor.editorCommandHandler();
+    std::vector<int> shown; // marks of the 504 replies, in order
+    while ((handler.isWaiting() || handler.waitingCount() > 0 || blocks == 0) && blocks < 1000)
+    {
+        buffer.clear();
+        processor.processBlock(buffer, midi);
+        ++blocks;
+        processor.serviceEditorCommands();
+        for (const Reply& r : drain())
+            if (r.id == ReplyId::libraryShape)
+                shown.push_back(r.mark);
+    }
+    processor.finishEngineWork();
+    EXPECT_LE(blocks, 8);
+    EXPECT_EQ(g.data.SG_GRID_SNAP, 3);
+    // The last step at each shape: 99 (mark 3) at 0, 97 (mark 1) at 1, 98 (mark 2) at 2.
+    EXPECT_EQ(marks(g), (std::vector<int>{99 % 16, 97 % 16, 98 % 16}));
+    processor.processBlock(buffer, midi);
+    for (const Reply& r : drain())
+        if (r.id == ReplyId::libraryShape)
+            shown.push_back(r.mark);
+    ASSERT_EQ(shown.size(), size_t(burst));
+    for (int k = 0; k < burst; ++k)
+        EXPECT_EQ(shown[size_t(k)], k % 16) << k;
+    processor.releaseResources();
+}
