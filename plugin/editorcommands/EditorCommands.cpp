@@ -23,6 +23,8 @@ constexpr int blockEditPencilMode = 4;
 constexpr int minLockMode = -1;
 constexpr int maxLockMode = 3;
 constexpr size_t textBlockBytes = 512;
+// The id of the processor's own selection replay, outside the editor's command range.
+constexpr int32_t selectionReplayId = CommandId::last + 1000;
 
 GeneratorAddress addressOf(const ShapeGenerator& g)
 {
@@ -203,6 +205,14 @@ const EditorCommands::Row* EditorCommands::rowOf(int32_t id)
     return row->id == id ? row : nullptr;
 }
 
+const EditorCommands::Row EditorCommands::selectionReplayRow = {
+    selectionReplayId, R::messageThread, &EditorCommands::onPrepareSelectionReplay};
+
+const EditorCommands::Row* EditorCommands::rowFor(int32_t id)
+{
+    return id == selectionReplayId ? &selectionReplayRow : rowOf(id);
+}
+
 EditorCommands::Road EditorCommands::roadOf(int32_t id)
 {
     const Row* row = rowOf(id);
@@ -240,18 +250,23 @@ void EditorCommands::handle(CommandBatch& inbound) noexcept
     {
         if (r == nullptr)
             continue;
-        if (queue.size() == queue.capacity() && head > 0)
-        {
-            queue.erase(queue.begin(), queue.begin() + std::ptrdiff_t(head)); // keeps capacity
-            head = 0;
-        }
-        if (queue.size() < queue.capacity())
-            queue.push_back(r);
-        else
-            discardUnseenCommand(r); // nothing waits beyond the room
+        enqueue(r);
         r = nullptr;
     }
     runQueue();
+}
+
+void EditorCommands::enqueue(PostedCommand* r) noexcept
+{
+    if (queue.size() == queue.capacity() && head > 0)
+    {
+        queue.erase(queue.begin(), queue.begin() + std::ptrdiff_t(head)); // keeps capacity
+        head = 0;
+    }
+    if (queue.size() < queue.capacity())
+        queue.push_back(r);
+    else
+        discardUnseenCommand(r); // nothing waits beyond the room
 }
 
 void EditorCommands::runQueue() noexcept
@@ -260,9 +275,16 @@ void EditorCommands::runQueue() noexcept
     {
         PostedCommand* c = queue[head];
         queue[head++] = nullptr;
-        const Row* row = c->live != 0 ? rowOf(c->id) : nullptr;
+        const Row* row = c->live != 0 ? rowFor(c->id) : nullptr;
         if (row == nullptr || processor.root == nullptr)
         {
+            discardUnseenCommand(c);
+            continue;
+        }
+        if (c->id == selectionReplayId && (!processor.selectionPending || selected() == nullptr))
+        {
+            // Nothing to show but the view settings.
+            processor.root->postViewSettings(true, false);
             discardUnseenCommand(c);
             continue;
         }
@@ -284,9 +306,11 @@ void EditorCommands::runQueue() noexcept
                     queue[head++] = nullptr;
                     parkedRun[parkedRunCount++] = next;
                 }
-            // Reselecting concerns the selected generator, whatever the record names.
-            parkedTarget = c->id == CommandId::reselect ? selected() : target(*c);
-            parkedAddress = c->id == CommandId::reselect && parkedTarget != nullptr
+            // Reselecting and the replay concern the selected generator, whatever the record
+            // names.
+            const bool ofSelection = c->id == CommandId::reselect || c->id == selectionReplayId;
+            parkedTarget = ofSelection ? selected() : target(*c);
+            parkedAddress = ofSelection && parkedTarget != nullptr
                                 ? GeneratorAddress{processor.selection[0], processor.selection[1],
                                                    0, processor.selection[2]}
                                 : c->address;
@@ -335,9 +359,9 @@ int EditorCommands::serviceMessageThread()
         preparedRun.clear();
         lastPrepared = nullptr;
         const int extra = parkedRunCount;
-        (this->*(rowOf(c->id)->run))(*c); // hands the record over with its engine part
+        (this->*(rowFor(c->id)->run))(*c); // hands the record over with its engine part
         for (int k = 0; k < extra; ++k)
-            (this->*(rowOf(parkedRun[k]->id)->run))(*parkedRun[k]);
+            (this->*(rowFor(parkedRun[k]->id)->run))(*parkedRun[k]);
         for (size_t k = 0; k + 1 < preparedRun.size(); ++k)
             static_cast<HandedCommand&>(*preparedRun[k]).releases = false;
         lastPrepared = nullptr;
@@ -407,33 +431,29 @@ void EditorCommands::setChoiceIndex(ShapeGenerator& g, int index)
     }
 }
 
-void EditorCommands::postShapeGeneratorState(ShapeGenerator& g)
-{
-    EngineNode& root = *processor.root;
-    processor.post(0, ReplyId::generatorState, addressOf(g), root.screenDivisions[0],
-                   root.screenDivisions[1], 0.0f, 0, 0,
-                   payloadObject(new GeneratorPayload(std::make_unique<ShapeGenerator>(g))),
-                   nullptr);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Selection
 
-void EditorCommands::replaySelection()
+PostedCommand* EditorCommands::makeSelectionReplay()
 {
-    if (!processor.selectionPending || processor.root == nullptr)
+    auto* r = new PostedCommand();
+    r->kind = 1;
+    r->id = selectionReplayId;
+    r->live = 1;
+    return r;
+}
+
+void EditorCommands::replaySelection(PostedCommand* record) noexcept
+{
+    if (record == nullptr)
         return;
-    ShapeGenerator* g = selected();
-    if (g == nullptr)
-        return;
-    // Its morph tables are current: every change of its library rebuilds them.
-    postShapeGeneratorState(*g);
-    EngineNode& root = *processor.root;
-    root.markAllGeneratorsDirty();
-    root.postSelectedState(processor.selection);
-    setChoiceIndex(*g, currentIndex(*g));
-    if (g->data.SG_PENCIL_MODE == blockEditPencilMode)
-        processor.postId(ReplyId::blockEditMode);
+    if (head == queue.size())
+    {
+        queue.clear();
+        head = 0;
+    }
+    enqueue(record);
+    runQueue();
 }
 
 void EditorCommands::applyMorphMenus(ShapeGenerator& g)
@@ -772,6 +792,9 @@ public:
     void finishPreparing() { prepared.rebuildMorphTables(); }
     // The generator's library is left as it is (the work only posts what it prepared).
     void keepLibrary() { swaps = false; }
+    // An opening editor's replay: the view settings follow what it posts, also when its
+    // generator is gone.
+    void endWithViewSettings() { endsWithViewSettings = true; }
 
     // Gate holder, for the finishing steps.
     void followReorder(ShapeGenerator& g) noexcept
@@ -836,17 +859,22 @@ private:
         const GeneratorAddress& a = address;
         ShapeGenerator* g =
             root != nullptr ? root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg) : nullptr;
-        if (g != generator)
-            return; // the tree was replaced meanwhile
-        const int before = g->getLibrarySize();
-        if (swaps)
-            g->takeLibraryFrom(prepared); // the old library stays in `prepared`, freed here
-        finish(*g, before);
+        if (g == generator)
+        {
+            const int before = g->getLibrarySize();
+            if (swaps)
+                g->takeLibraryFrom(prepared); // the old library stays in `prepared`, freed here
+            finish(*g, before);
+        }
+        // (Otherwise the tree was replaced meanwhile, and the work does nothing of its own.)
+        if (endsWithViewSettings && root != nullptr)
+            root->postViewSettings(true, false);
     }
 
     ShapeGenerator* generator;
     GeneratorAddress address;
     bool swaps = true;
+    bool endsWithViewSettings = false;
 
 public:
     ShapeGenerator prepared;
@@ -1329,6 +1357,31 @@ void EditorCommands::onPrepareSetMorphMode(PostedCommand& c)
     }
     else
         w->keepLibrary();
+    hand(std::move(w));
+}
+
+void EditorCommands::onPrepareSelectionReplay(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget; // the selected generator, found when it was parked
+    VexoAudioProcessor& p = processor;
+    auto w = libraryStep(*this, &c, *g,
+                         [&p](LibraryWork& work, ShapeGenerator& gen, int) noexcept
+                         {
+                             if (p.selectionPending)
+                             {
+                                 work.postState(gen, 0);
+                                 p.root->markAllGeneratorsDirty();
+                                 p.root->postSelectedState(p.selection);
+                                 work.setChoiceIndex(gen, work.commands().currentIndex(gen));
+                                 if (gen.data.SG_PENCIL_MODE == blockEditPencilMode)
+                                     p.postId(ReplyId::blockEditMode);
+                             }
+                         });
+    w->keepLibrary();
+    w->endWithViewSettings();
+    w->copyLibrary();
+    w->addState(w->prepared.library);
+    w->finishPreparing();
     hand(std::move(w));
 }
 

@@ -75,14 +75,18 @@ public:
     };
     static Road roadOf(int32_t id);
 
-    // Gate holder, as an editor opens: with a selection open, the selected generator's state,
-    // the selection snapshot, its shape index and, in block-edit mode, reply 539, so that the new
-    // editor shows the selection as it was.
-    void replaySelection();
+    // Message thread, as an editor opens: the record that replays the selection to it.
+    static PostedCommand* makeSelectionReplay();
+    // Gate holder, as an editor opens: takes the record made above. With a selection open, the
+    // selected generator's state, the selection snapshot, its shape index and, in block-edit
+    // mode, reply 539 follow, so that the new editor shows the selection as it was, and then the
+    // view settings (root's postViewSettings); with none, the view settings at once. The copy
+    // of the generator is made on the message thread, as for a library edit, and the commands
+    // the editor sends meanwhile wait behind it. Allocates nothing but reply records.
+    void replaySelection(PostedCommand* record) noexcept;
 
     // The library operations the commands share (gate holder).
     void setChoiceIndex(ShapeGenerator& g, int index);
-    void postShapeGeneratorState(ShapeGenerator& g);
 
 private:
     using Handler = void (EditorCommands::*)(PostedCommand&);
@@ -94,7 +98,13 @@ private:
     };
     static const Row rows[];
     static const Row* rowOf(int32_t id);
+    // The rows of the table and the processor's own selection replay, which is no command of
+    // the editor's.
+    static const Row* rowFor(int32_t id);
+    static const Row selectionReplayRow;
 
+    // Behind what waits, within the room (beyond it the record is freed unhandled).
+    void enqueue(PostedCommand* r) noexcept;
     // Runs the queue from its head until it ends or a command is handed off.
     void runQueue() noexcept;
     // Whether a command's preparation reads nothing but the library it edits, so that it can be
@@ -159,6 +169,7 @@ private:
     void onPrepareReorder(PostedCommand& c);
     void onPrepareSetMorphMode(PostedCommand& c);
     void onPrepareSetShapeSp(PostedCommand& c);
+    void onPrepareSelectionReplay(PostedCommand& c);
     friend class LibraryWork;
     // Gate holder, once a new library is in: the current shape followed through `order` (new
     // position i holds old shape order[i]) and, while a selection is open, the library replayed

@@ -532,3 +532,54 @@ TEST_F(Handed, ABurstOfShapeEditsIsTakenInWithinAFewBlocks)
         EXPECT_EQ(shown[size_t(k)], k % 16) << k;
     processor.releaseResources();
 }
+
+// An editor that opens on an open selection is sent a copy of the selected generator: made on
+// the message thread too. The opening's part at a block's start only parks the replay; the
+// replay's part allocates no more than the view settings that an opening with no selection
+// posts and the few reply records of the selection.
+TEST_F(Handed, AnOpeningEditorsSelectionCopyIsMadeOffTheGateHolder)
+{
+    processor.prepareToPlay(44100.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    auto atABlocksStart = [&]
+    {
+        MessageScope scope(processor.commandExchange().gate());
+        testsupport::AllocCounter counter;
+        EXPECT_EQ(processor.commandExchange().gate().applyPostedWork(), 1);
+        processor.commandExchange().exchangeCommands(false);
+        return counter.count();
+    };
+
+    processor.processBlock(buffer, midi);
+    drain();
+    processor.announceEditor(); // audio runs: waits for a block
+    const size_t unselected = atABlocksStart();
+    const size_t unselectedReplies = drain().size();
+    processor.finishEngineWork();
+
+    ShapeGenerator& g = generatorWithLibrary(3);
+    send(CommandId::selectForBlockEdit, addressOf(g));
+    exchange();
+    ASSERT_TRUE(processor.selectionPending);
+    processor.processBlock(buffer, midi);
+    drain();
+
+    processor.announceEditor();
+    EXPECT_EQ(atABlocksStart(), 0u);
+    for (const Reply& r : drain())
+        EXPECT_NE(r.id, ReplyId::generatorState);
+    EXPECT_EQ(processor.serviceEditorCommands(), 1);
+    const size_t replaying = atABlocksStart();
+    const auto replies = drain();
+    const Ids ids = idsOf(replies);
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.front(), ReplyId::generatorState);
+    EXPECT_EQ(replies.front().shapes, 3);
+    for (int32_t id : {ReplyId::blockEditMode, ReplyId::viewSettings})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+    ASSERT_GE(replies.size(), unselectedReplies);
+    EXPECT_LE(replaying, unselected + 2 * (replies.size() - unselectedReplies));
+    processor.finishEngineWork();
+    processor.releaseResources();
+}
