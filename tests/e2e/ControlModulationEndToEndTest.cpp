@@ -1,7 +1,7 @@
 // A modulation generator attached to a unit's control, through the real VST3: a content
 // definition in the update folder of a fresh application-data root (content/InputLevelLfo.xml)
-// holds the chain as the editor's attach command leaves it, with a tempo-synced LFO of one cycle
-// per bar on the In control of INPUT LEVEL. The level of a steady tone then rises and falls
+// holds the chain as the editor's attach command leaves it, the attached generator made a
+// tempo-synced LFO of one cycle per bar, on the In control of INPUT LEVEL. The level of a steady tone then rises and falls
 // every bar (2 s at 120 bpm), measured per 50 ms window; without it the level holds. JUCE is
 // initialised by the environment of PluginHostTest.cpp.
 
