@@ -19,6 +19,7 @@
 #include "dsp/modulation/trem1/Tremolo.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
 #include "dsp/modulation/verb2/Platitude.h"
+#include "dsp/shaping/cpx/Compex.h"
 #include "dsp/shaping/dclip/DiodeClipper.h"
 #include "dsp/shaping/dist1/DistoSimple.h"
 #include "dsp/shaping/dist2/Disto2x.h"
@@ -29,7 +30,9 @@
 #include "dsp/shaping/dtone1/DistTone.h"
 #include "dsp/shaping/hcomb/HyperComb.h"
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -76,6 +79,11 @@ struct EffectRow
     double tailSeconds = 2.0;
     // The largest output magnitude that any setting may give from a voice within [-1, 1].
     float outputBound = 64.0f;
+    // The effect built in storage that its owner provides (objectSize bytes on an objectAlign
+    // boundary), to be destroyed through the interface without freeing that storage.
+    mfx::piapi::PluginInterface* (*makeAt)(void* storage, mfx::piapi::HostInterface&) = nullptr;
+    size_t objectSize = 0;
+    size_t objectAlign = 0;
 };
 
 inline EffectRow withOutputBound(EffectRow r, float bound)
@@ -91,6 +99,12 @@ std::unique_ptr<mfx::piapi::PluginInterface> makeEffect(mfx::piapi::HostInterfac
 }
 
 template <class Effect>
+mfx::piapi::PluginInterface* makeEffectAt(void* storage, mfx::piapi::HostInterface& host)
+{
+    return new (storage) Effect(host);
+}
+
+template <class Effect>
 EffectRow catalogRow(const char* name, EffectRow::Channels channels,
                      const int (&latency)[nbrCatalogRates], unsigned flags,
                      std::vector<EffectRow::Setting> heaviest, double tailSeconds = 2.0)
@@ -100,6 +114,9 @@ EffectRow catalogRow(const char* name, EffectRow::Channels channels,
                 heaviest, tailSeconds};
     for (int i = 0; i < nbrCatalogRates; ++i)
         r.latency[i] = latency[i];
+    r.makeAt = &makeEffectAt<Effect>;
+    r.objectSize = sizeof(Effect);
+    r.objectAlign = alignof(Effect);
     return r;
 }
 
@@ -219,6 +236,16 @@ inline const std::vector<EffectRow>& effectCatalog()
                                           {mp::hcomb::HyperCombDesc::voiceParamIndex(7), 1.0f},
                                           {mp::hcomb::HyperComb::paramFltReso, 0.8f}},
                                          2.5),
+        // Gains up to 2^16 (48 dB of boost and 48 dB of makeup). The heaviest: a knee, with
+        // both slopes away from 1, so that every level takes the curve.
+        withOutputBound(catalogRow<mp::cpx::Compex>("Compex", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
+                                                    0u,
+                                                    {{mp::cpx::Compex::paramRatioHi, 0.2f},
+                                                     {mp::cpx::Compex::paramRatioLo, 0.8f},
+                                                     {mp::cpx::Compex::paramThresh, 0.5f},
+                                                     {mp::cpx::Compex::paramKnee, 1.0f}},
+                                                    0.25),
+                        1e5f),
     };
     return rows;
 }

@@ -16,6 +16,7 @@
 #include "dsp/modulation/trem1/Tremolo.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
 #include "dsp/modulation/verb2/Platitude.h"
+#include "dsp/shaping/cpx/Compex.h"
 #include "dsp/shaping/dclip/DiodeClipper.h"
 #include "dsp/shaping/dist1/DistoSimple.h"
 #include "dsp/shaping/dist2/Disto2x.h"

@@ -27,6 +27,7 @@ inline bool adapterHasEffect(int type)
     case woxDistoSimple:
     case woxDisto2x:
     case woxDist3:
+    case woxCompex:
     case woxDistTone:
     case woxFlancho:
     case woxFreeverb:

@@ -50,6 +50,7 @@ const std::vector<Member>& members()
         {woxDistTone, 3, true, &typeid(mfx::pi::dtone1::DistTone), 0},
         {woxDistoSimple, 3, true, &typeid(mfx::pi::dist1::DistoSimple), 4},
         {woxDist3, 14, true, &typeid(mfx::pi::dist3::Dist3), 4},
+        {woxCompex, 7, true, &typeid(mfx::pi::cpx::Compex), 0},
         {woxDisto2x, 18, true, &typeid(mfx::pi::dist2::Disto2x), 8},
         {woxDistoPwm, 1, true, &typeid(mfx::pi::distpwm::DistoPwm), 0},
         {woxDistApf, 3, true, &typeid(mfx::pi::distapf::DistApf), 0},
