@@ -33,9 +33,12 @@ TEST(EditorLifetime, OpenAndCloseTwentyTimesWhileAudioRuns)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
         ASSERT_NE(editor, nullptr);
-        testsupport::runMessageLoopFor(40);
         auto& ours = dynamic_cast<VexoAudioProcessorEditor&>(*editor);
-        sawElements += ours.mainGui().mainView()->getNumElements() > 0 ? 1 : 0;
+        // The snapshots come through the hand-over and the editor's tick: waited for, not timed.
+        sawElements += testsupport::runMessageLoopUntil(
+                           [&] { return ours.mainGui().mainView()->getNumElements() > 0; })
+                           ? 1
+                           : 0;
         // Replies keep coming up to the moment it goes.
         processor.editorBeingDeleted(editor.get());
         editor.reset();
