@@ -1,52 +1,69 @@
 #pragma once
 
 #include "engine/shapes/Shape.h"
+#include "gui/mainview/DisplayElements.h"
 #include "plugin/commands/ExchangeGate.h"
 #include "plugin/commands/PostedCommand.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
-// One drawing update for an OpenGL view's render thread, which frees it after use.
-struct RenderRecord
+// One change for the main view's render thread: a new element list or one element's update.
+struct RenderQueueRecord
 {
-    static constexpr int32_t curve = 1;         // a shape to draw for an element
-    static constexpr int32_t elementUpdate = 2; // an element's positions, shape and triggers
+    static constexpr int32_t elementList = 0;
+    static constexpr int32_t elementUpdate = 2;
 
-    int32_t kind = 0;
-    int32_t ints[4] = {0, 0, 0, 0};
-    float values[3] = {0.0f, 0.0f, 0.0f};
+    int32_t kind = elementUpdate;
+    std::unique_ptr<DisplayElements::ElementList> list; // elementList
+    int32_t elementIndex = -1;                          // elementUpdate, and all that follows
+    int32_t gridX = 16;
+    int32_t gridY = 16;
+    int32_t shapeCount = 1;
+    float value = 0.0f;
+    float outValue = 0.0f;
+    float followValue = 0.0f;
     std::unique_ptr<Shape> shape;
-    std::unique_ptr<TriggerRecord> trigger;
+    std::unique_ptr<TriggerRecord> runState;
 };
 
-// The lock-free queue from the message thread (push) to a view's render thread (pop). A record
-// that does not fit is freed by push: the update is lost, nothing leaks.
-class RenderQueue
+// The lock-free hand-over from the message thread (push) to an OpenGL view's render thread
+// (pop), on the exchange's pointer ring. Whoever pops an object owns it; an object the ring
+// refuses is freed by push: the change is lost, nothing leaks.
+template <typename T> class RenderRing
 {
 public:
     static constexpr int64_t capacity = 32768;
 
-    RenderQueue() = default;
-    ~RenderQueue()
+    RenderRing() = default;
+    // Only once the render thread has stopped: what it never took is freed here.
+    ~RenderRing()
     {
-        while (RenderRecord* r = ring.pop())
+        while (T* r = ring.pop())
             delete r;
     }
-    RenderQueue(const RenderQueue&) = delete;
-    RenderQueue& operator=(const RenderQueue&) = delete;
+    RenderRing(const RenderRing&) = delete;
+    RenderRing& operator=(const RenderRing&) = delete;
 
-    // Takes the record; returns false (having freed it) when the queue is full.
-    bool push(std::unique_ptr<RenderRecord> record)
+    bool push(std::unique_ptr<T> item)
     {
-        if (!ring.push(record.get()))
+        if (!ring.push(item.get()))
             return false;
-        record.release();
+        item.release();
         return true;
     }
-
-    std::unique_ptr<RenderRecord> pop() { return std::unique_ptr<RenderRecord>(ring.pop()); }
+    std::unique_ptr<T> pop() { return std::unique_ptr<T>(ring.pop()); }
+    int64_t size() const { return ring.size(); }
 
 private:
-    PointerRing<RenderRecord, capacity> ring;
+    PointerRing<T, capacity> ring;
 };
+
+using RenderQueue = RenderRing<RenderQueueRecord>;
+
+// Render thread: takes what is pending now (later pushes wait for the next frame) and applies
+// it to the elements in push order. Of several updates of one element after the batch's last
+// list, only the newest is applied, carrying the newest shape any of them brought; updates before
+// that list go, uncoalesced, to the list they were made for.
+void drainRenderQueue(RenderQueue& queue, DisplayElements& elements);

@@ -35,7 +35,9 @@ TEST(EditorLifetime, OpenAndCloseTwentyTimesWhileAudioRuns)
         ASSERT_NE(editor, nullptr);
         testsupport::runMessageLoopFor(40);
         auto& ours = dynamic_cast<VexoAudioProcessorEditor&>(*editor);
-        sawElements += ours.mainGui().mainView()->getNumElements() > 0 ? 1 : 0;
+        auto* view = ours.mainGui().mainView();
+        // Without a display no render thread installs the list: it waits in the queue.
+        sawElements += view->getNumElements() > 0 || view->renderQueue().size() > 0 ? 1 : 0;
         // Replies keep coming up to the moment it goes.
         processor.editorBeingDeleted(editor.get());
         editor.reset();
