@@ -82,6 +82,8 @@ void VEXO_OPENGL_FINAL_FX::paint(juce::Graphics& g)
 
 void VEXO_OPENGL_FINAL_FX::resized()
 {
+    viewWidth.store(getWidth(), std::memory_order_relaxed);
+    viewHeight.store(getHeight(), std::memory_order_relaxed);
     if (getHeight() > 0)
         viewAspect.store(float(getWidth()) / float(getHeight()), std::memory_order_relaxed);
 }

@@ -107,6 +107,9 @@ public:
     std::atomic<bool> animation{true};
     std::atomic<bool> waveform{true};
     std::atomic<float> viewAspect{3.0f};
+    // The size the frame draws at, kept by resized for the render thread.
+    std::atomic<int> viewWidth{0};
+    std::atomic<int> viewHeight{0};
     // Advanced every drawn frame, reset by a press.
     std::atomic<float> frameClock{0.0f};
 

@@ -93,8 +93,8 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
         return;
     }
 
-    const int width = juce::roundToInt(float(getWidth()) * scale);
-    const int height = juce::roundToInt(float(getHeight()) * scale);
+    const int width = juce::roundToInt(float(viewWidth.load(std::memory_order_relaxed)) * scale);
+    const int height = juce::roundToInt(float(viewHeight.load(std::memory_order_relaxed)) * scale);
     std::unique_ptr<juce::LowLevelGraphicsContext> g(
         juce::createOpenGLGraphicsContext(openGLContext, width, height));
     const juce::Rectangle<int> clip = g->getClipBounds();
