@@ -17,15 +17,14 @@ namespace
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kElements = DisplayElements::maxElements;
 
-
 std::unique_ptr<Shape> wave(int n)
 {
     auto s = std::make_unique<Shape>();
     for (int i = 0; i < n; ++i)
     {
         const float x0 = float(i) / float(n), x1 = float(i + 1) / float(n);
-        s->segments.emplace_back(x0, 0.5f + 0.4f * std::sin(6.2831853f * 3.0f * x0), 0.5f, 0.5f,
-                                 x1, 0.5f + 0.4f * std::sin(6.2831853f * 3.0f * x1));
+        s->segments.emplace_back(x0, 0.5f + 0.4f * std::sin(6.2831853f * 3.0f * x0), 0.5f, 0.5f, x1,
+                                 0.5f + 0.4f * std::sin(6.2831853f * 3.0f * x1));
     }
     return s;
 }

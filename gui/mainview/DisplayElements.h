@@ -61,7 +61,8 @@ public:
     void installList(std::unique_ptr<ElementList> list);
     // Render thread. Takes the shape; reads the run state.
     void applyUpdate(int index, int gridX, int gridY, int shapeCount, float value, float outValue,
-                     float followValue, std::unique_ptr<Shape> shape, const TriggerRecord* runState);
+                     float followValue, std::unique_ptr<Shape> shape,
+                     const TriggerRecord* runState);
     void clearElements() { elements.reset(); }
 
     void updateElementVisibility();

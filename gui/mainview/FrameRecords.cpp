@@ -137,9 +137,8 @@ KnobDrawRecord makeKnobRecord(NodeViewState& e, bool visible, bool highlighted,
     return k;
 }
 
-GlowDrawRecord makeGlowRecord(float x, float y, float w, float h, float a,
-                              const NodeViewState& e, const float* light, const float* back,
-                              float level, PixelRect rect)
+GlowDrawRecord makeGlowRecord(float x, float y, float w, float h, float a, const NodeViewState& e,
+                              const float* light, const float* back, float level, PixelRect rect)
 {
     GlowDrawRecord g;
     float* r = g.v;
@@ -151,7 +150,8 @@ GlowDrawRecord makeGlowRecord(float x, float y, float w, float h, float a,
     putColour(r + GlowDrawRecord::back, back);
     r[GlowDrawRecord::round] =
         std::min(r[GlowDrawRecord::zoomX], r[GlowDrawRecord::zoomY]) * 2.0f * e.parameters[6];
-    r[GlowDrawRecord::glowSize] = 500.0f - 500.0f * std::pow(std::max(0.0f, e.parameters[1]), 0.25f);
+    r[GlowDrawRecord::glowSize] =
+        500.0f - 500.0f * std::pow(std::max(0.0f, e.parameters[1]), 0.25f);
     r[GlowDrawRecord::unused] = e.parameters[14] * 10.0f + 0.1f;
     r[GlowDrawRecord::alpha] = clamp01(level);
     putRect(r + GlowDrawRecord::rect, rect);

@@ -48,13 +48,43 @@ struct KnobDrawRecord
     static constexpr int size = 53;
     enum Index
     {
-        centreX = 0, centreY = 1, zoom = 2, pointerScale = 3, width = 4, black = 5, rparam7 = 6,
-        rparam8 = 7, rparamC = 8, rparamD = 9, rparamE = 10, angle = 11, lightShadow = 12,
-        value = 13, particles = 14, radius = 15, radiusCursor = 16, glow = 17, gamma = 18,
-        toneMapping = 19, reflect = 20, pointerShown = 21, oneLight = 22, biLight = 23,
-        lightSize = 24, underColour = 25, glowColour = 28, lineColour = 31, pointerRect = 34,
-        lightRect = 38, lightAlways = 42, visible = 43, shadowAmount = 44, shadowCentre = 45,
-        shadowZoom = 47, shadowAlpha = 48, shadowRect = 49
+        centreX = 0,
+        centreY = 1,
+        zoom = 2,
+        pointerScale = 3,
+        width = 4,
+        black = 5,
+        rparam7 = 6,
+        rparam8 = 7,
+        rparamC = 8,
+        rparamD = 9,
+        rparamE = 10,
+        angle = 11,
+        lightShadow = 12,
+        value = 13,
+        particles = 14,
+        radius = 15,
+        radiusCursor = 16,
+        glow = 17,
+        gamma = 18,
+        toneMapping = 19,
+        reflect = 20,
+        pointerShown = 21,
+        oneLight = 22,
+        biLight = 23,
+        lightSize = 24,
+        underColour = 25,
+        glowColour = 28,
+        lineColour = 31,
+        pointerRect = 34,
+        lightRect = 38,
+        lightAlways = 42,
+        visible = 43,
+        shadowAmount = 44,
+        shadowCentre = 45,
+        shadowZoom = 47,
+        shadowAlpha = 48,
+        shadowRect = 49
     };
     float v[size] = {};
 };
@@ -69,17 +99,25 @@ struct GlowDrawRecord
     static constexpr int size = 18;
     enum Index
     {
-        centreX = 0, centreY = 1, zoomX = 2, zoomY = 3, light = 4, back = 7, round = 10,
-        glowSize = 11, unused = 12, alpha = 13, rect = 14
+        centreX = 0,
+        centreY = 1,
+        zoomX = 2,
+        zoomY = 3,
+        light = 4,
+        back = 7,
+        round = 10,
+        glowSize = 11,
+        unused = 12,
+        alpha = 13,
+        rect = 14
     };
     float v[size] = {};
 };
 
 // The cell (x, y, w, h in fractions of the view) with the cell's aspect a, the element's
 // parameters, light and back colours (0..255) and level; rect the fill rectangle in pixels.
-GlowDrawRecord makeGlowRecord(float x, float y, float w, float h, float a,
-                              const NodeViewState& e, const float* light, const float* back,
-                              float level, PixelRect rect);
+GlowDrawRecord makeGlowRecord(float x, float y, float w, float h, float a, const NodeViewState& e,
+                              const float* light, const float* back, float level, PixelRect rect);
 
 // One curve segment of a shape element, in the form the segment shaders take.
 struct SegmentFill
@@ -88,7 +126,7 @@ struct SegmentFill
     float P1[2] = {};
     float PC[2] = {};
     float P2[2] = {};
-    int left = 0;  // fill columns [left, right)
+    int left = 0; // fill columns [left, right)
     int right = 0;
     float Y0 = 0.0f; // the segment's heights within the element, 0 at its bottom
     float Y1 = 0.0f;

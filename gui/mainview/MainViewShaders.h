@@ -8,11 +8,41 @@ constexpr int count = 35;
 
 enum Slot
 {
-    disc = 0, star, backgroundGrid, areaSegment, trailSegment, pencilSegment, panel, roundedBox,
-    spectrumLine, stripe, fill, lcd, noiseFill, screw, noiseVignette, tickRing, notchedCap, cap,
-    knobShadow, glowBox, button, buttonFrame, knobBody, knobLight, cursorOrb, knobPointer,
-    superformula, gradientSuperformula, diagonalStripe, transposedStripe, outlinedGlowBox,
-    horizontalLine, verticalLine, pointGlow, vignette
+    disc = 0,
+    star,
+    backgroundGrid,
+    areaSegment,
+    trailSegment,
+    pencilSegment,
+    panel,
+    roundedBox,
+    spectrumLine,
+    stripe,
+    fill,
+    lcd,
+    noiseFill,
+    screw,
+    noiseVignette,
+    tickRing,
+    notchedCap,
+    cap,
+    knobShadow,
+    glowBox,
+    button,
+    buttonFrame,
+    knobBody,
+    knobLight,
+    cursorOrb,
+    knobPointer,
+    superformula,
+    gradientSuperformula,
+    diagonalStripe,
+    transposedStripe,
+    outlinedGlowBox,
+    horizontalLine,
+    verticalLine,
+    pointGlow,
+    vignette
 };
 static_assert(vignette == count - 1, "one slot per shader");
 } // namespace mainviewshader

@@ -1,7 +1,7 @@
 #include "gui/mainview/VEXO_OPENGL_FINAL_FX.h"
 
-#include "gui/mainview/MainViewShaders.h"
 #include "gui/mainview/MainViewImages.h"
+#include "gui/mainview/MainViewShaders.h"
 
 #include <cstring>
 

@@ -26,7 +26,9 @@ struct ParamMapEntry;
 // message thread only around its own element accesses, and never while it waits for the render
 // thread. Single values shared with the frame are relaxed atomics. A repaint the render thread
 // asks for is a flag that the 10 ms timer turns into one.
-class VEXO_OPENGL_FINAL_FX : public juce::OpenGLAppComponent, public POST_COMMAND, private juce::Timer
+class VEXO_OPENGL_FINAL_FX : public juce::OpenGLAppComponent,
+                             public POST_COMMAND,
+                             private juce::Timer
 {
 public:
     static constexpr int spectrumBands = 32;

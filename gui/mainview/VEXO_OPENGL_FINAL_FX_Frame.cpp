@@ -204,7 +204,8 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
                     const PixelRect panel{E.x + inset, E.y + inset, E.w - 2 * inset,
                                           E.h - 2 * inset};
                     if (p[23] > 0.001f)
-                        fill(ms::backgroundGrid, panel, [&](const Uniforms& u)
+                        fill(ms::backgroundGrid, panel,
+                             [&](const Uniforms& u)
                              {
                                  u.v2("iResolution", float(panel.w), float(panel.h));
                                  u.v2("ustart", float(panel.x), float(panel.y));
@@ -215,20 +216,22 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
                                  u.f("gradientbottom", 3.0f * p[24]);
                              });
                     else
-                        fill(ms::fill, panel, [&](const Uniforms& u)
+                        fill(ms::fill, panel,
+                             [&](const Uniforms& u)
                              { u.v4("fillcolor", back.c[0], back.c[1], back.c[2], back.c[3]); });
                 }
 
                 const bool noCurve = nameHas(e, ":NOCURVEDRAW:");
                 const float m = noCurve ? 0.0f : valueMarker(kind, e.positions[0], curve);
                 const float mx = x + m * w;
-                const float my =
-                    noCurve || kind != DisplayElements::kindShape ? 0.0f
-                                                                  : (1.0f - y - h) + e.positions[1] * h;
+                const float my = noCurve || kind != DisplayElements::kindShape
+                                     ? 0.0f
+                                     : (1.0f - y - h) + e.positions[1] * h;
                 float r = 0.0f;
                 const bool runLine = runPosition(curve, r);
 
-                if (!noCurve && (kind == DisplayElements::kindShape || p[27] > 0.0f) && C6.c[3] > 0.0f)
+                if (!noCurve && (kind == DisplayElements::kindShape || p[27] > 0.0f) &&
+                    C6.c[3] > 0.0f)
                 {
                     const float lw = p[27] * 7.0f + 0.1f;
                     const float b = std::max(2.0f, lw);
@@ -239,11 +242,12 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
                         u.f("linewidth", lw);
                         u.rgb("color", C6.c);
                     };
-                    fill(ms::verticalLine, clipped({int(mx * W - 2.0f * b), P.y, int(4.0f * b), P.h}),
-                         line);
+                    fill(ms::verticalLine,
+                         clipped({int(mx * W - 2.0f * b), P.y, int(4.0f * b), P.h}), line);
                     if (kind == DisplayElements::kindShape)
                         fill(ms::horizontalLine,
-                             clipped({P.x, int((1.0f - my) * H - 2.0f * b), P.w, int(4.0f * b)}), line);
+                             clipped({P.x, int((1.0f - my) * H - 2.0f * b), P.w, int(4.0f * b)}),
+                             line);
                 }
 
                 if ((playing || kind == DisplayElements::kindShape) && running && p[12] > 0.0f)
@@ -254,9 +258,8 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
                     const auto bar = [&](float top, float bh)
                     {
                         fill(ms::roundedBox,
-                             clipped(expand({int(bx), int(top), int(std::ceil(bw)),
-                                             int(std::ceil(bh))},
-                                            2)),
+                             clipped(expand(
+                                 {int(bx), int(top), int(std::ceil(bw)), int(std::ceil(bh))}, 2)),
                              [&](const Uniforms& u)
                              {
                                  u.v2("location", bx, top);
@@ -350,9 +353,10 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
                                 f = 0.8f * juce::jlimit(0.0f, 1.0f, 1.0f - 4.0f * (vFlash - pt.x0));
                             const Rgba& under = elementRunning ? C11 : C3;
                             const float baseAlpha = elementRunning ? C4.c[3] * 0.5f : C4.c[3];
-                            const PixelRect rect = fromEdges(s.left, P.y + int(top * float(P.h)) - 3,
-                                                             s.right, P.y + P.h);
-                            fill(ms::areaSegment, clipped(rect), [&](const Uniforms& u)
+                            const PixelRect rect = fromEdges(
+                                s.left, P.y + int(top * float(P.h)) - 3, s.right, P.y + P.h);
+                            fill(ms::areaSegment, clipped(rect),
+                                 [&](const Uniforms& u)
                                  {
                                      geometry(u);
                                      u.v4("colorUnder", under.c[0], under.c[1], under.c[2],
@@ -398,7 +402,8 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
                 }
 
                 if (animate && p[34] > 0.0f && scale >= 1.0f)
-                    fill(ms::lcd, clipped(E), [&](const Uniforms& u)
+                    fill(ms::lcd, clipped(E),
+                         [&](const Uniforms& u)
                          {
                              u.f("rparam1", p[34]);
                              u.f("rparam2", p[35] * scale);
@@ -427,7 +432,8 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
                     sum += b;
                 }
                 const bool held = freezeFlag.load(std::memory_order_relaxed);
-                const float time = held ? freezeStart.load(std::memory_order_relaxed) : clock * 0.5f;
+                const float time =
+                    held ? freezeStart.load(std::memory_order_relaxed) : clock * 0.5f;
                 const float freeze = held && sum >= 0.00001f ? 1.0f : 0.0f;
                 const float desktop = scale > 1.0f ? 1.0f : 0.5f;
                 if (scale <= 1.0f)
@@ -435,7 +441,8 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
                 const float lineWidth = baseWidth * 0.71f * H / (scale * 300.0f);
                 const PixelRect target = clipped(rect);
                 stats.spectrum = !target.empty();
-                fill(ms::spectrumLine, target, [&](const Uniforms& u)
+                fill(ms::spectrumLine, target,
+                     [&](const Uniforms& u)
                      {
                          u.v2("iResolution", float(rect.w), float(rect.h));
                          u.v2("location", float(rect.x), float(rect.y));
@@ -468,7 +475,8 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
             const int rows = int(std::floor(9.0f * p[17] * widen)) + 1;
             const int extra = int(std::floor(9.0f * p[15] * widen));
             // The glow box of one cell (x, y, w, h with aspect a) at a level.
-            const auto glowCell = [&](const NodeViewState& c, float a, float level, const float* light)
+            const auto glowCell =
+                [&](const NodeViewState& c, float a, float level, const float* light)
             {
                 const float P12 = level != 0.0f ? p[12] : p[21];
                 // The knob square of the cell in pixels, then as wide as the cell, centred.
@@ -494,8 +502,8 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
                     level = model.autoRecordValue.load(std::memory_order_relaxed);
                 glowCell(e, A, level, C1);
             }
-            else if (auto cells = DisplayElements::layoutElementGrid(e, columns, rows, extra,
-                                                                     p[18], p[19]))
+            else if (auto cells =
+                         DisplayElements::layoutElementGrid(e, columns, rows, extra, p[18], p[19]))
             {
                 const int selected = quantizeChoiceIndex(e.positions[0], int(cells->size()));
                 if (visible && selected >= 0 && selected < int(cells->size()))
@@ -509,14 +517,16 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
     {
         const float* v = drawer.knobs[size_t(k)]->v;
         using K = KnobDrawRecord;
-        const auto rectAt = [v](int at)
-        { return PixelRect{int(v[at]), int(v[at + 1]), int(v[at + 2]), int(v[at + 3])}; };
+        const auto rectAt = [v](int at) {
+            return PixelRect{int(v[at]), int(v[at + 1]), int(v[at + 2]), int(v[at + 3])};
+        };
         const bool shown = v[K::visible] > 0.5f;
         if (shown && (animate || v[K::lightAlways] > 0.5f))
         {
             juce::Random& random = juce::Random::getSystemRandom();
             const float n0 = random.nextFloat(), n1 = random.nextFloat();
-            fill(ms::knobLight, clipped(rectAt(K::lightRect)), [&](const Uniforms& u)
+            fill(ms::knobLight, clipped(rectAt(K::lightRect)),
+                 [&](const Uniforms& u)
                  {
                      u.v2("xypos", v[K::centreX], v[K::centreY]);
                      u.f("zoom", v[K::zoom]);
@@ -563,7 +573,8 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
                  });
         }
         if (!shown)
-            fill(ms::knobShadow, clipped(rectAt(K::shadowRect)), [&](const Uniforms& u)
+            fill(ms::knobShadow, clipped(rectAt(K::shadowRect)),
+                 [&](const Uniforms& u)
                  {
                      u.v2("xypos", v[K::shadowCentre], v[K::shadowCentre + 1]);
                      u.f("rparam8", -2.0f - (1.0f - v[K::shadowAmount]) * 100.0f);
@@ -578,7 +589,8 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
         const float* v = drawer.glows[size_t(k)]->v;
         using G = GlowDrawRecord;
         fill(ms::glowBox,
-             clipped({int(v[G::rect]), int(v[G::rect + 1]), int(v[G::rect + 2]), int(v[G::rect + 3])}),
+             clipped(
+                 {int(v[G::rect]), int(v[G::rect + 1]), int(v[G::rect + 2]), int(v[G::rect + 3])}),
              [&](const Uniforms& u)
              {
                  u.v2("xypos", v[G::centreX], v[G::centreY]);
@@ -603,7 +615,8 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
                 fromEdges(juce::roundToInt(b[0] * W), juce::roundToInt(b[1] * H),
                           juce::roundToInt((b[0] + b[2]) * W), juce::roundToInt((b[1] + b[3]) * H)),
                 2));
-            fill(ms::glowBox, rect, [&](const Uniforms& u)
+            fill(ms::glowBox, rect,
+                 [&](const Uniforms& u)
                  {
                      u.v2("xypos", A * b[0] + A * b[2] / 2.0f, b[1] + b[3] / 2.0f);
                      u.f("zoomx", A * b[2] / 2.0f);

@@ -26,9 +26,8 @@ std::unique_ptr<Shape> shapeWithSp(float sp, int segments = 1)
 {
     auto s = std::make_unique<Shape>();
     for (int i = 0; i < segments; ++i)
-        s->segments.emplace_back(ShapeSegment(
-            float(i) / float(segments), float(i % 2), 0.5f, 0.5f, float(i + 1) / float(segments),
-            float((i + 1) % 2)));
+        s->segments.emplace_back(ShapeSegment(float(i) / float(segments), float(i % 2), 0.5f, 0.5f,
+                                              float(i + 1) / float(segments), float((i + 1) % 2)));
     s->SP = sp;
     return s;
 }
@@ -60,13 +59,13 @@ TEST(DisplayElements, SlavesFollowTheirMastersAndInverseSlavesTheOpposite)
 {
     DisplayElements m;
     std::vector<std::unique_ptr<NodeViewState>> v;
-    v.push_back(element("ON:MASTER2:", 23, 0.7f));      // 0
-    v.push_back(element("A:SLAVE2:"));                  // 1
-    v.push_back(element("B:SLAVEINV2:"));               // 2
-    v.push_back(element("C:MASTER1:", 23, 1.0f));       // 3
-    v.push_back(element("D:MASTER32:", 23, 1.0f));      // 4
-    v.push_back(element("E:SLAVE1::SLAVE32:"));         // 5
-    v.push_back(element("F:MASTER12:", 23, 0.0f));      // 6: not master 1
+    v.push_back(element("ON:MASTER2:", 23, 0.7f)); // 0
+    v.push_back(element("A:SLAVE2:"));             // 1
+    v.push_back(element("B:SLAVEINV2:"));          // 2
+    v.push_back(element("C:MASTER1:", 23, 1.0f));  // 3
+    v.push_back(element("D:MASTER32:", 23, 1.0f)); // 4
+    v.push_back(element("E:SLAVE1::SLAVE32:"));    // 5
+    v.push_back(element("F:MASTER12:", 23, 0.0f)); // 6: not master 1
     m.installList(listOf(std::move(v)));
 
     struct Step
@@ -75,19 +74,16 @@ TEST(DisplayElements, SlavesFollowTheirMastersAndInverseSlavesTheOpposite)
         float out;
         bool slave, inverse, both;
     } steps[] = {
-        {-1, 0.0f, true, false, true},
-        {0, 0.3f, false, true, true},
-        {3, 0.2f, false, true, false},
-        {3, 0.9f, false, true, true},
-        {4, 0.49f, false, true, false},
-        {0, 0.5f, true, false, false},
+        {-1, 0.0f, true, false, true},  {0, 0.3f, false, true, true},
+        {3, 0.2f, false, true, false},  {3, 0.9f, false, true, true},
+        {4, 0.49f, false, true, false}, {0, 0.5f, true, false, false},
     };
     for (const Step& s : steps)
     {
         if (s.master >= 0)
             setOut(m, s.master, s.out);
-        const std::string at = "after element " + std::to_string(s.master) + " at " +
-                               std::to_string(s.out);
+        const std::string at =
+            "after element " + std::to_string(s.master) + " at " + std::to_string(s.out);
         EXPECT_EQ(m.visible(1), s.slave) << at;
         EXPECT_EQ(m.visible(2), s.inverse) << at;
         EXPECT_EQ(m.visible(5), s.both) << at;
@@ -221,9 +217,9 @@ struct Edits : ::testing::Test
 
         std::vector<std::unique_ptr<NodeViewState>> v;
         v.push_back(element("POWER:MASTER4:", 23, 0.0f)); // 0
-        v.push_back(element("+KNOB:SLAVE4:", 17));         // 1
-        v.push_back(element("*MODE", 23));                 // 2
-        v.push_back(element("DRAGGED", 9));                // 3: fed by the knob too
+        v.push_back(element("+KNOB:SLAVE4:", 17));        // 1
+        v.push_back(element("*MODE", 23));                // 2
+        v.push_back(element("DRAGGED", 9));               // 3: fed by the knob too
         v[0]->hostPosition = 2;
         v[1]->hostPosition = 0;
         v[2]->hostPosition = 1;
@@ -359,7 +355,9 @@ TEST(DisplayElements, NameTagsAreCachedAfterTheirFirstAnswer)
         const char* name;
         bool note, pitch;
     } cases[] = {
-        {"NOTE:PITCH24", true, true}, {"PITCH24:NOTE", false, false}, {"KEYNOTE", true, false},
+        {"NOTE:PITCH24", true, true},
+        {"PITCH24:NOTE", false, false},
+        {"KEYNOTE", true, false},
         {"A:B PITCH24 C", false, true},
     };
     for (const Case& c : cases)

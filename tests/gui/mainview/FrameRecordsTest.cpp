@@ -29,7 +29,7 @@ TEST(FrameRecords, AKnobPointsAtItsSteppedValue)
         float value, steps, follow;
         float angle, shownValue, oneLight, biLight;
     } cases[] = {
-        {0.6f, 0.05f, 0.6f, 0.0f, 0.5f, 1.0f, 0.0f},   // five steps: the third
+        {0.6f, 0.05f, 0.6f, 0.0f, 0.5f, 1.0f, 0.0f},      // five steps: the third
         {0.0f, 0.0f, 0.2f, 2.3561945f, 0.2f, 0.0f, 0.0f}, // unstepped: the left end
         {1.0f, 0.0f, 1.0f, -2.3561945f, 1.0f, 0.0f, 0.0f},
         {0.6f, 1.0f, 0.6f, -0.4712389f, 0.6f, 0.0f, 1.0f}, // bipolar
@@ -67,8 +67,8 @@ TEST(FrameRecords, AGlowCellCarriesItsBoxAndLevel)
     e.parameters[1] = 1.0f;
     const float light[4] = {255.0f, 128.0f, 0.0f, 255.0f};
     const float back[4] = {0.0f, 0.0f, 51.0f, 255.0f};
-    const GlowDrawRecord g = makeGlowRecord(0.1f, 0.2f, 0.2f, 0.1f, 3.0f, e, light, back, 1.5f,
-                                            {1, 2, 3, 4});
+    const GlowDrawRecord g =
+        makeGlowRecord(0.1f, 0.2f, 0.2f, 0.1f, 3.0f, e, light, back, 1.5f, {1, 2, 3, 4});
     EXPECT_FLOAT_EQ(g.v[GlowDrawRecord::centreX], 0.6f);
     EXPECT_FLOAT_EQ(g.v[GlowDrawRecord::centreY], 0.25f);
     EXPECT_FLOAT_EQ(g.v[GlowDrawRecord::zoomY], 0.045f);
@@ -106,15 +106,15 @@ TEST(FrameRecords, SegmentsAreClippedToTheirColumns)
     EXPECT_EQ(b.right, 600);
     // Thinner than a column: dropped when flat, kept (two columns wider) when it is a step.
     previous = -1;
-    EXPECT_FALSE(clipSegment(point(0.5f, 0.5f, 0.5005f, 0.51f), 0.1f, 0.2f, 0.5f, 0.5f, f,
-                             previous).drawn);
-    SegmentFill step = clipSegment(point(0.5f, 0.0f, 0.5005f, 1.0f), 0.1f, 0.2f, 0.5f, 0.5f, f,
-                                   previous);
+    EXPECT_FALSE(
+        clipSegment(point(0.5f, 0.5f, 0.5005f, 0.51f), 0.1f, 0.2f, 0.5f, 0.5f, f, previous).drawn);
+    SegmentFill step =
+        clipSegment(point(0.5f, 0.0f, 0.5005f, 1.0f), 0.1f, 0.2f, 0.5f, 0.5f, f, previous);
     ASSERT_TRUE(step.drawn);
     EXPECT_EQ(step.right - step.left, 2);
     // What follows a widened step starts where the step's fill ends, less two columns.
-    SegmentFill after = clipSegment(point(0.5005f, 1.0f, 0.6f, 1.0f), 0.1f, 0.2f, 0.5f, 0.5f, f,
-                                    previous);
+    SegmentFill after =
+        clipSegment(point(0.5005f, 1.0f, 0.6f, 1.0f), 0.1f, 0.2f, 0.5f, 0.5f, f, previous);
     EXPECT_EQ(after.left, step.right - 2);
 }
 
@@ -134,8 +134,11 @@ TEST(FrameRecords, ValueMarkerAndRunLine)
         float start;
         bool drawn;
         float at;
-    } cases[] = {{-0.25f, true, 0.75f}, {-1.5f, false, 0.0f}, {0.0f, false, 0.0f},
-                 {2.0f, true, 1.0f}, {-1.0f, false, 0.0f}};
+    } cases[] = {{-0.25f, true, 0.75f},
+                 {-1.5f, false, 0.0f},
+                 {0.0f, false, 0.0f},
+                 {2.0f, true, 1.0f},
+                 {-1.0f, false, 0.0f}};
     for (const Case& k : cases)
     {
         c.start = k.start;

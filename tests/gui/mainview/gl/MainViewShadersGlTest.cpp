@@ -97,7 +97,8 @@ TEST_F(MainViewShaders, TheSpectrumLineOfSilenceIsTheMiddleLineAndAHeldOneHasAHa
 {
     const auto spectrum = [&](float freeze)
     {
-        return draw(mainviewshader::spectrumLine, [freeze](GLuint p)
+        return draw(mainviewshader::spectrumLine,
+                    [freeze](GLuint p)
                     {
                         set2(p, "location", 0.0f, 0.0f);
                         set1(p, "iTime", 3.0f);
@@ -124,7 +125,8 @@ TEST_F(MainViewShaders, TheSpectrumLineOfSilenceIsTheMiddleLineAndAHeldOneHasAHa
 
 TEST_F(MainViewShaders, AOneByOneGridDrawsOnlyTheLeftAndTopEdges)
 {
-    const Pixels p = draw(mainviewshader::backgroundGrid, [](GLuint id)
+    const Pixels p = draw(mainviewshader::backgroundGrid,
+                          [](GLuint id)
                           {
                               set2(id, "iResolution", float(W), float(H));
                               set2(id, "ustart", 0.0f, 0.0f);
@@ -202,7 +204,8 @@ TEST_F(MainViewShaders, AKnobWithNoValueDrawsNoParticles)
 {
     const auto knob = [&](float value)
     {
-        return draw(mainviewshader::knobLight, [value](GLuint p)
+        return draw(mainviewshader::knobLight,
+                    [value](GLuint p)
                     {
                         set2(p, "xypos", 1.0f, 0.5f);
                         set1(p, "zoom", 1.5f);
