@@ -1,6 +1,7 @@
 // The editor of the built VST3, opened by a host application (tools/guihost) on a virtual X
 // display with Mesa's software OpenGL and seen through screenshots of the whole screen: the
-// size it opens at, the areas of the preset bar and the main view, and a host resize.
+// size it opens at, the areas of the preset bar and the main view, a host resize, and real
+// pointer clicks (xdotool) on the preset bar.
 // tools/scripts/with-xvfb.sh provides the display; ctest runs this binary under it (label gui).
 
 #include "gui/mainview/VEXO_OPENGL_FINAL_FX.h"
@@ -307,6 +308,64 @@ TEST_F(EditorWindow, TheMainViewShowsTheChainAndTheHeldSpectrum)
     const double changed = difference(held, released);
     EXPECT_LT(still, 2.0) << "the held spectrum stands still";
     EXPECT_GT(changed, 4.0 * still + 1.0) << "and goes with the release";
+}
+
+// Real pointer clicks (xdotool, on the same X display) on the settings toggle and then on the
+// settings page's "MouseWheel" row: the processor stores the preference as "ON".
+TEST_F(EditorWindow, ClicksOnTheSettingsToggleAndMouseWheelStoreThePreference)
+{
+    const juce::File wheelFile = AppFolders(AppDataLocations::underRoot(appdata.folder()))
+                                     .preferencesPath()
+                                     .getChildFile("MouseWheel.txt");
+    wheelFile.deleteFile();
+    juce::StringArray args{CORVANE_GUIHOST_PATH,
+                           "--out",
+                           out().getFullPathName(),
+                           "--appdata",
+                           appdata.folder().getFullPathName(),
+                           "--audio",
+                           "report",
+                           "wait:5000"};
+    juce::ChildProcess child;
+    ASSERT_TRUE(child.start(args));
+
+    // The editor's size, once the host has reported it.
+    Size e;
+    const auto until = juce::Time::getMillisecondCounter() + 20000;
+    while (e.w == 0 && juce::Time::getMillisecondCounter() < until)
+    {
+        juce::Thread::sleep(50);
+        const auto t = juce::StringArray::fromTokens(out()
+                                                         .getChildFile("report.txt")
+                                                         .loadFileAsString()
+                                                         .upToFirstOccurrenceOf("\n", false, false),
+                                                     " ", "");
+        if (t[0] == "editor")
+            e = {t[1].getIntValue(), t[2].getIntValue()};
+    }
+    ASSERT_GT(e.w, 0) << child.readAllProcessOutput();
+    const auto click = [](int x, int y)
+    {
+        juce::ChildProcess xdotool;
+        if (!xdotool.start(juce::StringArray{"xdotool", "mousemove", juce::String(x),
+                                             juce::String(y), "click", "1"}))
+            return false;
+        return xdotool.waitForProcessToFinish(10000) && xdotool.getExitCode() == 0;
+    };
+
+    // The settings toggle is the bar's last square; the page then slides out left of the help
+    // toggle (fully open within a quarter of a second) with "MouseWheel" in its top row.
+    const int H = barHeight(e);
+    juce::Thread::sleep(500);
+    ASSERT_TRUE(click(e.w - H / 2, H / 2)) << "xdotool (installed by the test command) failed";
+    juce::Thread::sleep(700);
+    const int pageW = juce::roundToInt(0.566f * e.w) - 2 * H;
+    const int pageX = juce::roundToInt(0.434f * e.w);
+    ASSERT_TRUE(click(pageX + juce::roundToInt(0.49f * pageW), juce::roundToInt(0.21f * H)));
+
+    const juce::String output = child.readAllProcessOutput();
+    ASSERT_TRUE(child.waitForProcessToFinish(30000) && child.getExitCode() == 0) << output;
+    EXPECT_EQ(wheelFile.loadFileAsString().trim(), "ON");
 }
 
 } // namespace

@@ -258,6 +258,14 @@ TEST_F(ReplyDispatch, NamesTextsAndLevels)
         {reply(ReplyId::presetSaved), reply(ReplyId::instanceName), reply(ReplyId::valueReport)});
     EXPECT_EQ(bar().listReloads, reloads);
     EXPECT_STREQ(gui.getPresetHeaderName(), "QELM Corvane");
+
+    // A header name too long for its 128 bytes keeps whole characters: 126 bytes, then a
+    // two-byte character that would end on its lead byte.
+    const std::string longName = std::string(126, 'a') + "\xc3\xa9z";
+    dispatch({withText(reply(ReplyId::instanceName), longName.c_str())});
+    EXPECT_EQ(std::string(gui.getPresetHeaderName()), std::string(126, 'a'));
+    EXPECT_EQ(std::string(bar().presetHeaderName), std::string(126, 'a'));
+    EXPECT_EQ(std::string(view().nameText, strnlen(view().nameText, 128)), std::string(126, 'a'));
 }
 
 TEST_F(ReplyDispatch, LoadFailuresShowTheirBoxesInOrder)
