@@ -60,6 +60,31 @@ corvane_glob(gui_sources gui)
 add_library(corvane_gui STATIC ${gui_sources})
 target_link_libraries(corvane_gui PUBLIC corvane_processor corvane_juce_headers)
 corvane_warnings(corvane_gui)
+# The tool buttons' icon sheet, composed from one vector source per cell by the image tool
+# (tools/imagegen), which runs on the build machine: a cross-build is handed one built there.
+if(CMAKE_CROSSCOMPILING)
+    set(CORVANE_HOST_IMAGEGEN "" CACHE FILEPATH
+        "corvane_imagegen built for the build machine, which runs it for a cross-build")
+    if(NOT EXISTS "${CORVANE_HOST_IMAGEGEN}")
+        message(FATAL_ERROR "A cross-build needs CORVANE_HOST_IMAGEGEN: the image tool built for "
+                            "the build machine (tools/scripts/build-windows.sh)")
+    endif()
+    set(imagegen_command "${CORVANE_HOST_IMAGEGEN}")
+else()
+    set(imagegen_command $<TARGET_FILE:corvane_imagegen>)
+endif()
+set(tool_icons_dir "${CMAKE_SOURCE_DIR}/resources/images/toolicons")
+file(GLOB tool_icon_sources CONFIGURE_DEPENDS "${tool_icons_dir}/*.svg")
+set(tool_icon_sheet_cpp ${CMAKE_BINARY_DIR}/generated/ToolIconSheetData.cpp)
+add_custom_command(
+    OUTPUT ${tool_icon_sheet_cpp}
+    # A sanitizer build's tool reports JUCE's process-lifetime objects as leaks at exit.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            ${imagegen_command} toolsheet ${tool_icons_dir} ${tool_icon_sheet_cpp}
+    DEPENDS ${imagegen_command} ${tool_icon_sources}
+    COMMENT "Composing the tool buttons' icon sheet"
+    VERBATIM)
+target_sources(corvane_gui PRIVATE ${tool_icon_sheet_cpp})
 
 # The processor creates its editor, so these two static libraries refer to each other; this is
 # the only reference that goes up a layer.
