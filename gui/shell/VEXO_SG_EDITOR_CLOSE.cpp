@@ -1,4 +1,5 @@
 #include "gui/shell/VEXO_SG_EDITOR_CLOSE.h"
+#include "gui/shell/VEXO_SG_EDITOR_PROPS_LABEL.h"
 
 #include "gui/shell/FontTable.h"
 #include "gui/shell/GuiClock.h"

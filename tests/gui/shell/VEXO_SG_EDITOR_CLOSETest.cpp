@@ -1,6 +1,7 @@
 // The close cross, the fading message label and the row shadow.
 
 #include "gui/shell/VEXO_SG_EDITOR_CLOSE.h"
+#include "gui/shell/VEXO_SG_EDITOR_PROPS_LABEL.h"
 
 #include "gui/shell/GuiClock.h"
 #include "gui/shell/GuiCommandIds.h"
