@@ -307,7 +307,8 @@ void VEXO_ARRAY::timerCallback()
                 item.progress = 1.0f;
             }
             const float t = item.lifted ? std::pow(item.progress, 0.25f) : item.progress;
-            item.current.setY(int((1.0f - t) * float(item.start.getY()) + t * float(item.target.getY())));
+            item.current.setY(
+                int((1.0f - t) * float(item.start.getY()) + t * float(item.target.getY())));
         }
         if (item.lifted)
         {
@@ -350,9 +351,12 @@ void VEXO_ARRAY::paint(juce::Graphics& g)
     if (markerFade <= 0.0f)
         return;
     const int w = getWidth();
-    g.setColour(juce::Colour(markerColour).withAlpha(juce::uint8(juce::roundToInt(255.0f * juce::jmin(1.0f, markerFade)))));
+    g.setColour(
+        juce::Colour(markerColour)
+            .withAlpha(juce::uint8(juce::roundToInt(255.0f * juce::jmin(1.0f, markerFade)))));
     g.setFont(FontTable::font("Tahoma", float(w)));
-    g.drawText("+", juce::Rectangle<int>(0, getHeight() - w, w, w), juce::Justification::centred, false);
+    g.drawText("+", juce::Rectangle<int>(0, getHeight() - w, w, w), juce::Justification::centred,
+               false);
 }
 
 ColumnDropSource* VEXO_ARRAY::dropSourceOf(const SourceDetails& details)
@@ -412,5 +416,5 @@ void VEXO_ARRAY::itemDropped(const SourceDetails& details)
         return;
     }
     postToOwner(getItemIndexAt(details.localPosition) >= 0 ? source->onItemCommandId()
-                                                            : source->emptySpaceCommandId());
+                                                           : source->emptySpaceCommandId());
 }

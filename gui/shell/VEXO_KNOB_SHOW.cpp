@@ -7,9 +7,9 @@
 
 namespace
 {
-const std::array<const char*, 18> captions = {"In",    "Up",     "Down", "Inertia", "Morph", "Rate",
-                                              "Sync",  "REC",    "Retrig", "Resync", "A",   "D",
-                                              "S",     "R",      "Trig", "Other",   "Proc", "Mixer"};
+const std::array<const char*, 18> captions = {"In",   "Up",  "Down",   "Inertia", "Morph", "Rate",
+                                              "Sync", "REC", "Retrig", "Resync",  "A",     "D",
+                                              "S",    "R",   "Trig",   "Other",   "Proc",  "Mixer"};
 
 void postToParent(juce::Component& c, int id)
 {

@@ -64,8 +64,14 @@ void postToParent(juce::Component& c, int id)
         parent->postCommandMessage(id);
 }
 
-juce::Colour light(float alpha) { return juce::Colours::white.withAlpha(alpha); }
-juce::Colour dark(float alpha) { return juce::Colours::black.withAlpha(alpha); }
+juce::Colour light(float alpha)
+{
+    return juce::Colours::white.withAlpha(alpha);
+}
+juce::Colour dark(float alpha)
+{
+    return juce::Colours::black.withAlpha(alpha);
+}
 
 void fillDot(juce::Graphics& g, float x, float y, float r)
 {
@@ -185,7 +191,8 @@ void VEXO_SG_EDITOR_BUTTON::paint(juce::Graphics& g)
     {
         const float cx = L + J * 0.5f;
         const float radius = K * 0.5f;
-        const auto circle = juce::Rectangle<float>(2 * radius, 2 * radius).withCentre({cx, L + radius});
+        const auto circle =
+            juce::Rectangle<float>(2 * radius, 2 * radius).withCentre({cx, L + radius});
         g.setColour(fill);
         g.fillEllipse(circle);
         g.setColour(outline);
@@ -203,7 +210,8 @@ void VEXO_SG_EDITOR_BUTTON::paint(juce::Graphics& g)
     if (r.drawsIcon && iconCell >= 0)
     {
         const auto square =
-            juce::Rectangle<float>(L + 0.24f * K, L + 0.16f * K, 0.68f * K, 0.68f * K).toNearestInt();
+            juce::Rectangle<float>(L + 0.24f * K, L + 0.16f * K, 0.68f * K, 0.68f * K)
+                .toNearestInt();
         const auto sheet = ToolIconSheet::image();
         const int row = down ? ToolIconSheet::downRow : ToolIconSheet::upRow;
         const int c = ToolIconSheet::cellSize;
@@ -270,7 +278,8 @@ void VEXO_SG_EDITOR_BUTTON::paintExtra(juce::Graphics& g, bool down, float w, fl
         const float side = 0.5f * h;
         g.setColour(down ? dark(0.78f) : light(0.88f));
         g.fillRoundedRectangle(juce::Rectangle<float>(side, side).withCentre({cx, cy}), 0.095f * h);
-        g.setColour(juce::Colour(down ? (buttonType == selectType ? selectDownFill : downFill) : upFill));
+        g.setColour(
+            juce::Colour(down ? (buttonType == selectType ? selectDownFill : downFill) : upFill));
         const float pr = 0.043f * h;
         const float left = cx - 0.1f * h, right = cx + 0.1f * h;
         const float top = cy - 0.1175f * h, bottom = cy + 0.1175f * h;

@@ -65,8 +65,8 @@ public:
     void paint(juce::Graphics& g) override;
 
     const int buttonType;
-    int state = 0;       // 0 up/off, 1 down/on, 2 the morph mode's third state
-    int gridCount = 16;  // shown on the two grid buttons
+    int state = 0;      // 0 up/off, 1 down/on, 2 the morph mode's third state
+    int gridCount = 16; // shown on the two grid buttons
     const int iconCell;
     bool isHovered = false;
 

@@ -45,8 +45,14 @@ void VEXO_SG_KNOB::setValue(float v)
     postToParent(*this, GuiCommandId::knobValue);
 }
 
-void VEXO_SG_KNOB::mouseEnter(const juce::MouseEvent&) { repaint(); }
-void VEXO_SG_KNOB::mouseExit(const juce::MouseEvent&) { repaint(); }
+void VEXO_SG_KNOB::mouseEnter(const juce::MouseEvent&)
+{
+    repaint();
+}
+void VEXO_SG_KNOB::mouseExit(const juce::MouseEvent&)
+{
+    repaint();
+}
 
 void VEXO_SG_KNOB::mouseDown(const juce::MouseEvent& e)
 {
@@ -124,11 +130,13 @@ void VEXO_SG_KNOB::paint(juce::Graphics& g)
     const float cy = H * 0.5f;
     const int r0 = juce::jmin(w / 2, h / 2) - 2;
     const float radius = float(r0) * 0.73f * 0.94f;
-    const auto circle = [cx, cy](float r) { return juce::Rectangle<float>(cx - r, cy - r, 2 * r, 2 * r); };
+    const auto circle = [cx, cy](float r)
+    { return juce::Rectangle<float>(cx - r, cy - r, 2 * r, 2 * r); };
     const auto track = circle(juce::jmax(0.0f, 1.08f * radius));
     const auto ring = circle(juce::jmax(0.0f, 1.07f * radius));
     const KnobValue& kv = *valueRecord;
-    const bool ringShown = kv.arcMode == KnobValue::arcFromMinimum || kv.arcMode == KnobValue::arcFromCentre;
+    const bool ringShown =
+        kv.arcMode == KnobValue::arcFromMinimum || kv.arcMode == KnobValue::arcFromCentre;
     const bool atCentre = std::abs(kv.arcValue - 0.5f) < centreTolerance;
     const float arcEnd = angleOf(kv.arcValue);
 
@@ -144,8 +152,9 @@ void VEXO_SG_KNOB::paint(juce::Graphics& g)
         juce::Path outline;
         outline.addPieSegment(track, startAngle, endAngle, 0.6f);
         g.setColour(juce::Colour(outlineColour));
-        g.strokePath(outline, juce::PathStrokeType(H * 0.0061f * 3.18f, juce::PathStrokeType::mitered,
-                                                   juce::PathStrokeType::butt));
+        g.strokePath(outline,
+                     juce::PathStrokeType(H * 0.0061f * 3.18f, juce::PathStrokeType::mitered,
+                                          juce::PathStrokeType::butt));
     }
 
     const auto bounds = getLocalBounds().toFloat();

@@ -57,9 +57,9 @@ public:
     void paint(juce::Graphics& g) override;
 
     float dragStartValue = 0.0f;
-    bool isDragging = false;     // the owner leaves `value` alone while set
-    bool isHighlighted = false;  // draws a blue glow disc
-    bool wheelEnabled = false;   // the "MouseWheel" preference
+    bool isDragging = false;    // the owner leaves `value` alone while set
+    bool isHighlighted = false; // draws a blue glow disc
+    bool wheelEnabled = false;  // the "MouseWheel" preference
 
     // Where the release puts the system pointer back; tests record it instead.
     std::function<void(const juce::MouseInputSource&, juce::Point<float>)> movePointer;

@@ -94,8 +94,8 @@ void VEXO_SHAPE_PREVIEW_CONTAINER_RATE::paintOverChildren(juce::Graphics& g)
     const int k = rate < 10.0f ? 33 : 26;
     g.setColour(juce::Colours::black);
     g.setFont(FontTable::font("Tahoma", 0.9f * float(lb.getHeight())));
-    g.drawText("x", lb.withX(lb.getX() + k * lb.getHeight() / 100), juce::Justification::centredLeft,
-               false);
+    g.drawText("x", lb.withX(lb.getX() + k * lb.getHeight() / 100),
+               juce::Justification::centredLeft, false);
 }
 
 void VEXO_SHAPE_PREVIEW_CONTAINER_RATE::resized()

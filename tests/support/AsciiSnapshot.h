@@ -60,7 +60,10 @@ public:
         }
     }
 
-    static bool updating() { return juce::SystemStats::getEnvironmentVariable("CORVANE_UPDATE_SNAPSHOTS", {}) == "1"; }
+    static bool updating()
+    {
+        return juce::SystemStats::getEnvironmentVariable("CORVANE_UPDATE_SNAPSHOTS", {}) == "1";
+    }
 
     // Empty when the picture matches the reference; else what differs. Records when updating.
     juce::String check(const juce::String& name, const juce::StringArray& picture)
@@ -87,7 +90,8 @@ public:
             }
         if (far * 100 > cells * 2)
             return "\"" + name + "\": " + juce::String(far) + " of " + juce::String(cells) +
-                   " blocks differ by more than one step:\n  |" + picture.joinIntoString("|\n  |") + "|";
+                   " blocks differ by more than one step:\n  |" + picture.joinIntoString("|\n  |") +
+                   "|";
         return {};
     }
 

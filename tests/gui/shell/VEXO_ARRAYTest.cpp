@@ -35,7 +35,8 @@ struct ColumnRig
     }
     ~ColumnRig() { column.clear(); }
 
-    void press(juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    void press(juce::Point<float> p,
+               juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
         down = p;
         column.mouseDown(mouseAt(column, p, mods));
@@ -180,8 +181,9 @@ TEST(ReorderColumn, ClicksNeverCommit)
         juce::ModifierKeys mods;
         int id;
     };
-    for (const Case c : {Case{juce::ModifierKeys::leftButtonModifier, GuiCommandId::columnPressed},
-                         Case{juce::ModifierKeys::rightButtonModifier, GuiCommandId::columnRightPressed}})
+    for (const Case c :
+         {Case{juce::ModifierKeys::leftButtonModifier, GuiCommandId::columnPressed},
+          Case{juce::ModifierKeys::rightButtonModifier, GuiCommandId::columnRightPressed}})
     {
         ColumnRig rig(3);
         rig.press({50, 150}, c.mods);

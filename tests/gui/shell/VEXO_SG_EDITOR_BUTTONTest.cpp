@@ -43,7 +43,8 @@ struct ButtonRig
     Button button;
 };
 
-// Which face a 120 x 40 button draws: a frame corner, and a point inside a pill but outside the round face.
+// Which face a 120 x 40 button draws: a frame corner, and a point inside a pill but outside the
+// round face.
 Face faceOf(Button& b)
 {
     const auto img = testsupport::render(b, juce::Colour(background));
@@ -69,21 +70,21 @@ TEST(ToolButton, EveryType)
     };
     const auto R = Face::rounded, P = Face::pill, O = Face::round;
     const Case cases[] = {
-        {0, "Points", R, 3, 5004, 5004, 1, 1},         {1, "", R, 1, 5005, 5005, 1, 1},
-        {2, "", R, 2, 5006, 5006, 1, 1},               {3, "+", R, -1, 5007, 5007, 1, 1},
-        {4, "", R, -1, 5059, 5059, 1, 1},              {5, "Select & Rate", R, 11, 5008, 5008, 1, 1},
-        {6, "", R, 7, 5010, 5010, 1, 1},               {7, "16", R, 5, 5012, 5013, 1, 0},
-        {8, "", R, 4, 5016, 5016, 1, 1},               {9, "16", R, 6, 5014, 5015, 1, 0},
-        {10, "Morph", P, -1, 5055, 5055, 1, 1},        {11, "", O, -1, 5043, 5043, 1, 0},
-        {12, "", O, -1, 5044, 5044, 1, 0},             {13, "", O, -1, 5045, 5045, 1, 0},
-        {14, "", O, -1, 5046, 5046, 1, 0},             {15, "", O, 19, 5029, 5029, 1, 0},
-        {16, "", O, 18, 5032, 5032, 1, 0},             {17, "", O, 12, 5030, 5031, 1, 0},
-        {18, "", O, 13, 5033, 5033, 1, 0},             {19, "", O, -1, 5038, 5038, 1, 0},
-        {20, "", O, -1, 5053, 5053, 1, 0},             {21, "", O, 8, 5047, 5047, 1, 0},
-        {22, "", O, 9, 5048, 5048, 1, 0},              {23, "", O, 10, 5035, 5035, 1, 0},
-        {24, "", O, 11, 5034, 5034, 1, 0},             {25, "", O, 14, 5036, 5036, 1, 0},
-        {26, "", O, 15, 5037, 5037, 1, 0},             {27, "Load", R, 16, 5039, 5039, 1, 0},
-        {28, "Save", R, 17, 5052, 5052, 1, 0},         {29, "Undo", R, 20, 5041, 5041, 1, 0},
+        {0, "Points", R, 3, 5004, 5004, 1, 1},  {1, "", R, 1, 5005, 5005, 1, 1},
+        {2, "", R, 2, 5006, 5006, 1, 1},        {3, "+", R, -1, 5007, 5007, 1, 1},
+        {4, "", R, -1, 5059, 5059, 1, 1},       {5, "Select & Rate", R, 11, 5008, 5008, 1, 1},
+        {6, "", R, 7, 5010, 5010, 1, 1},        {7, "16", R, 5, 5012, 5013, 1, 0},
+        {8, "", R, 4, 5016, 5016, 1, 1},        {9, "16", R, 6, 5014, 5015, 1, 0},
+        {10, "Morph", P, -1, 5055, 5055, 1, 1}, {11, "", O, -1, 5043, 5043, 1, 0},
+        {12, "", O, -1, 5044, 5044, 1, 0},      {13, "", O, -1, 5045, 5045, 1, 0},
+        {14, "", O, -1, 5046, 5046, 1, 0},      {15, "", O, 19, 5029, 5029, 1, 0},
+        {16, "", O, 18, 5032, 5032, 1, 0},      {17, "", O, 12, 5030, 5031, 1, 0},
+        {18, "", O, 13, 5033, 5033, 1, 0},      {19, "", O, -1, 5038, 5038, 1, 0},
+        {20, "", O, -1, 5053, 5053, 1, 0},      {21, "", O, 8, 5047, 5047, 1, 0},
+        {22, "", O, 9, 5048, 5048, 1, 0},       {23, "", O, 10, 5035, 5035, 1, 0},
+        {24, "", O, 11, 5034, 5034, 1, 0},      {25, "", O, 14, 5036, 5036, 1, 0},
+        {26, "", O, 15, 5037, 5037, 1, 0},      {27, "Load", R, 16, 5039, 5039, 1, 0},
+        {28, "Save", R, 17, 5052, 5052, 1, 0},  {29, "Undo", R, 20, 5041, 5041, 1, 0},
     };
     for (const auto& c : cases)
     {
@@ -189,7 +190,8 @@ TEST(ToolButton, IconSheetCellsDrawInBothRows)
     ASSERT_EQ(sheet.getWidth(), 1408);
     ASSERT_EQ(sheet.getHeight(), 128);
     ASSERT_TRUE(sheet.hasAlphaChannel());
-    const auto inked = [&](int column, int row) {
+    const auto inked = [&](int column, int row)
+    {
         int n = 0;
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
@@ -205,7 +207,8 @@ TEST(ToolButton, IconSheetCellsDrawInBothRows)
         EXPECT_GT(inked(cell, ToolIconSheet::upRow), 100) << "cell " << cell;
     }
     // Dark ink while down, light ink while up.
-    const auto inkBrightness = [&](int column, int row) {
+    const auto inkBrightness = [&](int column, int row)
+    {
         float sum = 0.0f;
         int n = 0;
         for (int y = 0; y < 64; ++y)
@@ -225,7 +228,8 @@ TEST(ToolButton, IconSheetCellsDrawInBothRows)
     EXPECT_EQ(inked(0, 0) + inked(21, 1), 0) << "columns without a source stay clear";
 
     // A button that draws an icon shows it; type 3 (no cell) leaves its icon square bare.
-    const auto iconSquareInk = [](int type) {
+    const auto iconSquareInk = [](int type)
+    {
         ButtonRig rig(type);
         const auto img = testsupport::render(rig.button);
         int lit = 0;

@@ -24,10 +24,12 @@ TEST(CloseCross, PostsOnEnterAndPressOnly)
     cross.mouseUp(at);
     cross.mouseExit(at);
     testsupport::runMessageLoopFor(20);
-    EXPECT_EQ(parent.ids, (std::vector<int>{GuiCommandId::closeHover, GuiCommandId::shapeEditorClosed}));
+    EXPECT_EQ(parent.ids,
+              (std::vector<int>{GuiCommandId::closeHover, GuiCommandId::shapeEditorClosed}));
 
     // The diagonal through the centre, grey until hovered.
-    EXPECT_EQ(testsupport::argbAt(testsupport::render(cross), 20, 20), VEXO_SG_EDITOR_CLOSE::crossColour);
+    EXPECT_EQ(testsupport::argbAt(testsupport::render(cross), 20, 20),
+              VEXO_SG_EDITOR_CLOSE::crossColour);
     cross.mouseEnter(at);
     EXPECT_EQ(testsupport::argbAt(testsupport::render(cross), 20, 20),
               VEXO_SG_EDITOR_CLOSE::hoverCrossColour);
@@ -42,7 +44,8 @@ TEST(MessageLabel, FullyVisibleForASecondThenGoneAfterAThird)
     label.setBounds(0, 0, 300, 40);
     label.setVisible(true);
     label.show("Copied");
-    const auto brightest = [&] {
+    const auto brightest = [&]
+    {
         const auto img = testsupport::render(label, juce::Colours::black);
         float best = 0.0f;
         for (int y = 4; y < 36; ++y)
@@ -50,7 +53,8 @@ TEST(MessageLabel, FullyVisibleForASecondThenGoneAfterAThird)
                 best = juce::jmax(best, img.getPixelAt(x, y).getBrightness());
         return best;
     };
-    const auto stepTo = [&](uint32_t ms, uint32_t from) {
+    const auto stepTo = [&](uint32_t ms, uint32_t from)
+    {
         for (uint32_t t = from; t < ms; t += 10)
         {
             clock.advance(10);

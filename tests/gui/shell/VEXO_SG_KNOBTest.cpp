@@ -1,8 +1,8 @@
 // The rotary knob and its captioned holder: the drag rule with its re-basing at the limits, the
 // wheel, the double-click, the hit circle, and the ids both post to their parents, in order.
 
-#include "gui/shell/VEXO_KNOB_SHOW.h"
 #include "gui/shell/VEXO_SG_KNOB.h"
+#include "gui/shell/VEXO_KNOB_SHOW.h"
 
 #include "gui/shell/GuiCommandIds.h"
 #include "tests/support/GuiEvents.h"
@@ -23,9 +23,8 @@ struct KnobRig
     {
         value.value = start;
         knob.bind(value);
-        knob.movePointer = [this](const juce::MouseInputSource&, juce::Point<float> p) {
-            pointerMovedTo.push_back(p);
-        };
+        knob.movePointer = [this](const juce::MouseInputSource&, juce::Point<float> p)
+        { pointerMovedTo.push_back(p); };
         parent.setSize(300, 300);
         parent.setVisible(true);
         parent.addAndMakeVisible(knob);
@@ -33,7 +32,10 @@ struct KnobRig
     }
     void down() { knob.mouseDown(mouseAt(knob, press)); }
     // Drags to `dy` pixels below the press point (negative: above).
-    void dragTo(float dy) { knob.mouseDrag(dragAt(knob, press, press + juce::Point<float>(0, dy))); }
+    void dragTo(float dy)
+    {
+        knob.mouseDrag(dragAt(knob, press, press + juce::Point<float>(0, dy)));
+    }
     void up(float dy) { knob.mouseUp(dragAt(knob, press, press + juce::Point<float>(0, dy))); }
     std::vector<int> posted()
     {
@@ -160,15 +162,15 @@ TEST(RotaryKnob, RingModesAtTheCentre)
     // of the top (value 0.25 lies at 234 + 63 = 297 degrees).
     const juce::Point<float> centre(100.0f, 100.0f);
     const float r = (100 - 2) * 0.73f * 0.94f * 0.9f;
-    const auto at = [&](float degrees) {
+    const auto at = [&](float degrees)
+    {
         const float a = juce::degreesToRadians(degrees) - juce::MathConstants<float>::halfPi;
         return centre + juce::Point<float>(std::cos(a), std::sin(a)) * r;
     };
     const auto top = at(0.0f);
     const auto leftOfTop = at(-40.0f);
-    const auto pixel = [](const juce::Image& img, juce::Point<float> p) {
-        return img.getPixelAt(juce::roundToInt(p.x), juce::roundToInt(p.y)).getARGB();
-    };
+    const auto pixel = [](const juce::Image& img, juce::Point<float> p)
+    { return img.getPixelAt(juce::roundToInt(p.x), juce::roundToInt(p.y)).getARGB(); };
     rig.value.arcMode = KnobValue::arcFromCentre;
     rig.value.arcValue = 0.5f;
     auto img = testsupport::render(rig.knob);
@@ -226,7 +228,8 @@ TEST(KnobHolder, CaptionsAndLayout)
     none.setSize(100, 100);
     VEXO_KNOB_SHOW morph(GuiCommandId::knobHolderChangeFirst + 4, 5152, 5171);
     morph.setSize(100, 100);
-    const auto captionPixels = [](VEXO_KNOB_SHOW& h) {
+    const auto captionPixels = [](VEXO_KNOB_SHOW& h)
+    {
         const auto img = testsupport::render(h, juce::Colours::black);
         int lit = 0;
         for (int y = 2; y < 28; ++y)

@@ -77,7 +77,7 @@ TEST(ShapeRate, TypedRates)
         const char* typed;
         float rate;
     };
-    const Case cases[] = {{"2000", 1000.0f}, {"0.5", 1.0f},   {"abc", 1.0f},   {"2.5", 2.5f},
+    const Case cases[] = {{"2000", 1000.0f}, {"0.5", 1.0f},   {"abc", 1.0f},    {"2.5", 2.5f},
                           {"150", 150.0f},   {"nan", 1.0f},   {"inf", 1000.0f}, {"-inf", 1.0f},
                           {"-7", 1.0f},      {"  12 ", 12.0f}};
     for (const auto& c : cases)
@@ -99,7 +99,7 @@ TEST(ShapeRate, TimesSignOnlyOnWholeRatesBelowAHundred)
         float rate;
         bool timesSign;
     };
-    const Case cases[] = {{1.0f, false}, {7.0f, true}, {42.0f, true}, {2.5f, false},
+    const Case cases[] = {{1.0f, false}, {7.0f, true},    {42.0f, true},  {2.5f, false},
                           {99.0f, true}, {100.0f, false}, {150.0f, false}};
     for (const auto& c : cases)
     {
@@ -118,9 +118,8 @@ TEST(ShapeRate, CancelledEditGetsTheRateColoursBackAtTheNextStep)
     juce::ScopedJuceInitialiser_GUI juce;
     RateRig rig;
     rig.field.setRate(5.0f, false);
-    const auto background = [&] {
-        return rig.field.rateLabel.findColour(juce::Label::backgroundColourId).getARGB();
-    };
+    const auto background = [&]
+    { return rig.field.rateLabel.findColour(juce::Label::backgroundColourId).getARGB(); };
     EXPECT_EQ(background(), Rate::aboveOne.background);
     rig.field.rateLabel.showEditor();
     EXPECT_EQ(background(), Rate::aboveOne.background) << "colours change at the timer's step";

@@ -75,7 +75,8 @@ TEST(WidgetSnapshots, RateField)
         VEXO_SHAPE_PREVIEW_CONTAINER_RATE field;
         field.setSize(240, 40);
         field.setRate(rate, false);
-        EXPECT_EQ(file.check("rate " + juce::String(int(rate)), testsupport::asciiPicture(field, 2)), "");
+        EXPECT_EQ(
+            file.check("rate " + juce::String(int(rate)), testsupport::asciiPicture(field, 2)), "");
     }
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
