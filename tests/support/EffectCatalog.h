@@ -28,6 +28,7 @@
 #include "dsp/shaping/distpwm2/DistoPwm2.h"
 #include "dsp/shaping/dtone1/DistTone.h"
 #include "dsp/shaping/hcomb/HyperComb.h"
+#include "dsp/shaping/nzcl/NoiseChlorine.h"
 
 #include <memory>
 #include <type_traits>
@@ -219,6 +220,18 @@ inline const std::vector<EffectRow>& effectCatalog()
                                           {mp::hcomb::HyperCombDesc::voiceParamIndex(7), 1.0f},
                                           {mp::hcomb::HyperComb::paramFltReso, 0.8f}},
                                          2.5),
+        // The heaviest: every notch gating, at a threshold that the voice crosses.
+        catalogRow<mp::nzcl::NoiseChlorine>(
+            "NoiseChlorine", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+            {{mp::nzcl::NoiseChlorine::paramGlobalLevel, 0.9f},
+             {mp::nzcl::NoiseChlorineDesc::notchParamIndex(0) + 2, 0.75f},
+             {mp::nzcl::NoiseChlorineDesc::notchParamIndex(1) + 2, 0.75f},
+             {mp::nzcl::NoiseChlorineDesc::notchParamIndex(2) + 2, 0.75f},
+             {mp::nzcl::NoiseChlorineDesc::notchParamIndex(3) + 2, 0.75f},
+             {mp::nzcl::NoiseChlorineDesc::notchParamIndex(4) + 2, 0.75f},
+             {mp::nzcl::NoiseChlorineDesc::notchParamIndex(5) + 2, 0.75f},
+             {mp::nzcl::NoiseChlorineDesc::notchParamIndex(6) + 2, 0.75f},
+             {mp::nzcl::NoiseChlorineDesc::notchParamIndex(7) + 2, 0.75f}}),
     };
     return rows;
 }
