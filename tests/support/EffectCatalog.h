@@ -28,6 +28,7 @@
 #include "dsp/shaping/distpwm2/DistoPwm2.h"
 #include "dsp/shaping/dtone1/DistTone.h"
 #include "dsp/shaping/hcomb/HyperComb.h"
+#include "dsp/shaping/nzbl/NoiseBleach.h"
 #include "dsp/shaping/nzcl/NoiseChlorine.h"
 
 #include <memory>
@@ -232,6 +233,18 @@ inline const std::vector<EffectRow>& effectCatalog()
              {mp::nzcl::NoiseChlorineDesc::notchParamIndex(5) + 2, 0.75f},
              {mp::nzcl::NoiseChlorineDesc::notchParamIndex(6) + 2, 0.75f},
              {mp::nzcl::NoiseChlorineDesc::notchParamIndex(7) + 2, 0.75f}}),
+        // The heaviest: every band gating, at a threshold that the voice crosses.
+        catalogRow<mp::nzbl::NoiseBleach>("NoiseBleach", C::copyOfOutput0,
+                                          {82, 90, 165, 180, 331, 360}, 0u,
+                                          {{mp::nzbl::NoiseBleach::paramGlobalLevel, 0.9f},
+                                           {mp::nzbl::NoiseBleachDesc::bandParamIndex(0), 0.75f},
+                                           {mp::nzbl::NoiseBleachDesc::bandParamIndex(1), 0.75f},
+                                           {mp::nzbl::NoiseBleachDesc::bandParamIndex(2), 0.75f},
+                                           {mp::nzbl::NoiseBleachDesc::bandParamIndex(3), 0.75f},
+                                           {mp::nzbl::NoiseBleachDesc::bandParamIndex(4), 0.75f},
+                                           {mp::nzbl::NoiseBleachDesc::bandParamIndex(5), 0.75f},
+                                           {mp::nzbl::NoiseBleachDesc::bandParamIndex(6), 0.75f},
+                                           {mp::nzbl::NoiseBleachDesc::bandParamIndex(7), 0.75f}}),
     };
     return rows;
 }

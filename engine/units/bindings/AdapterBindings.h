@@ -25,6 +25,7 @@
 #include "dsp/shaping/distpwm2/DistoPwm2.h"
 #include "dsp/shaping/dtone1/DistTone.h"
 #include "dsp/shaping/hcomb/HyperComb.h"
+#include "dsp/shaping/nzbl/NoiseBleach.h"
 #include "dsp/shaping/nzcl/NoiseChlorine.h"
 
 #include <memory>

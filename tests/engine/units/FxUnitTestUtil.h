@@ -33,6 +33,7 @@ inline bool adapterHasEffect(int type)
     case woxFrequencyShifter:
     case woxHarmonicTremolo:
     case woxHyperComb:
+    case woxNoiseBleach:
     case woxNoiseChlorine:
     case woxPhaser:
     case woxPhaser2:
