@@ -114,10 +114,15 @@ void NoiseBleachChannel::analyse(const float src[], int n, float eOld[nbrBands],
     for (int k = 0; k < nbrBands; ++k)
     {
         const float* b = bands[k].buf;
-        float ms = 0;
-        for (int i = 0; i < n; ++i)
-            ms += b[i] * b[i];
-        ms /= float(n);
+        // Four partial sums: a single one would wait on each addition.
+        float acc[4] = {0, 0, 0, 0};
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            for (int j = 0; j < 4; ++j)
+                acc[j] += b[i + j] * b[i + j];
+        for (; i < n; ++i)
+            acc[0] += b[i] * b[i];
+        const float ms = ((acc[0] + acc[1]) + (acc[2] + acc[3])) / float(n);
         eOld[k] = bands[k].follower.state;
         eNew[k] = bands[k].follower.processConst(ms, n);
     }

@@ -15,7 +15,7 @@ namespace mfx::pi::nzbl
 //             250 low through X 500, 250 high through X 125, 4k low through X 8k, 4k high X 2k
 //   level 3   125, 500, 2000 and 8000 Hz (i = 0, 2, 4, 6): bands 0 and 1, 2 and 3, 4 and 5, 6, 7
 //
-// Each level runs its sections as lanes of four.
+// Each level runs its sections as the four lanes of one vector.
 class NoiseBleachSplitter
 {
 public:
@@ -44,8 +44,8 @@ public:
     const Crossover& getCrossover(int i) const { return xover[i]; }
 
 private:
-    // Four second-order all-passes (r + t z^-1 + z^-2) / (1 + t z^-1 + r z^-2), transposed
-    // direct form II.
+    // Four second-order all-passes (r + t z^-1 + z^-2) / (1 + t z^-1 + r z^-2) in transposed
+    // direct form II, one per lane.
     struct Ap2x4
     {
         alignas(16) float r[4] = {0, 0, 0, 0};
@@ -53,12 +53,7 @@ private:
         alignas(16) float s1[4] = {0, 0, 0, 0};
         alignas(16) float s2[4] = {0, 0, 0, 0};
 
-        void set(int lane, float rr, float tt)
-        {
-            r[lane] = rr;
-            t[lane] = tt;
-        }
-        void step(float v[4]);
+        void set(int lane, const Crossover& x, bool yBranch);
         void clear();
     };
     // Four first-order all-passes (g + z^-1) / (1 + g z^-1).
@@ -67,20 +62,20 @@ private:
         alignas(16) float g[4] = {0, 0, 0, 0};
         alignas(16) float s[4] = {0, 0, 0, 0};
 
-        void step(float v[4]);
         void clear();
     };
 
     Crossover xover[nbrSplits];
-    // Level 1: lanes X3, Y3 (then the first-order part of Y3).
+    // Level 1, lanes X3, Y3, X3, Y3; then the first-order part of Y3 in every lane.
     Ap2x4 l1;
     Ap1x4 l1y;
-    // Compensation after level 1, three stages in series: lanes low, high.
+    // Compensation after level 1, three stages in series, lanes low, high, low, high.
     Ap2x4 c1[3];
-    // Level 2: lanes X1 (low), Y1 (low), X5 (high), Y5 (high).
+    // Level 2, lanes X1, Y1 (low side), X5, Y5 (high side); then the first-order parts of Y1,
+    // Y1, Y5, Y5.
     Ap2x4 l2;
     Ap1x4 l2y;
-    // Compensation after level 2: lanes 250 low, 250 high, 4k low, 4k high.
+    // Compensation after level 2, lanes 250 low, 250 high, 4k low, 4k high.
     Ap2x4 c2;
     // Level 3: X of 125, 500, 2k, 8k; Y of the same.
     Ap2x4 l3x, l3y;
