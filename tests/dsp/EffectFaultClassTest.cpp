@@ -332,6 +332,29 @@ TEST_P(EffectFaultClass, DestroyedWithoutResetLeavesNothing)
     EXPECT_EQ(liveAllocationCount(), live);
 }
 
+// Destroyed through the interface in storage that its owner provides, after a reset and a few
+// blocks: the effect gives back everything it allocated and leaves that storage to the owner.
+TEST_P(EffectFaultClass, DestroyedInPlaceGivesBackAllButItsStorage)
+{
+    FlushToZero ftz;
+    mfx::PluginPoolHostMini host;
+    row().make(host); // one-time tables and set-ups, built once per process
+    const std::vector<Signal> in = stereoVoice(48000.0, 256);
+    const std::align_val_t align{row().objectAlign};
+    void* storage = ::operator new(row().objectSize, align);
+    const long live = liveAllocationCount();
+    PluginInterface* fx = row().makeAt(storage, host);
+    {
+        int latency = 0;
+        fx->reset(48000.0, 64, latency);
+        EffectRunner run(*fx);
+        EXPECT_TRUE(finiteWithin(run.run(in, 2, 64)));
+    }
+    fx->~PluginInterface();
+    EXPECT_EQ(liveAllocationCount(), live);
+    ::operator delete(storage, align);
+}
+
 // The output channel count changes between blocks, both ways: the output stays finite, and an
 // effect that clears its memory on the change gives from then on what a fresh effect gives.
 TEST_P(EffectFaultClass, ChannelCountChangeBetweenBlocks)

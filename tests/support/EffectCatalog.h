@@ -19,6 +19,7 @@
 #include "dsp/modulation/trem1/Tremolo.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
 #include "dsp/modulation/verb2/Platitude.h"
+#include "dsp/shaping/cpx/Compex.h"
 #include "dsp/shaping/dclip/DiodeClipper.h"
 #include "dsp/shaping/dist1/DistoSimple.h"
 #include "dsp/shaping/dist2/Disto2x.h"
@@ -28,10 +29,14 @@
 #include "dsp/shaping/distpwm2/DistoPwm2.h"
 #include "dsp/shaping/dtone1/DistTone.h"
 #include "dsp/shaping/hcomb/HyperComb.h"
+#include "dsp/shaping/lpfs/Squeezer.h"
+#include "dsp/shaping/moog1/MoogLpf.h"
 #include "dsp/shaping/nzbl/NoiseBleach.h"
 #include "dsp/shaping/nzcl/NoiseChlorine.h"
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -78,6 +83,11 @@ struct EffectRow
     double tailSeconds = 2.0;
     // The largest output magnitude that any setting may give from a voice within [-1, 1].
     float outputBound = 64.0f;
+    // The effect built in storage that its owner provides (objectSize bytes on an objectAlign
+    // boundary), to be destroyed through the interface without freeing that storage.
+    mfx::piapi::PluginInterface* (*makeAt)(void* storage, mfx::piapi::HostInterface&) = nullptr;
+    size_t objectSize = 0;
+    size_t objectAlign = 0;
 };
 
 inline EffectRow withOutputBound(EffectRow r, float bound)
@@ -93,6 +103,12 @@ std::unique_ptr<mfx::piapi::PluginInterface> makeEffect(mfx::piapi::HostInterfac
 }
 
 template <class Effect>
+mfx::piapi::PluginInterface* makeEffectAt(void* storage, mfx::piapi::HostInterface& host)
+{
+    return new (storage) Effect(host);
+}
+
+template <class Effect>
 EffectRow catalogRow(const char* name, EffectRow::Channels channels,
                      const int (&latency)[nbrCatalogRates], unsigned flags,
                      std::vector<EffectRow::Setting> heaviest, double tailSeconds = 2.0)
@@ -102,6 +118,9 @@ EffectRow catalogRow(const char* name, EffectRow::Channels channels,
                 heaviest, tailSeconds};
     for (int i = 0; i < nbrCatalogRates; ++i)
         r.latency[i] = latency[i];
+    r.makeAt = &makeEffectAt<Effect>;
+    r.objectSize = sizeof(Effect);
+    r.objectAlign = alignof(Effect);
     return r;
 }
 
@@ -221,6 +240,28 @@ inline const std::vector<EffectRow>& effectCatalog()
                                           {mp::hcomb::HyperCombDesc::voiceParamIndex(7), 1.0f},
                                           {mp::hcomb::HyperComb::paramFltReso, 0.8f}},
                                          2.5),
+        // One 4x chain; the heaviest: a mode mixed from the taps with the self-FM, sample by
+        // sample.
+        catalogRow<mp::moog1::MoogLpf>("MoogLpf", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
+                                       {{mp::moog1::MoogLpf::paramMode, 8.0f / 9},
+                                        {mp::moog1::MoogLpf::paramReso, 0.6f},
+                                        {mp::moog1::MoogLpf::paramSelfFm, 1.0f},
+                                        {mp::moog1::MoogLpf::paramSelfFmAmp, 0.5f}}),
+        // One 4x chain; the heaviest: the soft fold at full resonance and drive.
+        catalogRow<mp::lpfs::Squeezer>("Squeezer", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
+                                       {{mp::lpfs::Squeezer::paramFold, 0.5f},
+                                        {mp::lpfs::Squeezer::paramReso, 1.0f},
+                                        {mp::lpfs::Squeezer::paramDrive, 1.0f}}),
+        // Gains up to 2^16 (48 dB of boost and 48 dB of makeup). The heaviest: a knee, with
+        // both slopes away from 1, so that every level takes the curve.
+        withOutputBound(catalogRow<mp::cpx::Compex>("Compex", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
+                                                    0u,
+                                                    {{mp::cpx::Compex::paramRatioHi, 0.2f},
+                                                     {mp::cpx::Compex::paramRatioLo, 0.8f},
+                                                     {mp::cpx::Compex::paramThresh, 0.5f},
+                                                     {mp::cpx::Compex::paramKnee, 1.0f}},
+                                                    0.25),
+                        1e5f),
         // The heaviest: every notch gating, at a threshold that the voice crosses.
         catalogRow<mp::nzcl::NoiseChlorine>(
             "NoiseChlorine", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,

@@ -109,7 +109,10 @@ void EffectShellCore::process(piapi::ProcInfo& proc)
         return;
     }
     const int nbrSrc = std::clamp(proc.nbrSrcChn, 0, maxChannels / nbrInPins);
-    const int nbrEntries = nbrSrc * nbrInPins;
+    // The further pins' channels exist only when the block record counts them (at most as many
+    // as the first pin's): the source array is never read past what the caller supplied.
+    const int nbrSide = nbrInPins > 1 ? std::clamp(proc.reserved0, 0, nbrSrc) : 0;
+    const int nbrEntries = nbrSrc + nbrSide * (nbrInPins - 1);
 
     if (blockForm.events == EffectForm::Events::dispatched)
         dispatcher.handleEvents(proc);
@@ -143,6 +146,7 @@ void EffectShellCore::process(piapi::ProcInfo& proc)
     EffectBlock piece;
     piece.nbrDstChn = nbrDst;
     piece.nbrSrcChn = nbrSrc;
+    piece.nbrSideChn = nbrSide;
     if (nbrDirty == 0 && nbrSpl <= pieceMax)
     {
         piece.dst = proc.dst;
@@ -207,7 +211,7 @@ void EffectShellCore::runPiece(const EffectBlock& piece)
     EffectBlock chunk = piece;
     chunk.dst = dst;
     chunk.src = src;
-    const int nbrEntries = piece.nbrSrcChn * nbrInPins;
+    const int nbrEntries = piece.nbrSrcChn + piece.nbrSideChn * (nbrInPins - 1);
     for (int pos = 0; pos < piece.nbrSpl;)
     {
         int n = std::min(blockForm.chunk, piece.nbrSpl - pos);

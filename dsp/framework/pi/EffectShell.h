@@ -58,14 +58,16 @@ struct EffectForm
     int maxPiece = 0; // longest piece rendered at once; 0: the reset maximum
 };
 
-// What render sees: a piece of the block, its sources finite. src holds nbrSrcChn entries per
-// input pin of the descriptor (a second pin's channels follow the first's).
+// What render sees: a piece of the block, its sources finite. src holds nbrSrcChn entries of the
+// first input pin, then nbrSideChn entries for each further pin (a side chain). A caller that
+// passes no side chain leaves nbrSideChn at 0.
 struct EffectBlock
 {
     float* const* dst = nullptr;
     const float* const* src = nullptr;
     int nbrDstChn = 0;
     int nbrSrcChn = 0;
+    int nbrSideChn = 0;
     int nbrSpl = 0;
     int offset = 0;     // position of the piece in the process call
     bool first = false; // first piece or chunk of the process call

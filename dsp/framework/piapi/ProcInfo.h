@@ -16,6 +16,8 @@ public:
     // which its capture instance may leave a value. The freeze effects neither read nor write it.
     float* const* srcAux = nullptr;
     int nbrSrcChn = 0;
+    // Channels of the side-chain pin, whose entries follow the nbrSrcChn entries of src, for an
+    // effect with a second input pin; -1 (or 0): no side chain is supplied.
     int reserved0 = -1;
     int nbrDstChn = 0;
     int reserved1 = -1;

@@ -47,8 +47,9 @@ void FxPluginAdapter::finishConstruction(double rate)
     const size_t n = size_t(std::max<int32_t>(traits.nbrSlots, 0));
     // Outside the normalised range, so the first block sends every driven parameter.
     cachedValues.assign(n, -1.0f);
-    events.assign(n, PluginEvent{});
-    eventList.assign(n, nullptr);
+    // One more than the slots: the Moog LPF member's second cutoff event.
+    events.assign(n + 1, PluginEvent{});
+    eventList.assign(n + 1, nullptr);
 }
 
 FxPluginAdapter::~FxPluginAdapter()
@@ -69,13 +70,6 @@ void FxPluginAdapter::process(float* left, float* right, const FxParamBlock* inp
                               int32_t nbrInputs, const FxParamBlock& dryWet, bool on, int32_t count)
 {
     processFrom(left, right, inputs, 0, nbrInputs, dryWet, on, count);
-}
-
-void FxPluginAdapter::processWithMode(float* left, float* right, int32_t,
-                                      const FxParamBlock* inputs, int32_t nbrInputs,
-                                      const FxParamBlock& dryWet, bool on, int32_t count)
-{
-    processFrom(left, right, inputs, 1, nbrInputs, dryWet, on, count);
 }
 
 void FxPluginAdapter::processFrom(float* left, float* right, const FxParamBlock* inputs,
@@ -151,23 +145,7 @@ void FxPluginAdapter::processChunk(float* left, float* right, const FxParamBlock
 
     std::copy(left, left + count, inL.data());
     std::copy(right, right + count, inR.data());
-
-    float* const dst[2] = {outL.data(), outR.data()};
-    const float* const src[2] = {inL.data(), inR.data()};
-    mfx::piapi::ProcInfo proc;
-    proc.dst = dst;
-    proc.dstAux = nullptr;
-    proc.src = src;
-    proc.srcAux = nullptr;
-    proc.nbrSrcChn = 2;
-    proc.reserved0 = -1;
-    proc.nbrDstChn = 2;
-    proc.reserved1 = -1;
-    proc.reserved2 = 0;
-    proc.nbrSpl = count;
-    proc.events = nbrEvents > 0 ? eventList.data() : nullptr;
-    proc.nbrEvents = nbrEvents;
-    effect->process(proc);
+    runEffect(nbrEvents, count);
 
     const float g = traits.wetGain;
     if (g == 1.0f)
@@ -183,7 +161,34 @@ void FxPluginAdapter::processChunk(float* left, float* right, const FxParamBlock
             right[i] = outR[size_t(i)] * g;
         }
     }
+    mixAndFade(left, right, dryWet, on, fading, count);
+}
 
+void FxPluginAdapter::runEffect(int32_t nbrEvents, int32_t count)
+{
+    float* const dst[2] = {outL.data(), outR.data()};
+    const float* const src[2] = {inL.data(), inR.data()};
+    mfx::piapi::ProcInfo proc;
+    proc.dst = dst;
+    proc.dstAux = nullptr;
+    proc.src = src;
+    proc.srcAux = nullptr;
+    proc.nbrSrcChn = 2;
+    proc.reserved0 = -1; // no side chain
+    proc.nbrDstChn = 2;
+    proc.reserved1 = -1;
+    proc.reserved2 = 0;
+    proc.nbrSpl = count;
+    proc.events = nbrEvents > 0 ? eventList.data() : nullptr;
+    proc.nbrEvents = nbrEvents;
+    effect->process(proc);
+}
+
+void FxPluginAdapter::mixAndFade(float* left, float* right, const FxParamBlock& dryWet, bool on,
+                                 bool fading, int32_t count)
+{
+    const float* const dryWetValues = dryWet.values;
+    const int32_t dryWetVaries = dryWet.varies;
     // Dry/Wet mix by the two-segment law; a constant 1 leaves the effect output alone.
     if (!(dryWetVaries != 1 && dryWetValues[0] == 1.0f))
     {

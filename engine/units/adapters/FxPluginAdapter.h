@@ -68,11 +68,25 @@ public:
     void process(float* left, float* right, const FxParamBlock* inputs, int32_t nbrInputs,
                  const FxParamBlock& dryWet, bool on, int32_t count);
 
-    // The form of the Moog LPF member: the filter mode (0 to 10) in place of input 0, inputs[k]
-    // feeding slot k + 1. The mode's own handling comes with the member's effect; until then
-    // slot 0 is not sent.
+    // The Moog LPF member (type 76), also the interface of the filter module's own ladder: the
+    // filter mode (0 to 9 the effect's modes, 10 gain only: the cutoff control as a squared
+    // gain) in place of input 0, inputs[k] feeding slot k + 1 (nine of them). A mode change
+    // fades the old mode out over one block and the new one in over the next; the two FM
+    // switches and the self-FM amount always reach the effect as 0; a cutoff jump of more than
+    // 0.4 between block ends sends the block's last value too, at its last sample; a Dry/Wet
+    // of 0 throughout the block skips the effect even when it varies.
     void processWithMode(float* left, float* right, int32_t mode, const FxParamBlock* inputs,
                          int32_t nbrInputs, const FxParamBlock& dryWet, bool on, int32_t count);
+
+    // The Moog LPF member's mode state.
+    struct ModeState
+    {
+        int32_t lastMode = -1; // none before the first block
+        bool fadeInPending = true;
+        bool fadeOutPending = false;
+        float lastCutoff = 0.0f; // the cutoff's last value in the previous block
+    };
+    const ModeState& getModeState() const { return modeState; }
 
     // Type 89: the 32-band spectrum of the effect; zeros while the adapter is faded out.
     bool getSpectrumBands(float* out32, bool& frozen);
@@ -92,6 +106,13 @@ private:
                      int32_t nbrInputs, const FxParamBlock& dryWet, bool on, int32_t count);
     void processChunk(float* left, float* right, const FxParamBlock* inputs, int32_t firstSlot,
                       int32_t nbrInputs, const FxParamBlock& dryWet, bool on, int32_t count);
+    void processModeChunk(float* left, float* right, int32_t mode, const FxParamBlock* inputs,
+                          int32_t nbrInputs, const FxParamBlock& dryWet, bool on, int32_t count);
+    // The effect over inL/inR into outL/outR with the events gathered so far.
+    void runEffect(int32_t nbrEvents, int32_t count);
+    // The Dry/Wet mix against dryL/dryR, then the on/off crossfade when it is active.
+    void mixAndFade(float* left, float* right, const FxParamBlock& dryWet, bool on, bool fading,
+                    int32_t count);
 
     using AlignedBuffer = std::vector<float, fstb::AllocAlign<float, 16>>;
     static constexpr int32_t maxInputs = 64;
@@ -109,6 +130,8 @@ private:
     float dryL[maxBlock] = {};
     float dryR[maxBlock] = {};
     AlignedBuffer inL, inR, outL, outR;
+
+    ModeState modeState;
 
     std::vector<float> cachedValues;
     std::vector<mfx::piapi::PluginEvent> events;

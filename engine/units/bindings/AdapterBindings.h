@@ -16,6 +16,7 @@
 #include "dsp/modulation/trem1/Tremolo.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
 #include "dsp/modulation/verb2/Platitude.h"
+#include "dsp/shaping/cpx/Compex.h"
 #include "dsp/shaping/dclip/DiodeClipper.h"
 #include "dsp/shaping/dist1/DistoSimple.h"
 #include "dsp/shaping/dist2/Disto2x.h"
@@ -25,6 +26,8 @@
 #include "dsp/shaping/distpwm2/DistoPwm2.h"
 #include "dsp/shaping/dtone1/DistTone.h"
 #include "dsp/shaping/hcomb/HyperComb.h"
+#include "dsp/shaping/lpfs/Squeezer.h"
+#include "dsp/shaping/moog1/MoogLpf.h"
 #include "dsp/shaping/nzbl/NoiseBleach.h"
 #include "dsp/shaping/nzcl/NoiseChlorine.h"
 
@@ -72,7 +75,7 @@ template <class Effect = FxNoEffect> struct FxAdapterBinding : FxBinding
 };
 
 // Type 76, "WOX Moog LPF": its filter mode, a choice of 11, stands in place of the first array.
-struct MoogLpfBinding : FxAdapterBinding<>
+struct MoogLpfBinding : FxAdapterBinding<mfx::pi::moog1::MoogLpf>
 {
     template <class T> static double process(T& adapter, FxBlockCall& b)
     {

@@ -27,18 +27,21 @@ inline bool adapterHasEffect(int type)
     case woxDistoSimple:
     case woxDisto2x:
     case woxDist3:
+    case woxCompex:
     case woxDistTone:
     case woxFlancho:
     case woxFreeverb:
     case woxFrequencyShifter:
     case woxHarmonicTremolo:
     case woxHyperComb:
+    case woxMoogLpf:
     case woxNoiseBleach:
     case woxNoiseChlorine:
     case woxPhaser:
     case woxPhaser2:
     case woxPitchShifter:
     case woxSkoolMood:
+    case woxSqueezer:
     case woxTremolo:
     case woxPlatitude:
     case woxSpectralFreeze:

@@ -1,5 +1,10 @@
 #include "dsp/framework/fstb/AllocAlign.h"
+#include "dsp/framework/dyn/EnvFollowerARHelper.h"
 #include "dsp/framework/fstb/SingleObj.h"
+#include "dsp/framework/iir/Biquad4Simd.h"
+#include "dsp/framework/iir/Downsampler4xSimd.h"
+#include "dsp/framework/iir/Upsampler4xSimd.h"
+#include "tests/support/AllocCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +30,34 @@ struct Probe
     static int alive;
 };
 int Probe::alive = 0;
+
+// A held object that allocates in its own constructor, and one that asks for more than 16.
+struct WithVector
+{
+    std::vector<float> v = std::vector<float>(100, 1.0f);
+};
+struct alignas(32) Wide
+{
+    float v[8];
+};
+
+// Each allocation that building the holder makes fails in turn (its own storage first, then
+// the held object's): the failure reaches the caller as std::bad_alloc and nothing stays
+// allocated. Built, the object lies on a 16-byte boundary, or its own larger one.
+template <class T> void checkHolder(const char* what, size_t alignment = 16)
+{
+    SCOPED_TRACE(what);
+    const auto sweep = testsupport::failEachAllocation(
+        [&]
+        {
+            fstb::SingleObj<T> obj;
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(obj.get()) % alignment, 0u);
+        });
+    EXPECT_EQ(sweep.unreportedAt, -1);
+    EXPECT_EQ(sweep.leakAt, -1);
+    EXPECT_TRUE(sweep.built);
+    EXPECT_GT(sweep.failures, 0);
+}
 
 } // namespace
 
@@ -57,4 +90,16 @@ TEST(SingleObj, ZeroFilledAlignedAndReleased)
     EXPECT_EQ(Probe::alive, 0);
     EXPECT_THROW(fstb::SingleObj<Probe>(-1), std::runtime_error);
     EXPECT_EQ(Probe::alive, 0);
+}
+
+TEST(SingleObj, AllocationFailureLeavesNothingAllocated)
+{
+    checkHolder<Probe>("probe");
+    EXPECT_EQ(Probe::alive, 0);
+    checkHolder<WithVector>("allocating member");
+    checkHolder<Wide>("32-byte type", 32);
+    checkHolder<mfx::dsp::iir::Biquad4Simd>("four-lane biquad");
+    checkHolder<mfx::dsp::iir::Upsampler4xSimd<3, 8>>("upsampler");
+    checkHolder<mfx::dsp::iir::Downsampler4xSimd<3, 8>>("downsampler");
+    checkHolder<mfx::dsp::dyn::EnvFollowerARHelper<1>>("follower");
 }

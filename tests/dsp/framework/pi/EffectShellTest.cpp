@@ -107,7 +107,7 @@ private:
         s.first = b.first;
         s.jump = isJumpRequested();
         s.glide = nat(1);
-        s.src.assign(b.src, b.src + b.nbrSrcChn * pins);
+        s.src.assign(b.src, b.src + b.nbrSrcChn + b.nbrSideChn * (pins - 1));
         if (b.nbrSrcChn > 0)
             s.src0.assign(b.src[0], b.src[0] + b.nbrSpl);
         const float ofs = float(nat(0));
@@ -326,6 +326,7 @@ TEST(EffectShell, SourcesAreSanitisedOnlyWhereNeeded)
     proc.dst = dst;
     proc.src = src.data();
     proc.nbrSrcChn = 2;
+    proc.reserved0 = 2; // the side chain's channels
     proc.nbrDstChn = 2;
     proc.nbrSpl = 64;
     p.process(proc);
@@ -344,6 +345,44 @@ TEST(EffectShell, SourcesAreSanitisedOnlyWhereNeeded)
     EXPECT_EQ(s.src0[4], in[0][4]);
     EXPECT_EQ(s.src[3][60], 0.0f);
     EXPECT_TRUE(std::isnan(in[0][5])); // the caller's buffer stays as it was
+}
+
+// A side chain exists only when the block record counts its channels (at most as many as the
+// first pin's): with the count at -1, as every caller without a side chain passes it, a source
+// array of two entries is never read past.
+TEST(EffectShell, SideChainEntriesFollowTheRecordsCount)
+{
+    ProbeDesc::pins = 2;
+    mfx::PluginPoolHostMini host;
+    Probe p(host);
+    ProbeDesc::pins = 1;
+    int latency = 0;
+    p.reset(44100.0, 64, latency);
+    std::vector<Signal> in(4, ramp(64));
+    std::vector<Signal> out(2, Signal(64));
+    float* const dst[2] = {out[0].data(), out[1].data()};
+    const struct
+    {
+        int count;
+        size_t entries;
+    } cases[] = {{-1, 2}, {0, 2}, {1, 3}, {7, 4}};
+    for (const auto& c : cases)
+    {
+        p.seen.clear();
+        // Exactly as many entries as the count says, so a read past them is a fault.
+        std::vector<const float*> src;
+        for (size_t e = 0; e < c.entries; ++e)
+            src.push_back(in[e].data());
+        mfx::piapi::ProcInfo proc;
+        proc.dst = dst;
+        proc.src = src.data();
+        proc.nbrSrcChn = 2;
+        proc.reserved0 = c.count;
+        proc.nbrDstChn = 2;
+        proc.nbrSpl = 64;
+        p.process(proc);
+        EXPECT_EQ(renders(p).back()->src, src) << c.count;
+    }
 }
 
 // More dirty sources than the clean copies hold at full length: shorter pieces.

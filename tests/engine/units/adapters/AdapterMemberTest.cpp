@@ -50,6 +50,7 @@ const std::vector<Member>& members()
         {woxDistTone, 3, true, &typeid(mfx::pi::dtone1::DistTone), 0},
         {woxDistoSimple, 3, true, &typeid(mfx::pi::dist1::DistoSimple), 4},
         {woxDist3, 14, true, &typeid(mfx::pi::dist3::Dist3), 4},
+        {woxCompex, 7, true, &typeid(mfx::pi::cpx::Compex), 0},
         {woxDisto2x, 18, true, &typeid(mfx::pi::dist2::Disto2x), 8},
         {woxDistoPwm, 1, true, &typeid(mfx::pi::distpwm::DistoPwm), 0},
         {woxDistApf, 3, true, &typeid(mfx::pi::distapf::DistApf), 0},
@@ -66,6 +67,7 @@ const std::vector<Member>& members()
         {woxPhaser2, 18, true, &typeid(mfx::pi::phase2::Phaser2), 0},
         {woxPitchShifter, 2, true, &typeid(mfx::pi::psh1::PitchShift1), 0},
         {woxSkoolMood, 19, true, &typeid(mfx::pi::smood::SkoolMood), 0},
+        {woxSqueezer, 5, true, &typeid(mfx::pi::lpfs::Squeezer), 4},
         {woxTremolo, 5, true, &typeid(mfx::pi::trem1::Tremolo), 0},
         {woxPlatitude, 20, true, &typeid(mfx::pi::verb2::Platitude), 0},
     };
@@ -88,12 +90,21 @@ struct Inputs
     }
     void run(FxPluginAdapter& a, float* l, float* r, int32_t count)
     {
+        if (modeForm)
+        {
+            // The Moog LPF member: input 0 as the unit's choice among 11 modes.
+            const int32_t mode = std::clamp(int32_t(std::lround(values[0][0] * 10)), 0, 10);
+            a.processWithMode(l, r, mode, blocks.data() + 1, int32_t(blocks.size()) - 1,
+                              FxParamBlock{dryWet, 0}, on, count);
+            return;
+        }
         a.process(l, r, blocks.data(), int32_t(blocks.size()), FxParamBlock{dryWet, 0}, on, count);
     }
     std::vector<std::vector<float>> values;
     std::vector<FxParamBlock> blocks;
     float dryWet[64];
     bool on = true;
+    bool modeForm = false;
 };
 
 TEST(AdapterMember, FirstBlockSendsEveryParameterInIndexOrderAndTheBypassAppliesToMost)
@@ -187,6 +198,7 @@ TEST(AdapterMember, FaultClassTable)
                 FxPluginAdapter& a = *dsp.objectAs<FxPluginAdapter>();
                 const int32_t n = a.getTraits().nbrInputs;
                 Inputs params(n);
+                params.modeForm = type == FxTypeId::woxMoogLpf;
                 for (int32_t k = 0; k < n; ++k)
                     params.set(k, float(a.getEffect()->getParamVal(0, k)));
                 const size_t total = 16384;

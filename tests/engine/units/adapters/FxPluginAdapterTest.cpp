@@ -401,27 +401,6 @@ TEST(FxPluginAdapter, ParameterEventsAtMostOnePerParameterPerBlockWithTheFirstVa
         EXPECT_LT(e.index, 3);
 }
 
-// The Moog LPF form: the mode takes the place of input 0, so the inputs feed the slots from 1 on
-// and slot 0 is never sent.
-TEST(FxPluginAdapter, ModeFormFeedsTheSlotsAfterTheFirst)
-{
-    Fixture f(traitsOf(4, 4));
-    float v[3][64], dw[64];
-    for (int k = 0; k < 3; ++k)
-        std::fill(std::begin(v[k]), std::end(v[k]), 0.2f * float(k + 1));
-    std::fill(std::begin(dw), std::end(dw), 1.0f);
-    const FxParamBlock in[3] = {blockOf(v[0], 0), blockOf(v[1], 0), blockOf(v[2], 0)};
-    float l[64] = {}, r[64] = {};
-    f.adapter.processWithMode(l, r, 3, in, 3, blockOf(dw, 0), true, 64);
-    ASSERT_EQ(f.fake->eventsPerCall.back(), 3);
-    for (int k = 0; k < 3; ++k)
-    {
-        EXPECT_EQ(f.fake->events[size_t(k)].index, k + 1);
-        EXPECT_EQ(f.fake->events[size_t(k)].value, v[k][0]);
-    }
-    EXPECT_EQ(f.adapter.getCachedValue(0), -1.0f);
-}
-
 TEST(FxPluginAdapter, SingleValueInputIsSentOnlyWhenItChanges)
 {
     // The spectral freeze form: 13 arrays, then one single value (a block that does not vary),
