@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -292,9 +293,10 @@ class EditorOpening : public EngineWork
 {
 public:
     EditorOpening(VexoAudioProcessor& p, std::function<void(const EditorOpeningState&)> f)
-        : processor(p), opened(std::move(f))
+        : processor(p), opened(std::move(f)), replay(EditorCommands::makeSelectionReplay())
     {
     }
+    ~EditorOpening() override { discardUnseenCommand(replay); }
 
     void apply() noexcept override
     {
@@ -318,8 +320,8 @@ public:
         state.instanceName[sizeof(state.instanceName) - 1] = '\0';
 
         root->lockModeCopy = processor.lockMode;
-        processor.editorCommandHandler().replaySelection();
-        root->postViewSettings(true, false);
+        // The selection, when one is open, then the view settings.
+        processor.editorCommandHandler().replaySelection(std::exchange(replay, nullptr));
     }
 
     void completed() override
@@ -332,6 +334,7 @@ private:
     VexoAudioProcessor& processor;
     std::function<void(const EditorOpeningState&)> opened;
     EditorOpeningState state;
+    PostedCommand* replay; // taken by the command handler when applied
 };
 } // namespace
 

@@ -3,9 +3,12 @@
 #include "engine/shapes/ShapeGenerator.h"
 #include "gui/mainview/VEXO_OPENGL_FINAL_FX.h"
 #include "gui/shapeeditor/VEXO_SG_EDITOR_COMMON.h"
+#include "gui/shell/AsyncDialogs.h"
 #include "gui/shell/GuiClock.h"
 #include "gui/shell/GuiCommandIds.h"
+#include "gui/shell/Utf8Cut.h"
 #include "gui/shell/VEXO_GUI_PRESET.h"
+#include "plugin/appdata/AppFolders.h"
 #include "plugin/params/ParamMapEntry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -64,9 +67,48 @@ void VEXO_GUI_MAIN::setCurveTable(CurveTable* table)
 
 void VEXO_GUI_MAIN::setPresetHeaderName(const char* name)
 {
-    std::memset(presetHeaderName, 0, sizeof(presetHeaderName));
-    if (name != nullptr)
-        std::strncpy(presetHeaderName, name, sizeof(presetHeaderName) - 1);
+    copyWholeCharacters(presetHeaderName, sizeof(presetHeaderName), name);
+}
+
+void VEXO_GUI_MAIN::openMakerWebPage()
+{
+    const juce::URL page(makerPageAddress);
+    if (launchUrl)
+        launchUrl(page);
+    else
+        page.launchInDefaultBrowser();
+}
+
+juce::String VEXO_GUI_MAIN::importPresetPackFile(const juce::File& file)
+{
+    if (!file.existsAsFile())
+        return {};
+    const juce::String prefix = juce::String(AppFolders::productName) + "_PACK_";
+    const juce::String name = file.getFileName();
+    if (!name.startsWith(prefix) || !name.endsWith(".zip"))
+        return {};
+    return name.fromFirstOccurrenceOf(prefix, false, false)
+        .upToLastOccurrenceOf(".zip", false, false);
+}
+
+void VEXO_GUI_MAIN::chooseAndImportPresetPacks()
+{
+    AsyncDialogs::chooseFiles(
+        this, "Load Packs", juce::File::getSpecialLocation(juce::File::userDesktopDirectory),
+        "*.zip",
+        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
+            juce::FileBrowserComponent::canSelectMultipleItems,
+        [this](const juce::Array<juce::File>& chosen)
+        {
+            for (const auto& f : chosen)
+                if (importPresetPackFile(f).length() >= minPackNameLength)
+                    importPresetPack(f.getFullPathName());
+        });
+}
+
+void VEXO_GUI_MAIN::importPresetPack(const juce::String& path)
+{
+    bar->importPresetPack(path);
 }
 
 void VEXO_GUI_MAIN::paint(juce::Graphics& g)
@@ -205,6 +247,12 @@ void VEXO_GUI_MAIN::handleCommandMessage(int id)
     case scanUpdates:
         view->scanUpdateFiles();
         break;
+    case openMakerPage:
+        openMakerWebPage();
+        break;
+    case importPresetPacks:
+        chooseAndImportPresetPacks();
+        break;
     case themeChanged:
         view->repaint();
         queueCommand(CommandId::setLastPresetBarValue, GeneratorAddress::zero(), 0);
@@ -219,36 +267,7 @@ void VEXO_GUI_MAIN::handleCommandMessage(int id)
 
 void VEXO_GUI_MAIN::bindHostParameters(std::vector<ParamMapEntry*>* list)
 {
-    if (view->hostParameters != nullptr || list == nullptr)
-        return;
-    view->hostParameters = list;
-    for (const ParamMapEntry* e : *list)
-    {
-        if (e == nullptr || !view->isElementIndex(e->targetIndex))
-            continue;
-        NodeViewState* v = view->element(e->targetIndex).view.get();
-        if (v == nullptr)
-            continue;
-        const bool forced = e->gestureActive.load() != 0;
-        if (!e->isChoice && e->floatParameter != nullptr)
-        {
-            const float n =
-                e->floatParameter->getNormalisableRange().convertTo0to1(e->floatParameter->get());
-            if (v->positions[0] != n && !forced)
-                v->positions[0] = n;
-        }
-        else if (e->isChoice && e->choiceParameter != nullptr)
-        {
-            const int c = e->choiceCount;
-            const int i = std::min(e->choiceParameter->getIndex(), c - 1);
-            const float n = c < 1        ? 0.0f
-                            : i == c - 1 ? 1.0f
-                            : i <= 0     ? 0.0f
-                                         : static_cast<float>(i) / static_cast<float>(c - 1);
-            if (v->positions[0] != n && !forced)
-                v->positions[0] = v->positions[1] = v->positions[2] = n;
-        }
-    }
+    view->setHostParameters(list);
 }
 
 void VEXO_GUI_MAIN::setViewRedrawHold(bool hold)

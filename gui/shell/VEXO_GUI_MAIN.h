@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,22 @@ public:
     void setWindowFade(float f) { windowFade = f; }
     const char* getPresetHeaderName() const { return presetHeaderName; }
     void setPresetHeaderName(const char* name);
+
+    // The maker's page, from the preset menu's link item (5075). A neutral placeholder address
+    // until the product has a page of its own.
+    static constexpr const char* makerPageAddress = "https://www.example.org/qelm-corvane";
+    void openMakerWebPage();
+    // Opens a page in place of the default browser (tests); empty: the browser.
+    std::function<void(const juce::URL&)> launchUrl;
+
+    // The preset menu's "Import Pack(s) Manually..." (5076): a chooser for one or more pack
+    // files; each whose pack name has at least two characters is imported.
+    static constexpr int minPackNameLength = 2;
+    void chooseAndImportPresetPacks();
+    // The pack name of a chosen file ("QELM Corvane_PACK_" + name + ".zip"), empty when it is
+    // no existing file or not so named.
+    static juce::String importPresetPackFile(const juce::File& file);
+    void importPresetPack(const juce::String& path);
 
 private:
     void timerCallback() override { tick(); }

@@ -1,9 +1,11 @@
 #include "gui/shell/VEXO_GUI_PRESET.h"
 
 #include "engine/io/BoundedReader.h"
+#include "gui/shell/EmbeddedImages.h"
 #include "gui/shell/FontTable.h"
 #include "gui/shell/GuiClock.h"
 #include "gui/shell/GuiCommandIds.h"
+#include "gui/shell/Utf8Cut.h"
 #include "plugin/appdata/AppFolders.h"
 #include "plugin/presets/PresetFile.h"
 
@@ -108,15 +110,7 @@ void VEXO_GUI_PRESET::setFade(float f)
 
 void VEXO_GUI_PRESET::setPresetNameBuffers(const char* name)
 {
-    std::memset(presetHeaderName, 0, sizeof(presetHeaderName));
-    if (name == nullptr)
-        return;
-    // Whole UTF-8 characters only: never end on a lead or continuation byte of a cut character.
-    size_t n = std::min(std::strlen(name), sizeof(presetHeaderName) - 1);
-    if (n < std::strlen(name))
-        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xc0) == 0x80)
-            --n;
-    std::memcpy(presetHeaderName, name, n);
+    copyWholeCharacters(presetHeaderName, sizeof(presetHeaderName), name);
 }
 
 void VEXO_GUI_PRESET::setViewMode(int mode)
@@ -234,6 +228,8 @@ void VEXO_GUI_PRESET::helpAndSettings(int id)
         }
         helpLine.setActive(false);
         queue(CommandId::setFirstPresetBarFlag, 0);
+        if (appFolders)
+            appFolders->deleteHelpActiveFile();
         break;
     case helpOn:
         helpShown = true;
@@ -570,14 +566,13 @@ void VEXO_GUI_PRESET::paint(juce::Graphics& g)
                    juce::Justification::centredRight, true);
     }
 
-    // Logo: the product's name until the logo image is drawn from its source.
+    // Logo, in its own colours; the current colour's alpha sets its opacity.
     float opacity = logoHovered ? 0.888f : 0.43f;
     if (logoBlinkTime > 0.0f)
         opacity = juce::jlimit(0.0f, 1.0f, 0.4f + 0.6f * logoBlinkLevel);
     g.setColour(juce::Colours::white.withAlpha(opacity));
-    g.setFont(FontTable::font("Impact", 0.4f * h));
-    g.drawFittedText("QELM", R(-0.022f * w), R(0.22f * h), R(0.15f * w), R(0.56f * h),
-                     juce::Justification::centred, 1);
+    g.drawImageWithin(EmbeddedImages::image(EmbeddedImages::presetBarLogo), R(-0.022f * w),
+                      R(0.22f * h), R(0.15f * w), R(0.56f * h), juce::RectanglePlacement::centred);
 }
 
 void VEXO_GUI_PRESET::paintOverChildren(juce::Graphics& g)

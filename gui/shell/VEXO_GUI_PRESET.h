@@ -6,12 +6,14 @@
 #include "gui/shell/VEXO_SETTINGS.h"
 #include "gui/shell/VEXO_SG_SELECTOR.h"
 #include "gui/shell/VEXO_VUMETER.h"
+#include "plugin/appdata/AppFolders.h"
 #include "plugin/commands/PostCommand.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // The strip across the top of the editor: the preset browser, the "+" button that saves a new
 // preset, the input and output meters, the help line, the settings page and the two toggles
@@ -63,6 +65,8 @@ public:
                                   int meter, int mode);
     // Rescans the preset folder and selects `selectName` when found (empty: keeps the selection).
     void reloadPresetList(const juce::String& selectName);
+    // A chosen preset pack's archive; it is not unpacked yet.
+    void importPresetPack(const juce::String&) {}
     void setViewMode(int mode);
     void setPresetModified(bool modified);
     // The modified mark; true when it was not set yet.
@@ -72,6 +76,9 @@ public:
 
     // The preset folder the list is scanned from (the processor's Presets folder).
     void setPresetsFolder(const juce::File& folder) { presetsFolder = folder; }
+    // The processor's folder tree: closing the help line deletes its "helpactive.txt" (a bar
+    // that was given none touches no file).
+    void setAppFolders(const AppFolders& folders) { appFolders = folders; }
     const juce::File& getPresetsFolder() const { return presetsFolder; }
     // The order of preset files: their names before ".txt", ignoring case, a name whose
     // trailing number is 0 compared with " 0" appended (numbers compare as text).
@@ -128,4 +135,5 @@ private:
 
     uint32_t lastTickMs;
     juce::File presetsFolder;
+    std::optional<AppFolders> appFolders;
 };

@@ -1,10 +1,12 @@
 #include "gui/shell/VEXO_SG_SELECTOR.h"
 
 #include "gui/shell/AsyncDialogs.h"
+#include "gui/shell/EmbeddedImages.h"
 #include "gui/shell/FontTable.h"
 #include "gui/shell/GuiCommandIds.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -499,7 +501,11 @@ juce::PopupMenu VEXO_SG_SELECTOR::buildPresetMenu()
         for (size_t l = 0; l < names.size(); ++l)
             items.addItem(view * viewStride + int(l) + 1, names[l], true,
                           view * viewStride + int(l) == browsePosition);
-        menu.addSubMenu(folderGroups[g]->folderName, items, true, nullptr, shownView == view);
+        // The folder icon is decoded for each submenu.
+        auto icon = std::make_unique<juce::DrawableImage>();
+        icon->setImage(EmbeddedImages::image(EmbeddedImages::folderIcon));
+        menu.addSubMenu(folderGroups[g]->folderName, items, true, std::move(icon),
+                        shownView == view);
     }
 
     menu.addSeparator();

@@ -27,7 +27,10 @@
 // same order, runs EngineWork::completed, which passes results on (to the host, to the editor),
 // and deletes them, which frees what apply left behind in them (a replaced tree, for instance).
 // So the tree never runs while another thread changes it, and nothing is freed on the audio
-// thread.
+// thread. Work that the message thread prepares from the engine side as it stands (an editor's
+// library edit copies the library it edits) is prepared only once every work posted before it
+// has been applied, so that it never copies what an earlier work (a state load) is about to
+// replace, and its result lands after theirs.
 //
 // Ownership of a work: the message thread creates it and hands it to post(), which takes it;
 // from then on only the holder of the gate touches it (apply, once), until the message thread
@@ -108,6 +111,12 @@ public:
         T* item = slots[r & (Capacity - 1)];
         read.store(r + 1, std::memory_order_release);
         return item;
+    }
+
+    // Pending items; only grows while the producer runs, only shrinks while the consumer runs.
+    int64_t size() const noexcept
+    {
+        return write.load(std::memory_order_acquire) - read.load(std::memory_order_acquire);
     }
 
 private:

@@ -23,6 +23,8 @@ constexpr int blockEditPencilMode = 4;
 constexpr int minLockMode = -1;
 constexpr int maxLockMode = 3;
 constexpr size_t textBlockBytes = 512;
+// The id of the processor's own selection replay, outside the editor's command range.
+constexpr int32_t selectionReplayId = CommandId::last + 1000;
 
 GeneratorAddress addressOf(const ShapeGenerator& g)
 {
@@ -87,8 +89,13 @@ public:
     void apply() noexcept override
     {
         step();
-        handler.release();
+        if (releases)
+            handler.release();
     }
+
+    // False for every work of a parked run but its last: the commands behind the run go on
+    // only once all of it is in.
+    bool releases = true;
 
 protected:
     virtual void step() noexcept {}
@@ -198,6 +205,14 @@ const EditorCommands::Row* EditorCommands::rowOf(int32_t id)
     return row->id == id ? row : nullptr;
 }
 
+const EditorCommands::Row EditorCommands::selectionReplayRow = {
+    selectionReplayId, R::messageThread, &EditorCommands::onPrepareSelectionReplay};
+
+const EditorCommands::Row* EditorCommands::rowFor(int32_t id)
+{
+    return id == selectionReplayId ? &selectionReplayRow : rowOf(id);
+}
+
 EditorCommands::Road EditorCommands::roadOf(int32_t id)
 {
     const Row* row = rowOf(id);
@@ -216,7 +231,12 @@ EditorCommands::~EditorCommands()
 {
     for (size_t i = head; i < queue.size(); ++i)
         discardUnseenCommand(queue[i]);
-    discardUnseenCommand(parked.exchange(nullptr));
+    if (PostedCommand* c = parked.exchange(nullptr))
+    {
+        discardUnseenCommand(c);
+        for (int k = 0; k < parkedRunCount; ++k)
+            discardUnseenCommand(parkedRun[k]);
+    }
 }
 
 void EditorCommands::handle(CommandBatch& inbound) noexcept
@@ -230,18 +250,23 @@ void EditorCommands::handle(CommandBatch& inbound) noexcept
     {
         if (r == nullptr)
             continue;
-        if (queue.size() == queue.capacity() && head > 0)
-        {
-            queue.erase(queue.begin(), queue.begin() + std::ptrdiff_t(head)); // keeps capacity
-            head = 0;
-        }
-        if (queue.size() < queue.capacity())
-            queue.push_back(r);
-        else
-            discardUnseenCommand(r); // nothing waits beyond the room
+        enqueue(r);
         r = nullptr;
     }
     runQueue();
+}
+
+void EditorCommands::enqueue(PostedCommand* r) noexcept
+{
+    if (queue.size() == queue.capacity() && head > 0)
+    {
+        queue.erase(queue.begin(), queue.begin() + std::ptrdiff_t(head)); // keeps capacity
+        head = 0;
+    }
+    if (queue.size() < queue.capacity())
+        queue.push_back(r);
+    else
+        discardUnseenCommand(r); // nothing waits beyond the room
 }
 
 void EditorCommands::runQueue() noexcept
@@ -250,18 +275,42 @@ void EditorCommands::runQueue() noexcept
     {
         PostedCommand* c = queue[head];
         queue[head++] = nullptr;
-        const Row* row = c->live != 0 ? rowOf(c->id) : nullptr;
+        const Row* row = c->live != 0 ? rowFor(c->id) : nullptr;
         if (row == nullptr || processor.root == nullptr)
         {
+            discardUnseenCommand(c);
+            continue;
+        }
+        if (c->id == selectionReplayId && (!processor.selectionPending || selected() == nullptr))
+        {
+            // Nothing to show but the view settings.
+            processor.root->postViewSettings(true, false);
             discardUnseenCommand(c);
             continue;
         }
         c->live = 0; // consumed
         if (row->road == Road::messageThread)
         {
-            // Reselecting concerns the selected generator, whatever the record names.
-            parkedTarget = c->id == CommandId::reselect ? selected() : target(*c);
-            parkedAddress = c->id == CommandId::reselect && parkedTarget != nullptr
+            // The shape edits of the same generator right behind it go with it.
+            parkedRunCount = 0;
+            if (editsShapesOnly(c->id))
+                while (head < queue.size() && parkedRunCount < maxPreparedTogether - 1)
+                {
+                    PostedCommand* next = queue[head];
+                    const GeneratorAddress& x = next->address;
+                    const GeneratorAddress& y = c->address;
+                    if (next->live == 0 || !editsShapesOnly(next->id) || x.rk != y.rk ||
+                        x.lv != y.lv || x.fx != y.fx || x.sg != y.sg)
+                        break;
+                    next->live = 0;
+                    queue[head++] = nullptr;
+                    parkedRun[parkedRunCount++] = next;
+                }
+            // Reselecting and the replay concern the selected generator, whatever the record
+            // names.
+            const bool ofSelection = c->id == CommandId::reselect || c->id == selectionReplayId;
+            parkedTarget = ofSelection ? selected() : target(*c);
+            parkedAddress = ofSelection && parkedTarget != nullptr
                                 ? GeneratorAddress{processor.selection[0], processor.selection[1],
                                                    0, processor.selection[2]}
                                 : c->address;
@@ -296,11 +345,44 @@ int EditorCommands::serviceMessageThread()
     for (PostedCommand* c = parked.exchange(nullptr, std::memory_order_acquire); c != nullptr;
          c = parked.exchange(nullptr, std::memory_order_acquire))
     {
-        const Row* row = rowOf(c->id);
-        (this->*(row->run))(*c); // hands the record over with its engine part
-        ++n;
+        // A command is prepared against the engine as every work posted before it left it: a
+        // state load still on its way would otherwise swap libraries in while one is copied
+        // here, and the edit made from the old one would undo it. It waits for the next turn.
+        processor.serviceEngineWork();
+        if (processor.commandExchange().gate().mailbox().outstanding() > 0)
+        {
+            parked.store(c, std::memory_order_release);
+            break;
+        }
+        // Each of the run is prepared from the library the one before it prepared; then all
+        // are handed over, in order, and only the last lets the commands behind them go on.
+        preparedRun.clear();
+        lastPrepared = nullptr;
+        const int extra = parkedRunCount;
+        (this->*(rowFor(c->id)->run))(*c); // hands the record over with its engine part
+        for (int k = 0; k < extra; ++k)
+            (this->*(rowFor(parkedRun[k]->id)->run))(*parkedRun[k]);
+        for (size_t k = 0; k + 1 < preparedRun.size(); ++k)
+            static_cast<HandedCommand&>(*preparedRun[k]).releases = false;
+        lastPrepared = nullptr;
+        std::vector<std::unique_ptr<EngineWork>> works;
+        works.swap(preparedRun);
+        for (auto& w : works)
+            processor.handToEngine(std::move(w));
+        n += 1 + extra;
     }
     return n;
+}
+
+bool EditorCommands::editsShapesOnly(int32_t id)
+{
+    return id == CommandId::setShape || id == CommandId::setEditedShape ||
+           id == CommandId::setShapeResampled || id == CommandId::setShapeSp;
+}
+
+const ShapeGenerator& EditorCommands::libraryBase() const
+{
+    return lastPrepared != nullptr ? *lastPrepared : *parkedTarget;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -349,33 +431,29 @@ void EditorCommands::setChoiceIndex(ShapeGenerator& g, int index)
     }
 }
 
-void EditorCommands::postShapeGeneratorState(ShapeGenerator& g)
-{
-    EngineNode& root = *processor.root;
-    processor.post(0, ReplyId::generatorState, addressOf(g), root.screenDivisions[0],
-                   root.screenDivisions[1], 0.0f, 0, 0,
-                   payloadObject(new GeneratorPayload(std::make_unique<ShapeGenerator>(g))),
-                   nullptr);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Selection
 
-void EditorCommands::replaySelection()
+PostedCommand* EditorCommands::makeSelectionReplay()
 {
-    if (!processor.selectionPending || processor.root == nullptr)
+    auto* r = new PostedCommand();
+    r->kind = 1;
+    r->id = selectionReplayId;
+    r->live = 1;
+    return r;
+}
+
+void EditorCommands::replaySelection(PostedCommand* record) noexcept
+{
+    if (record == nullptr)
         return;
-    ShapeGenerator* g = selected();
-    if (g == nullptr)
-        return;
-    // Its morph tables are current: every change of its library rebuilds them.
-    postShapeGeneratorState(*g);
-    EngineNode& root = *processor.root;
-    root.markAllGeneratorsDirty();
-    root.postSelectedState(processor.selection);
-    setChoiceIndex(*g, currentIndex(*g));
-    if (g->data.SG_PENCIL_MODE == blockEditPencilMode)
-        processor.postId(ReplyId::blockEditMode);
+    if (head == queue.size())
+    {
+        queue.clear();
+        head = 0;
+    }
+    enqueue(record);
+    runQueue();
 }
 
 void EditorCommands::applyMorphMenus(ShapeGenerator& g)
@@ -547,13 +625,13 @@ void EditorCommands::onWritePreference(PostedCommand& c)
 {
     // The file here; the engine's part (the waveform flag, reply 548) follows in order.
     processor.writePreference(c.ints[0], c.ints[1] == 1, c.block);
-    processor.handToEngine(handedBack(*this, &c));
+    hand(handedBack(*this, &c));
 }
 
 void EditorCommands::onPushParametersToHost(PostedCommand& c)
 {
     processor.pushParametersToHost();
-    processor.handToEngine(handedBack(*this, &c));
+    hand(handedBack(*this, &c));
 }
 
 namespace
@@ -572,7 +650,7 @@ void EditorCommands::onLoadPreset(PostedCommand& c)
 {
     // The loader's own works carry its replies; this one follows them.
     processor.loadPresetFile(fileOf(c.block));
-    processor.handToEngine(handedBack(*this, &c));
+    hand(handedBack(*this, &c));
 }
 
 void EditorCommands::onSavePreset(PostedCommand& c)
@@ -584,7 +662,7 @@ void EditorCommands::onSavePreset(PostedCommand& c)
     if (written && file.getFileNameWithoutExtension().isNotEmpty())
         name.reset(makeTextBlock(file.getFileNameWithoutExtension().toRawUTF8(), textBlockBytes));
     VexoAudioProcessor& p = processor;
-    processor.handToEngine(handedStep(*this, &c,
+    hand(handedStep(*this, &c,
                                       [&p, name = std::move(name)]() mutable noexcept
                                       {
                                           if (name != nullptr)
@@ -600,7 +678,7 @@ void EditorCommands::onSetPresetName(PostedCommand& c)
         c.block != nullptr ? juce::String::fromUTF8(c.block, int(strnlen(c.block, textBlockBytes)))
                            : juce::String());
     VexoAudioProcessor& p = processor;
-    processor.handToEngine(
+    hand(
         handedStep(*this, &c, [&p, name]() noexcept { std::swap(p.root->presetName, *name); }));
 }
 
@@ -608,7 +686,7 @@ void EditorCommands::onSetControlGenerator(PostedCommand& c)
 {
     VexoAudioProcessor& p = processor;
     PostedCommand* record = &c;
-    processor.handToEngine(
+    hand(
         handedStep(*this, &c,
                    [&p, record]() noexcept
                    {
@@ -669,10 +747,11 @@ public:
             freePayload(o);
     }
 
-    // Message thread: the library as it stands, in `prepared`.
-    void copyLibrary()
+    // Message thread: the library as it stands (or as `from` holds it), in `prepared`.
+    void copyLibrary() { copyLibraryFrom(*generator); }
+    void copyLibraryFrom(const ShapeGenerator& from)
     {
-        for (const auto& s : generator->library)
+        for (const auto& s : from.library)
             prepared.library.push_back(copyOf(s));
     }
     // Message thread: a reply copy of a generator holding `shapes`; its settings are taken when
@@ -713,6 +792,9 @@ public:
     void finishPreparing() { prepared.rebuildMorphTables(); }
     // The generator's library is left as it is (the work only posts what it prepared).
     void keepLibrary() { swaps = false; }
+    // An opening editor's replay: the view settings follow what it posts, also when its
+    // generator is gone.
+    void endWithViewSettings() { endsWithViewSettings = true; }
 
     // Gate holder, for the finishing steps.
     void followReorder(ShapeGenerator& g) noexcept
@@ -777,17 +859,22 @@ private:
         const GeneratorAddress& a = address;
         ShapeGenerator* g =
             root != nullptr ? root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg) : nullptr;
-        if (g != generator)
-            return; // the tree was replaced meanwhile
-        const int before = g->getLibrarySize();
-        if (swaps)
-            g->takeLibraryFrom(prepared); // the old library stays in `prepared`, freed here
-        finish(*g, before);
+        if (g == generator)
+        {
+            const int before = g->getLibrarySize();
+            if (swaps)
+                g->takeLibraryFrom(prepared); // the old library stays in `prepared`, freed here
+            finish(*g, before);
+        }
+        // (Otherwise the tree was replaced meanwhile, and the work does nothing of its own.)
+        if (endsWithViewSettings && root != nullptr)
+            root->postViewSettings(true, false);
     }
 
     ShapeGenerator* generator;
     GeneratorAddress address;
     bool swaps = true;
+    bool endsWithViewSettings = false;
 
 public:
     ShapeGenerator prepared;
@@ -822,6 +909,13 @@ std::unique_ptr<LibraryStep<F>> libraryStep(EditorCommands& h, PostedCommand* r,
     return std::make_unique<LibraryStep<F>>(h, r, g, std::move(f));
 }
 } // namespace
+
+void EditorCommands::hand(std::unique_ptr<EngineWork> work)
+{
+    if (auto* library = dynamic_cast<LibraryWork*>(work.get()))
+        lastPrepared = &library->prepared;
+    preparedRun.push_back(std::move(work));
+}
 
 void EditorCommands::followReorder(ShapeGenerator& g, const int32_t* order, int count,
                                    void** copyObjects)
@@ -859,7 +953,7 @@ void EditorCommands::onPrepareInsert(PostedCommand& c)
     const int n = g != nullptr ? g->getLibrarySize() : 0;
     if (shape == nullptr || n < 1 || n >= maxLibraryShapes)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     auto w = libraryStep(*this, &c, *g,
@@ -871,7 +965,7 @@ void EditorCommands::onPrepareInsert(PostedCommand& c)
     w->orderCount = lastAfterOrder(w->order, n + 1, p);
     w->addReplayCopies();
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareReplace(PostedCommand& c)
@@ -881,13 +975,13 @@ void EditorCommands::onPrepareReplace(PostedCommand& c)
     std::unique_ptr<Shape> shape = takeShape(c);
     if (g == nullptr || shape == nullptr)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     auto w = libraryStep(*this, &c, *g, [](LibraryWork&, ShapeGenerator&, int) noexcept {});
     w->prepared.library.push_back(std::move(shape));
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareDuplicate(PostedCommand& c)
@@ -896,7 +990,7 @@ void EditorCommands::onPrepareDuplicate(PostedCommand& c)
     const int n = g != nullptr ? g->getLibrarySize() : 0;
     if (n < 1 || n >= maxLibraryShapes)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     const int p = std::max(0, std::min(c.ints[0], n - 1));
@@ -918,7 +1012,7 @@ void EditorCommands::onPrepareDuplicate(PostedCommand& c)
                 w->prepared.library.end());
     w->addReplayCopies();
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareAppend(PostedCommand& c)
@@ -928,7 +1022,7 @@ void EditorCommands::onPrepareAppend(PostedCommand& c)
     const int n = g != nullptr ? g->getLibrarySize() : maxLibraryShapes;
     if (shape == nullptr || n >= maxLibraryShapes)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     auto w = libraryStep(*this, &c, *g,
@@ -942,7 +1036,7 @@ void EditorCommands::onPrepareAppend(PostedCommand& c)
     w->prepared.library.push_back(std::move(shape));
     w->addState(w->prepared.library);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareDelete(PostedCommand& c)
@@ -952,7 +1046,7 @@ void EditorCommands::onPrepareDelete(PostedCommand& c)
     const int index = c.ints[0];
     if (n <= 1 || index < 0 || index >= n)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     auto w = libraryStep(*this, &c, *g,
@@ -967,7 +1061,7 @@ void EditorCommands::onPrepareDelete(PostedCommand& c)
     w->prepared.library.erase(w->prepared.library.begin() + index);
     w->addState(w->prepared.library);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 namespace
@@ -1002,7 +1096,7 @@ void EditorCommands::prepareSelect(PostedCommand& c, int pencilMode, bool blockE
     VexoAudioProcessor& p = processor;
     if (g == nullptr)
     {
-        processor.handToEngine(handedStep(*this, &c,
+        hand(handedStep(*this, &c,
                                           [&p, blockEdit]() noexcept
                                           {
                                               p.selectionPending = true;
@@ -1031,7 +1125,7 @@ void EditorCommands::prepareSelect(PostedCommand& c, int pencilMode, bool blockE
     w->copyLibrary();
     w->addState(w->prepared.library);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareSelect(PostedCommand& c)
@@ -1050,7 +1144,7 @@ void EditorCommands::onPrepareReselect(PostedCommand& c)
     VexoAudioProcessor& p = processor;
     if (g == nullptr)
     {
-        processor.handToEngine(
+        hand(
             handedStep(*this, &c, [&p]() noexcept { p.selectionPending = true; }));
         return;
     }
@@ -1067,7 +1161,7 @@ void EditorCommands::onPrepareReselect(PostedCommand& c)
     w->copyLibrary();
     w->addState(w->prepared.library);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareCopy(PostedCommand& c)
@@ -1075,7 +1169,7 @@ void EditorCommands::onPrepareCopy(PostedCommand& c)
     ShapeGenerator* g = parkedTarget;
     if (g == nullptr)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     auto w = libraryStep(*this, &c, *g,
@@ -1084,7 +1178,7 @@ void EditorCommands::onPrepareCopy(PostedCommand& c)
     w->copyLibrary();
     w->addState(w->prepared.library);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareSetShape(PostedCommand& c)
@@ -1093,19 +1187,19 @@ void EditorCommands::onPrepareSetShape(PostedCommand& c)
     std::unique_ptr<Shape> shape = takeShape(c); // freed in every case
     if (g == nullptr)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     const int index = c.ints[0];
     auto w = libraryStep(*this, &c, *g,
                          [](LibraryWork& work, ShapeGenerator& gen, int) noexcept
                          { work.postShapeCopies(gen); });
-    w->copyLibrary();
+    w->copyLibraryFrom(libraryBase());
     if (shape != nullptr && holdsShape(w->prepared, index))
         w->prepared.library[size_t(index)]->assign(*shape);
     w->addShapeCopies(index);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareSetShapeResampled(PostedCommand& c)
@@ -1113,9 +1207,9 @@ void EditorCommands::onPrepareSetShapeResampled(PostedCommand& c)
     ShapeGenerator* g = parkedTarget;
     std::unique_ptr<Shape> shape = takeShape(c);
     const int index = c.ints[0];
-    if (g == nullptr || shape == nullptr || !holdsShape(*g, index))
+    if (g == nullptr || shape == nullptr || !holdsShape(libraryBase(), index))
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     if (c.ints[1] > 0)
@@ -1128,11 +1222,11 @@ void EditorCommands::onPrepareSetShapeResampled(PostedCommand& c)
                              work.postState(gen, 0);
                              p.postId(ReplyId::libraryEdited);
                          });
-    w->copyLibrary();
+    w->copyLibraryFrom(libraryBase());
     w->prepared.library[size_t(index)]->assign(*shape);
     w->addState(w->prepared.library);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPreparePaste(PostedCommand& c)
@@ -1141,7 +1235,7 @@ void EditorCommands::onPreparePaste(PostedCommand& c)
     const ShapeGenerator* copy = carriedGenerator(c);
     if (g == nullptr || copy == nullptr || copy->library.empty())
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     VexoAudioProcessor& p = processor;
@@ -1158,7 +1252,7 @@ void EditorCommands::onPreparePaste(PostedCommand& c)
         w->prepared.library.push_back(copyOf(copy->library[i]));
     w->addState(w->prepared.library);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareReplay(PostedCommand& c)
@@ -1166,7 +1260,7 @@ void EditorCommands::onPrepareReplay(PostedCommand& c)
     ShapeGenerator* g = parkedTarget;
     if (g == nullptr)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     auto w = libraryStep(*this, &c, *g,
@@ -1175,7 +1269,7 @@ void EditorCommands::onPrepareReplay(PostedCommand& c)
     w->copyLibrary();
     w->addReplayCopies(true);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareKeep(PostedCommand& c)
@@ -1185,7 +1279,7 @@ void EditorCommands::onPrepareKeep(PostedCommand& c)
     const int n = g != nullptr ? g->getLibrarySize() : 0;
     if (edited == nullptr || n < 1 || n >= maxLibraryShapes)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     // The edited shape takes the current one's place, which moves to the end and then right
@@ -1212,7 +1306,7 @@ void EditorCommands::onPrepareKeep(PostedCommand& c)
     w->addReplayCopies();
     w->addState(shapes);
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareReorder(PostedCommand& c)
@@ -1223,7 +1317,7 @@ void EditorCommands::onPrepareReorder(PostedCommand& c)
     const int count = c.ints[0];
     if (g == nullptr || !isPermutation(order, count, g->getLibrarySize()))
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     auto w = libraryStep(*this, &c, *g,
@@ -1237,7 +1331,7 @@ void EditorCommands::onPrepareReorder(PostedCommand& c)
     w->orderCount = count;
     w->addReplayCopies();
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareSetMorphMode(PostedCommand& c)
@@ -1245,7 +1339,7 @@ void EditorCommands::onPrepareSetMorphMode(PostedCommand& c)
     ShapeGenerator* g = parkedTarget;
     if (g == nullptr)
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     const int32_t mode = c.ints[0];
@@ -1263,16 +1357,41 @@ void EditorCommands::onPrepareSetMorphMode(PostedCommand& c)
     }
     else
         w->keepLibrary();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
+}
+
+void EditorCommands::onPrepareSelectionReplay(PostedCommand& c)
+{
+    ShapeGenerator* g = parkedTarget; // the selected generator, found when it was parked
+    VexoAudioProcessor& p = processor;
+    auto w = libraryStep(*this, &c, *g,
+                         [&p](LibraryWork& work, ShapeGenerator& gen, int) noexcept
+                         {
+                             if (p.selectionPending)
+                             {
+                                 work.postState(gen, 0);
+                                 p.root->markAllGeneratorsDirty();
+                                 p.root->postSelectedState(p.selection);
+                                 work.setChoiceIndex(gen, work.commands().currentIndex(gen));
+                                 if (gen.data.SG_PENCIL_MODE == blockEditPencilMode)
+                                     p.postId(ReplyId::blockEditMode);
+                             }
+                         });
+    w->keepLibrary();
+    w->endWithViewSettings();
+    w->copyLibrary();
+    w->addState(w->prepared.library);
+    w->finishPreparing();
+    hand(std::move(w));
 }
 
 void EditorCommands::onPrepareSetShapeSp(PostedCommand& c)
 {
     ShapeGenerator* g = parkedTarget;
     const int index = c.ints[0];
-    if (g == nullptr || !holdsShape(*g, index))
+    if (g == nullptr || !holdsShape(libraryBase(), index))
     {
-        processor.handToEngine(handedBack(*this, &c));
+        hand(handedBack(*this, &c));
         return;
     }
     const float sp = c.values[0];
@@ -1283,8 +1402,8 @@ void EditorCommands::onPrepareSetShapeSp(PostedCommand& c)
                              p.root->shapeRefresh = 1;
                              p.postFloatInt(0, ReplyId::shapeSpSet, addressOf(gen), sp, index);
                          });
-    w->copyLibrary();
+    w->copyLibraryFrom(libraryBase());
     w->prepared.library[size_t(index)]->SP = sp;
     w->finishPreparing();
-    processor.handToEngine(std::move(w));
+    hand(std::move(w));
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "plugin/commands/CommandIds.h"
+#include "plugin/commands/ExchangeGate.h"
 #include "plugin/commands/PostedCommand.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class EngineNode;
 class ShapeGenerator;
@@ -39,6 +42,9 @@ public:
     static constexpr int maxLibraryShapes = 10;
     // Segments a resampled shape may ask for.
     static constexpr int maxResampleSegments = 1024;
+    // Shape edits of one generator that follow each other (a drag sends one per mouse step) are
+    // parked and prepared together, up to this many, and taken in at the same block's start.
+    static constexpr int maxPreparedTogether = 32;
 
     explicit EditorCommands(VexoAudioProcessor& processor);
     ~EditorCommands(); // frees what still waits
@@ -51,7 +57,9 @@ public:
 
     // Message thread: carries out the handed-off command, if one is parked, and hands its
     // engine part over; repeats while the hand-over completes at once (no audio running).
-    // Returns the number carried out.
+    // While works posted before it (a state load) are not applied yet, the command stays
+    // parked for a later call, so that it is made against the engine they leave. Returns the
+    // number carried out.
     int serviceMessageThread();
 
     // Gate holder: records waiting behind a handed-off command, and whether one is out.
@@ -67,14 +75,18 @@ public:
     };
     static Road roadOf(int32_t id);
 
-    // Gate holder, as an editor opens: with a selection open, the selected generator's state,
-    // the selection snapshot, its shape index and, in block-edit mode, reply 539, so that the new
-    // editor shows the selection as it was.
-    void replaySelection();
+    // Message thread, as an editor opens: the record that replays the selection to it.
+    static PostedCommand* makeSelectionReplay();
+    // Gate holder, as an editor opens: takes the record made above. With a selection open, the
+    // selected generator's state, the selection snapshot, its shape index and, in block-edit
+    // mode, reply 539 follow, so that the new editor shows the selection as it was, and then the
+    // view settings (root's postViewSettings); with none, the view settings at once. The copy
+    // of the generator is made on the message thread, as for a library edit, and the commands
+    // the editor sends meanwhile wait behind it. Allocates nothing but reply records.
+    void replaySelection(PostedCommand* record) noexcept;
 
     // The library operations the commands share (gate holder).
     void setChoiceIndex(ShapeGenerator& g, int index);
-    void postShapeGeneratorState(ShapeGenerator& g);
 
 private:
     using Handler = void (EditorCommands::*)(PostedCommand&);
@@ -86,9 +98,23 @@ private:
     };
     static const Row rows[];
     static const Row* rowOf(int32_t id);
+    // The rows of the table and the processor's own selection replay, which is no command of
+    // the editor's.
+    static const Row* rowFor(int32_t id);
+    static const Row selectionReplayRow;
 
+    // Behind what waits, within the room (beyond it the record is freed unhandled).
+    void enqueue(PostedCommand* r) noexcept;
     // Runs the queue from its head until it ends or a command is handed off.
     void runQueue() noexcept;
+    // Whether a command's preparation reads nothing but the library it edits, so that it can be
+    // prepared from the library the edit before it prepared.
+    static bool editsShapesOnly(int32_t id);
+    // Message thread: keeps a prepared work until the whole parked run is prepared.
+    void hand(std::unique_ptr<EngineWork> work);
+    // Message thread: the library a library edit is prepared from (the parked generator's, or
+    // the one the edit before it in the run prepared).
+    const ShapeGenerator& libraryBase() const;
     void release(); // gate holder: a handed-off command came back
     friend class HandedCommand;
 
@@ -143,6 +169,7 @@ private:
     void onPrepareReorder(PostedCommand& c);
     void onPrepareSetMorphMode(PostedCommand& c);
     void onPrepareSetShapeSp(PostedCommand& c);
+    void onPrepareSelectionReplay(PostedCommand& c);
     friend class LibraryWork;
     // Gate holder, once a new library is in: the current shape followed through `order` (new
     // position i holds old shape order[i]) and, while a selection is open, the library replayed
@@ -157,8 +184,15 @@ private:
     CommandBatch queue;
     size_t head = 0;
     bool waiting = false;
-    // The handed-off command on its way to the message thread (at most one is out).
+    // The handed-off command on its way to the message thread (at most one is out), and the
+    // shape edits of the same generator parked behind it, prepared with it.
     std::atomic<PostedCommand*> parked{nullptr};
+    PostedCommand* parkedRun[maxPreparedTogether - 1] = {};
+    int parkedRunCount = 0;
+    // Message thread, while a parked run is prepared: its works, and the library that the last
+    // library edit among them prepared.
+    std::vector<std::unique_ptr<EngineWork>> preparedRun;
+    const ShapeGenerator* lastPrepared = nullptr;
     // With it, for a library edit: its generator and current shape as they were when it was
     // parked (the library does not change while a command is out).
     ShapeGenerator* parkedTarget = nullptr;

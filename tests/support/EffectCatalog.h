@@ -19,6 +19,7 @@
 #include "dsp/modulation/trem1/Tremolo.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
 #include "dsp/modulation/verb2/Platitude.h"
+#include "dsp/shaping/colorme/ColorMe.h"
 #include "dsp/shaping/cpx/Compex.h"
 #include "dsp/shaping/dclip/DiodeClipper.h"
 #include "dsp/shaping/dist1/DistoSimple.h"
@@ -33,6 +34,9 @@
 #include "dsp/shaping/moog1/MoogLpf.h"
 #include "dsp/shaping/nzbl/NoiseBleach.h"
 #include "dsp/shaping/nzcl/NoiseChlorine.h"
+#include "dsp/shaping/spkem/SpeakerEmu.h"
+#include "dsp/shaping/wah1/Wah.h"
+#include "dsp/shaping/wah2/Wah2.h"
 
 #include <cstddef>
 #include <memory>
@@ -252,6 +256,22 @@ inline const std::vector<EffectRow>& effectCatalog()
                                        {{mp::lpfs::Squeezer::paramFold, 0.5f},
                                         {mp::lpfs::Squeezer::paramReso, 1.0f},
                                         {mp::lpfs::Squeezer::paramDrive, 1.0f}}),
+        // The highest, narrowest peak rings the longest.
+        catalogRow<mp::wah1::Wah>("Wah", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+                                  {{mp::wah1::Wah::paramFreq, 1.0f},
+                                   {mp::wah1::Wah::paramSelectivity, 1.0f}}),
+        // The narrowest tank.
+        catalogRow<mp::wah2::Wah2>("Wah2", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+                                   {{mp::wah2::Wah2::paramType, 1.0f}}),
+        // Type "1A", sixteen sections.
+        catalogRow<mp::spkem::SpeakerEmu>("SpeakerEmu", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+                                          {{mp::spkem::SpeakerEmu::paramType, 0.5f}}),
+        // The most resonant, narrowest peaks, gliding between four vowels.
+        catalogRow<mp::colorme::ColorMe>("ColorMe", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+                                         {{mp::colorme::ColorMe::paramMorph, 0.5f},
+                                          {mp::colorme::ColorMe::paramReso, 1.0f},
+                                          {mp::colorme::ColorMe::paramQ, 1.0f},
+                                          {mp::colorme::ColorMe::paramNbrVowels, 1.0f}}),
         // Gains up to 2^16 (48 dB of boost and 48 dB of makeup). The heaviest: a knee, with
         // both slopes away from 1, so that every level takes the curve.
         withOutputBound(catalogRow<mp::cpx::Compex>("Compex", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},

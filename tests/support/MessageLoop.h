@@ -23,4 +23,20 @@ inline void runMessageLoopFor(int milliseconds)
         if (!juce::dispatchNextMessageOnSystemQueue(true))
             std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
+
+// Dispatches until done() holds or the bound passes (generous: a sanitizer build on a loaded
+// machine is slow); whether done() held.
+template <typename F> bool runMessageLoopUntil(F&& done, int boundMilliseconds = 10000)
+{
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMilliseconds);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
 } // namespace testsupport

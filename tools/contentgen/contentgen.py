@@ -14,12 +14,14 @@ from a base definition, converted as if it were the base with the operations app
       <replace path="ALL_FX/SGC/SGCHAIN/Structure/SG0"><SG0 .../></replace>
       <set path="ALL_FX/PGUI" WH_N1="VELVET FREEZE"/>
       <remove path="ALL_FX/SGC/SGCHAIN/Structure/SG28"/>
+      <append path="ALL_FX/SGC/SGCHAIN/Structure"><SG175 .../></append>
     </XKZ-overlay>
 
 base is relative to the overlay's own folder and may itself be an overlay. path is the slash
 path of tags below the root XKZ (sibling tags are unique in a definition). replace puts its one
 child element in place of the addressed one, set merges its attributes into it (a changed key
-keeps its place, a new one goes last) and remove deletes it. A path that matches nothing is an
+keeps its place, a new one goes last), remove deletes it and append puts its child elements
+after the addressed one's last child (a tag already there is refused: sibling tags stay unique). A path that matches nothing is an
 error, so that an overlay left behind by a change to its base fails instead of giving the base.
 """
 
@@ -192,13 +194,22 @@ def apply_overlay(base, overlay):
         path = op.attrib.get("path")
         if not path:
             raise ContentError(where + " has no path")
-        if op.tag not in ("replace", "set", "remove"):
-            raise ContentError(where + ": unknown operation (replace, set or remove)")
+        if op.tag not in ("replace", "set", "remove", "append"):
+            raise ContentError(where + ": unknown operation (replace, set, remove or append)")
         parent, element = find(base, path, where)
         if op.tag == "replace":
             if len(op) != 1:
                 raise ContentError(where + " must hold exactly one element")
             parent[list(parent).index(element)] = op[0]
+        elif op.tag == "append":
+            if len(op) == 0:
+                raise ContentError(where + " holds no element")
+            present = {child.tag for child in element}
+            for child in op:
+                if child.tag in present:
+                    raise ContentError(where + ": " + path + " already holds " + child.tag)
+                present.add(child.tag)
+                element.append(child)
         elif op.tag == "set":
             if len(op) != 0:
                 raise ContentError(where + " holds elements")

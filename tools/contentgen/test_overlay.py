@@ -30,13 +30,14 @@ OVERLAY = """<XKZ-overlay base="../base.xml">
     <SG1 ID_SG="1" SG_NAME="LFO" SG_MODE="1"/>
   </replace>
   <remove path="ALL_FX/SGC/SGCHAIN/Structure/SG2"/>
-  <set path="ALL_FX/SGC/SGCHAIN/Structure" structure_size="2"/>
+  <append path="ALL_FX/SGC/SGCHAIN/Structure"><SG3 ID_SG="2" SG_NAME="D"/></append>
+  <set path="ALL_FX/SGC/SGCHAIN/Structure" structure_size="3"/>
 </XKZ-overlay>"""
 
 # A changed key keeps its place, a new one goes last; the replaced element keeps its position.
 EXPECTED = ('<XKZ><ALL_FX><PGUI B="0" EN0="MAIN" EN1="VELVET" A="650000" SHO="1"/>'
-            '<SGC><SGCHAIN><Structure As="2"><SG0 D="0" E="A"/><SG1 D="1" E="LFO" O="1"/>'
-            '</Structure></SGCHAIN></SGC><SG_BACK D="0"/></ALL_FX></XKZ>')
+            '<SGC><SGCHAIN><Structure As="3"><SG0 D="0" E="A"/><SG1 D="1" E="LFO" O="1"/>'
+            '<SG3 D="2" E="D"/></Structure></SGCHAIN></SGC><SG_BACK D="0"/></ALL_FX></XKZ>')
 
 
 class OverlayTest(unittest.TestCase):
@@ -91,6 +92,16 @@ class OverlayTest(unittest.TestCase):
                 self.assertEqual(code, 1)
                 self.assertIn("path %s matches nothing" % path, err)
                 self.assertFalse(os.path.exists(out))
+
+    def test_an_append_that_would_repeat_a_tag_fails(self):
+        overlay = self.write("sub/twice.xml", '<XKZ-overlay base="../base.xml"><append '
+                             'path="ALL_FX/SGC/SGCHAIN/Structure"><SG1 ID_SG="5"/></append>'
+                             '</XKZ-overlay>')
+        out = os.path.join(self.tmp.name, "twice.txt")
+        code, err = self.run_main("--update", overlay, out)
+        self.assertEqual(code, 1)
+        self.assertIn("already holds SG1", err)
+        self.assertFalse(os.path.exists(out))
 
     def test_the_repository_overlays_still_fit_their_base(self):
         # A stale overlay otherwise shows only when the demo is rendered.

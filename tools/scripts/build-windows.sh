@@ -16,13 +16,15 @@ if [ "${CORVANE_SKIP_INSTALL:-0}" != 1 ]; then
 fi
 build=${CORVANE_WINDOWS_BUILD:-build-win}
 
-# The factory presets are generated on the build machine, by the generator of its own build.
+# The factory presets and the editor's pictures are generated on the build machine, by the
+# generators of its own build.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target corvane_presetgen ${CORVANE_BUILD_JOBS:+-j "$CORVANE_BUILD_JOBS"} >/dev/null
+cmake --build build --target corvane_presetgen corvane_imagegen ${CORVANE_BUILD_JOBS:+-j "$CORVANE_BUILD_JOBS"} >/dev/null
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake" \
-      -DCORVANE_HOST_PRESETGEN="$PWD/build/tools/corvane_presetgen"
+      -DCORVANE_HOST_PRESETGEN="$PWD/build/tools/corvane_presetgen" \
+      -DCORVANE_HOST_IMAGEGEN="$PWD/build/tools/corvane_imagegen"
 cmake --build "$build" --target Corvane_VST3 Corvane_VST corvane_render ${CORVANE_BUILD_JOBS:+-j "$CORVANE_BUILD_JOBS"}
 
 artefacts="$build/plugin/Corvane_artefacts/Release"

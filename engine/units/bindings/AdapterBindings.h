@@ -16,6 +16,7 @@
 #include "dsp/modulation/trem1/Tremolo.h"
 #include "dsp/modulation/tremh/HarmTrem.h"
 #include "dsp/modulation/verb2/Platitude.h"
+#include "dsp/shaping/colorme/ColorMe.h"
 #include "dsp/shaping/cpx/Compex.h"
 #include "dsp/shaping/dclip/DiodeClipper.h"
 #include "dsp/shaping/dist1/DistoSimple.h"
@@ -30,6 +31,9 @@
 #include "dsp/shaping/moog1/MoogLpf.h"
 #include "dsp/shaping/nzbl/NoiseBleach.h"
 #include "dsp/shaping/nzcl/NoiseChlorine.h"
+#include "dsp/shaping/spkem/SpeakerEmu.h"
+#include "dsp/shaping/wah1/Wah.h"
+#include "dsp/shaping/wah2/Wah2.h"
 
 #include <memory>
 

@@ -46,6 +46,10 @@ inline bool adapterHasEffect(int type)
     case woxPlatitude:
     case woxSpectralFreeze:
     case woxVelvetFreeze:
+    case woxWah:
+    case woxWah2:
+    case woxSpeakerEmulator:
+    case woxColorMe:
         return true;
     default:
         return false;

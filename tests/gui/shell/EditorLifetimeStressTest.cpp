@@ -33,9 +33,15 @@ TEST(EditorLifetime, OpenAndCloseTwentyTimesWhileAudioRuns)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
         ASSERT_NE(editor, nullptr);
-        testsupport::runMessageLoopFor(40);
         auto& ours = dynamic_cast<VexoAudioProcessorEditor&>(*editor);
-        sawElements += ours.mainGui().mainView()->getNumElements() > 0 ? 1 : 0;
+        auto* view = ours.mainGui().mainView();
+        // The snapshots come through the hand-over and the editor's tick: waited for, not timed.
+        // Without a display no render thread installs the list: it waits in the queue.
+        sawElements += testsupport::runMessageLoopUntil([&] {
+                           return view->getNumElements() > 0 || view->renderQueue().size() > 0;
+                       })
+                           ? 1
+                           : 0;
         // Replies keep coming up to the moment it goes.
         processor.editorBeingDeleted(editor.get());
         editor.reset();

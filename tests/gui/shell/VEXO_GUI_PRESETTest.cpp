@@ -162,6 +162,19 @@ TEST_F(PresetBarTest, TogglesMetersAndPadlockQueueWhatTheProcessorKeeps)
     EXPECT_TRUE(b.helpShown);
     EXPECT_EQ(queued(), (P{{help, 1}, {page, 0}}));
 
+    // Closing the help line deletes the processor's "helpactive.txt"; opening it keeps it.
+    const juce::File helpFile =
+        processor.appFolders().preferencesFolder().getChildFile(AppFolders::helpActiveFileName);
+    ASSERT_TRUE(helpFile.create());
+    click(b.helpToggle); // help off
+    EXPECT_FALSE(b.helpShown);
+    EXPECT_FALSE(helpFile.exists());
+    EXPECT_EQ(queued(), (P{{help, 0}}));
+    ASSERT_TRUE(helpFile.create());
+    click(b.helpToggle); // help on
+    EXPECT_TRUE(helpFile.exists());
+    EXPECT_EQ(queued(), (P{{help, 1}, {page, 0}}));
+
     click(b.inputMeter);
     EXPECT_EQ(b.meterMode, 1);
     EXPECT_TRUE(b.inputMeter.isSelected);
@@ -227,4 +240,32 @@ TEST_F(PresetBarTest, SmallRules)
     b.setSize(0, 50);
     EXPECT_EQ(b.presetSelector->getBounds(), before);
     EXPECT_EQ(testsupport::argbAt(testsupport::render(b), 0, 0), 0xffff00ffu);
+}
+
+TEST_F(PresetBarTest, DrawsTheLogoBrighterWhileHovered)
+{
+    auto& b = bar();
+    b.setBounds(0, 0, 1000, 60);
+    b.setFade(0.0f);
+    // The summed brightness left of the category caption, where only the logo is drawn.
+    const auto logoLight = [&b]
+    {
+        const juce::Image img = testsupport::render(b);
+        int64_t sum = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 100; ++x)
+                sum += img.getPixelAt(x, y).getBrightness() * 255.0f;
+        return sum;
+    };
+    const juce::Image back = testsupport::render(b);
+    EXPECT_EQ(back.getPixelAt(5, 2).getARGB(), VEXO_GUI_PRESET::backColour);
+    const int64_t resting = logoLight();
+    b.mouseMove(testsupport::mouseAt(b, {50.0f, 30.0f}));
+    ASSERT_TRUE(b.logoHovered);
+    const int64_t hovered = logoLight();
+    // The logo's strokes add well above what the background alone sums to.
+    const auto ground =
+        int64_t(100 * 60 * juce::Colour(VEXO_GUI_PRESET::backColour).getBrightness() * 255.0f);
+    EXPECT_GT(resting - ground, 50000);
+    EXPECT_GT(hovered, resting * 3 / 2);
 }

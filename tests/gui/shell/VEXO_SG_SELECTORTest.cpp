@@ -231,6 +231,19 @@ TEST_F(SelectorTest, PresetMenuOpensRightOfTheDiceAndAppliesAPick)
     // A folder pick selects the entry of that name; the link items go to the grandparent.
     s.addItem("Live/Take(A10)");
     s.addToFolderGroup("Live", "/p/Live/", "Take");
+    {
+        // Only the folder submenus carry the folder icon.
+        const auto withFolder = s.buildPresetMenu();
+        juce::PopupMenu::MenuItemIterator items(withFolder);
+        int icons = 0;
+        while (items.next())
+            if (items.getItem().image != nullptr)
+            {
+                ++icons;
+                EXPECT_EQ(items.getItem().text, "Live");
+            }
+        EXPECT_EQ(icons, 1);
+    }
     s.applyPresetMenuResult(10 * 1000 + 1);
     EXPECT_EQ(s.selectedIndex, 10);
     EXPECT_EQ(s.getCategoryCaption(), "Live");

@@ -6,6 +6,7 @@
 #include "plugin/appdata/Preferences.h"
 #include "plugin/engine/ControlGenerators.h"
 #include "plugin/engine/EngineNode.h"
+#include "plugin/state/EngineState.h"
 #include "tests/support/AllocCounter.h"
 
 #include <atomic>
@@ -431,4 +432,154 @@ TEST_F(Handed, CommandsSentWhileAudioRuns)
     EXPECT_EQ(o->data.SG_GRID_SNAP, 5);
     EXPECT_EQ(o->data.SG_PENCIL_MODE, 5);
     EXPECT_EQ(o->data.SGC_P[SGC_RATE], -1); // the last round detached it
+}
+
+// A state load posted while a library edit is parked lands first: the edit is made from the
+// library it loaded, never from the one it replaced (which would undo the load).
+TEST_F(Handed, ALibraryEditWaitsForAStateLoadPostedBeforeIt)
+{
+    processor.prepareToPlay(44100.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi); // audio runs: works wait for a block
+
+    int which = -1;
+    const auto& list = *processor.root->structureGenerators;
+    for (size_t i = 0; i < list.size() && which < 0; ++i)
+        if (list[i]->data.SG_IS_CONNECTED_TO_MASTER && list[i]->data.SG_VPG[VEXO_VPG_PRESET] >= 0)
+            which = int(i);
+    ASSERT_GE(which, 0);
+
+    // The state to load holds the library 5, 6.
+    ShapeGenerator& g = generatorWithLibrary(2, which);
+    g.data.SG_GUI_SHOWS_AS = 5; // a curve of its own, not a follower's straight line
+    g.library[0] = marked(5);
+    g.library[1] = marked(6);
+    juce::XmlElement state("PRESET");
+    processor.root->writeStateXml(state, 0, false);
+    generatorWithLibrary(3, which); // 0, 1, 2 now
+
+    send(CommandId::setShape, addressOf(g), 1, 0, 0.0f, shapePayload(marked(9)));
+    exchangeOnly();
+    ASSERT_TRUE(processor.editorCommandHandler().isWaiting());
+    const bool locks[numUserLockFlags] = {};
+    processor.handToEngine(std::make_unique<StateLoad>(
+        *processor.root, StagedState::stage(state.getFirstChildElement()), false, locks));
+
+    EXPECT_EQ(processor.serviceEditorCommands(), 0) << "waits for the load";
+    EXPECT_EQ(marks(g), (std::vector<int>{0, 1, 2}));
+    {
+        MessageScope scope(processor.commandExchange().gate());
+        EXPECT_EQ(processor.commandExchange().gate().applyPostedWork(), 1);
+    }
+    EXPECT_EQ(marks(g), (std::vector<int>{5, 6}));
+    EXPECT_EQ(processor.serviceEditorCommands(), 1);
+    {
+        MessageScope scope(processor.commandExchange().gate());
+        EXPECT_EQ(processor.commandExchange().gate().applyPostedWork(), 1);
+    }
+    EXPECT_EQ(marks(g), (std::vector<int>{5, 9}));
+    EXPECT_FALSE(processor.editorCommandHandler().isWaiting());
+    processor.finishEngineWork();
+    drain();
+    processor.releaseResources();
+}
+
+// A drag sends a shape edit per mouse step. Consecutive edits of one generator are prepared
+// together, each from the library the one before it made, and come in at the same block's
+// start: a burst of 100 is in within a few blocks, every edit kept, every reply in order, and
+// what the editor sends behind it follows it.
+TEST_F(Handed, ABurstOfShapeEditsIsTakenInWithinAFewBlocks)
+{
+    processor.prepareToPlay(44100.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi);
+
+    ShapeGenerator& g = generatorWithLibrary(3);
+    const GeneratorAddress a = addressOf(g);
+    constexpr int burst = 100;
+    // Step k puts mark k % 16 at shape k % 3, as setShape and the shape editor's setEditedShape.
+    for (int k = 0; k < burst; ++k)
+        send(k % 2 == 0 ? CommandId::setShape : CommandId::setEditedShape, a, k % 3, 0, 0.0f,
+             shapePayload(marked(k % 16)));
+    send(CommandId::setGridSnap, a, 3);
+
+    int blocks = 0;
+    auto& handler = processor.editorCommandHandler();
+    std::vector<int> shown; // marks of the 504 replies, in order
+    while ((handler.isWaiting() || handler.waitingCount() > 0 || blocks == 0) && blocks < 1000)
+    {
+        buffer.clear();
+        processor.processBlock(buffer, midi);
+        ++blocks;
+        processor.serviceEditorCommands();
+        for (const Reply& r : drain())
+            if (r.id == ReplyId::libraryShape)
+                shown.push_back(r.mark);
+    }
+    processor.finishEngineWork();
+    EXPECT_LE(blocks, 8);
+    EXPECT_EQ(g.data.SG_GRID_SNAP, 3);
+    // The last step at each shape: 99 (mark 3) at 0, 97 (mark 1) at 1, 98 (mark 2) at 2.
+    EXPECT_EQ(marks(g), (std::vector<int>{99 % 16, 97 % 16, 98 % 16}));
+    processor.processBlock(buffer, midi);
+    for (const Reply& r : drain())
+        if (r.id == ReplyId::libraryShape)
+            shown.push_back(r.mark);
+    ASSERT_EQ(shown.size(), size_t(burst));
+    for (int k = 0; k < burst; ++k)
+        EXPECT_EQ(shown[size_t(k)], k % 16) << k;
+    processor.releaseResources();
+}
+
+// An editor that opens on an open selection is sent a copy of the selected generator: made on
+// the message thread too. The opening's part at a block's start only parks the replay; the
+// replay's part allocates no more than the view settings that an opening with no selection
+// posts and the few reply records of the selection.
+TEST_F(Handed, AnOpeningEditorsSelectionCopyIsMadeOffTheGateHolder)
+{
+    processor.prepareToPlay(44100.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    auto atABlocksStart = [&]
+    {
+        MessageScope scope(processor.commandExchange().gate());
+        testsupport::AllocCounter counter;
+        EXPECT_EQ(processor.commandExchange().gate().applyPostedWork(), 1);
+        processor.commandExchange().exchangeCommands(false);
+        return counter.count();
+    };
+
+    processor.processBlock(buffer, midi);
+    drain();
+    processor.announceEditor(); // audio runs: waits for a block
+    const size_t unselected = atABlocksStart();
+    const size_t unselectedReplies = drain().size();
+    processor.finishEngineWork();
+
+    ShapeGenerator& g = generatorWithLibrary(3);
+    send(CommandId::selectForBlockEdit, addressOf(g));
+    exchange();
+    ASSERT_TRUE(processor.selectionPending);
+    processor.processBlock(buffer, midi);
+    drain();
+
+    processor.announceEditor();
+    EXPECT_EQ(atABlocksStart(), 0u);
+    for (const Reply& r : drain())
+        EXPECT_NE(r.id, ReplyId::generatorState);
+    EXPECT_EQ(processor.serviceEditorCommands(), 1);
+    const size_t replaying = atABlocksStart();
+    const auto replies = drain();
+    const Ids ids = idsOf(replies);
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.front(), ReplyId::generatorState);
+    EXPECT_EQ(replies.front().shapes, 3);
+    for (int32_t id : {ReplyId::blockEditMode, ReplyId::viewSettings})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+    ASSERT_GE(replies.size(), unselectedReplies);
+    EXPECT_LE(replaying, unselected + 2 * (replies.size() - unselectedReplies));
+    processor.finishEngineWork();
+    processor.releaseResources();
 }

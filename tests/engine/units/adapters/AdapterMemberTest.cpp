@@ -70,6 +70,10 @@ const std::vector<Member>& members()
         {woxSqueezer, 5, true, &typeid(mfx::pi::lpfs::Squeezer), 4},
         {woxTremolo, 5, true, &typeid(mfx::pi::trem1::Tremolo), 0},
         {woxPlatitude, 20, true, &typeid(mfx::pi::verb2::Platitude), 0},
+        {woxWah, 2, true, &typeid(mfx::pi::wah1::Wah), 0},
+        {woxWah2, 2, true, &typeid(mfx::pi::wah2::Wah2), 0},
+        {woxSpeakerEmulator, 7, true, &typeid(mfx::pi::spkem::SpeakerEmu), 0},
+        {woxColorMe, 14, true, &typeid(mfx::pi::colorme::ColorMe), 0},
     };
     return m;
 }
