@@ -32,6 +32,8 @@ public:
     static constexpr float fadePerSecond = 4.9f;
     static constexpr float blinkCountdownPerSecond = 0.35f;
     static constexpr int userLock = 4;
+    static constexpr size_t nameBlockBytes = 512;
+    static constexpr const char* initialPresetName = "INIT";
     static constexpr juce::uint32 backColour = 0xff0a0c0e;
     static constexpr juce::uint32 darkGrey = 0xff555555;
     static constexpr juce::uint32 grey = 0xff808080;
@@ -87,6 +89,11 @@ public:
     static juce::String codeTagOf(const juce::String& text);
     // Whether the construction time gives the logo blink: (seconds + minutes) % 7 == 1.
     static bool blinksAt(const juce::Time& localTime);
+    // Rewrites a preset file with its favourite mark changed (oldEntry replaced by newEntry,
+    // ignoring case, each taken after its last "/"). False, with the file as it was, when it is
+    // read-only, unreadable or could not be written.
+    static bool rewriteFavouriteMark(const juce::File& file, const juce::String& oldEntry,
+                                     const juce::String& newEntry);
 
     bool lockButtonHovered = false;
     float lockButtonHoverFade = 0.0f;
@@ -132,6 +139,14 @@ private:
     void queue(int32_t id, int32_t value);
     void helpAndSettings(int id);
     void meterClicked(int id);
+    void queueText(int32_t id, const juce::String& text, int32_t value = 0);
+    juce::File presetFile(const juce::String& name) const;
+    void loadChosenPreset();
+    void saveUnderNewName();
+    void deleteChosenPreset();
+    void resetToFactoryPresets();
+    void toggleFavourite();
+    void lockClicked(const juce::MouseEvent& e);
 
     uint32_t lastTickMs;
     juce::File presetsFolder;
