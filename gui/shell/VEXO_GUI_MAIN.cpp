@@ -93,17 +93,16 @@ juce::String VEXO_GUI_MAIN::importPresetPackFile(const juce::File& file)
 
 void VEXO_GUI_MAIN::chooseAndImportPresetPacks()
 {
-    AsyncDialogs::chooseFiles(
-        this, "Load Packs", juce::File::getSpecialLocation(juce::File::userDesktopDirectory),
-        "*.zip",
-        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
-            juce::FileBrowserComponent::canSelectMultipleItems,
-        [this](const juce::Array<juce::File>& chosen)
-        {
-            for (const auto& f : chosen)
-                if (importPresetPackFile(f).length() >= minPackNameLength)
-                    importPresetPack(f.getFullPathName());
-        });
+    AsyncDialogs::chooseFiles(this, "Load Packs", bar->getDesktopFolder(), "*.zip",
+                              juce::FileBrowserComponent::openMode |
+                                  juce::FileBrowserComponent::canSelectFiles |
+                                  juce::FileBrowserComponent::canSelectMultipleItems,
+                              [this](const juce::Array<juce::File>& chosen)
+                              {
+                                  for (const auto& f : chosen)
+                                      if (importPresetPackFile(f).length() >= minPackNameLength)
+                                          importPresetPack(f.getFullPathName());
+                              });
 }
 
 void VEXO_GUI_MAIN::importPresetPack(const juce::String& path)

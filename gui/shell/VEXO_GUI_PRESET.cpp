@@ -10,6 +10,7 @@
 #include "gui/shell/Utf8Cut.h"
 #include "plugin/appdata/AppFolders.h"
 #include "plugin/appdata/RecycleBin.h"
+#include "plugin/presets/ArchiveInstall.h"
 #include "plugin/presets/PresetFile.h"
 
 #include <filesystem>
@@ -833,4 +834,47 @@ void VEXO_GUI_PRESET::reloadPresetList(const juce::String& selectName)
     }
     if (select >= 0)
         selector.setSelectedIndex(select);
+}
+
+// ---- preset packs
+
+juce::String VEXO_GUI_PRESET::packNameOfStem(const juce::String& stem)
+{
+    const juce::String prefix = juce::String(AppFolders::productName) + "_PACK_";
+    if (!stem.contains(prefix))
+        return {};
+    const juce::String name = stem.replace(prefix, "");
+    // One plain folder name inside the preset folder, never the folder itself or its parent.
+    if (name.isEmpty() || name == "." || name == ".." || !archive_install::isSafeEntryName(name))
+        return {};
+    return name;
+}
+
+void VEXO_GUI_PRESET::importPresetPack(const juce::String& path)
+{
+    if (path.isEmpty() || !juce::File::isAbsolutePath(path) || !juce::File(path).existsAsFile())
+        return;
+    const juce::File archive(path);
+    const juce::String prefix = juce::String(AppFolders::productName) + "_PACK_";
+    const juce::String packName = packNameOfStem(archive.getFileNameWithoutExtension());
+    if (packName.isEmpty())
+    {
+        AsyncDialogs::showMessage(this, "Not a Preset PACK",
+                                  "This file is not a Preset PACK. \n\nPlease choose another "
+                                  "file.\n\n\nNote : file name should start with \n\"" +
+                                      prefix + "\".");
+        return;
+    }
+    const auto result = archive_install::install(archive, presetsFolder.getChildFile(packName));
+    if (!result.ok())
+    {
+        AsyncDialogs::showMessage(this, "Something when wrong when extracting.",
+                                  "This file seems to have a problem, extraction went wrong.");
+        return;
+    }
+    reloadPresetList({});
+    AsyncDialogs::showMessage(this, packName + " PACK added !",
+                              juce::String(result.entries) + " presets added to " +
+                                  AppFolders::productName + ".",
+                              [this] { reloadPresetList({}); });
 }

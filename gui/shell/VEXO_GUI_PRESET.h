@@ -67,8 +67,13 @@ public:
                                   int meter, int mode);
     // Rescans the preset folder and selects `selectName` when found (empty: keeps the selection).
     void reloadPresetList(const juce::String& selectName);
-    // A chosen preset pack's archive; it is not unpacked yet.
-    void importPresetPack(const juce::String&) {}
+    // Unpacks a preset pack's archive into a sub-folder of the preset folder named after the
+    // pack, tells the user how it went and rescans the list. The archive stays where it is.
+    void importPresetPack(const juce::String& path);
+    // The pack name of an archive's stem: every "QELM Corvane_PACK_" removed; empty when the stem
+    // holds none or what is left is no plain folder name (empty, "." or "..", a separator, a
+    // drive colon or a control character).
+    static juce::String packNameOfStem(const juce::String& stem);
     void setViewMode(int mode);
     void setPresetModified(bool modified);
     // The modified mark; true when it was not set yet.
@@ -82,6 +87,12 @@ public:
     // that was given none touches no file).
     void setAppFolders(const AppFolders& folders) { appFolders = folders; }
     const juce::File& getPresetsFolder() const { return presetsFolder; }
+    // The user's desktop as the processor's folders give it (the redirect of tests included).
+    juce::File getDesktopFolder() const
+    {
+        return appFolders ? appFolders->desktopFolder()
+                          : juce::File::getSpecialLocation(juce::File::userDesktopDirectory);
+    }
     // The order of preset files: their names before ".txt", ignoring case, a name whose
     // trailing number is 0 compared with " 0" appended (numbers compare as text).
     static bool presetFileNameLess(const juce::File& a, const juce::File& b);
