@@ -110,6 +110,23 @@ void VEXO_GUI_MAIN::importPresetPack(const juce::String& path)
     bar->importPresetPack(path);
 }
 
+void VEXO_GUI_MAIN::setDropHint(int kind, const juce::String& text)
+{
+    if (view == nullptr)
+        return;
+    view->dropHintKind = kind;
+    view->dropHintText = text;
+    view->repaint();
+}
+
+void VEXO_GUI_MAIN::setUpdateMarker(int number)
+{
+    if (view == nullptr)
+        return;
+    view->updateMarker = number;
+    view->repaint();
+}
+
 void VEXO_GUI_MAIN::paint(juce::Graphics& g)
 {
     if (getWidth() > 0 && getHeight() > 0)

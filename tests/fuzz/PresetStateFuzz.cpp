@@ -225,11 +225,11 @@ void writeSeeds(const juce::File& dir)
         juce::MemoryBlock text(line.toRawUTF8(), line.getNumBytesAsUTF8());
         writeSeed(dir, "preset" + juce::String(variant), 1, text);
     }
-    // A pack: a folder entry and two presets.
+    // A pack: two presets, one in a sub-folder.
     juce::ZipFile::Builder pack;
     for (const char* name : {"Sub/a.txt", "b.txt"})
         pack.addEntry(new juce::MemoryInputStream(juce::MemoryBlock("x", 1), true), 9, name,
-                      juce::Time());
+                      juce::Time(2026, 0, 1, 0, 0)); // zip times start in 1980
     juce::MemoryOutputStream zipped;
     pack.writeToStream(zipped, nullptr);
     writeSeed(dir, "pack", 2, zipped.getMemoryBlock());
