@@ -276,6 +276,8 @@ namespace control_generators
 namespace
 {
 using Bytes = unsigned char;
+// Records a block's start may find queued at the root beside the rebuild's replies.
+constexpr size_t queuedAtABlocksStart = 4096;
 
 // Every byte of `after` that differs from `before` goes into `live`: the rebuild's changes,
 // over what the audio thread changed meanwhile.
@@ -448,7 +450,7 @@ void Rebuild::build()
     }
     s.collectPostedCommands(replies);
     // Room for the root's queue as a block finds it, should it be short of it.
-    room.reserve(replies.size() + EngineNode::kLevels * 8);
+    room.reserve(replies.size() + queuedAtABlocksStart);
     standIn = std::move(node);
 }
 

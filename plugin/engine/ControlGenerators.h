@@ -17,8 +17,8 @@ class ShapeGeneratorEngine;
 // owner at the owner's level, names it after the control and the owner, gives it the display
 // kind and default position that fit the control and links it into the owner's control slot
 // (SGC_P); detaching unlinks it, removes it with everything hanging off it and renumbers the
-// level. Both rebuild the tree, so they run where the tree may be rebuilt (never inside a
-// tree pass).
+// level. Both rebuild the tree, so they run on a tree no block runs: a running tree gets its
+// attach or detach through Rebuild below.
 namespace control_generators
 {
 // At most this many structure generators: an attach that would pass it is refused, and a list
