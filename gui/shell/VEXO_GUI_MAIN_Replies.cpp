@@ -21,8 +21,6 @@
 namespace
 {
 constexpr const char* loadFailureTitle = "Failed to Load...";
-// A label message shows at full strength for about a second, then fades out.
-constexpr float labelMessageFade = 4.0f;
 
 float meterLevel(float v)
 {
@@ -361,9 +359,7 @@ void VEXO_GUI_MAIN::handleProcessorReplies(CommandBatch* batch)
         case ReplyId::generatorInfo:
             if (props != nullptr && r.block != nullptr)
             {
-                props->label.text = juce::String::fromUTF8(r.block);
-                props->label.fade = labelMessageFade;
-                props->label.fadingOut = true;
+                props->label.show(juce::String::fromUTF8(r.block));
             }
             break;
 

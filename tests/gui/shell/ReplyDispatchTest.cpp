@@ -405,9 +405,8 @@ TEST_F(ReplyDispatch, ShapeEditorPanelsAndSettings)
     EXPECT_EQ(props.controlRefreshes, 1);
     EXPECT_EQ(shapes().curveChanges, 1);
     EXPECT_EQ(shapes().runState.slotValues[3], 0.4f);
-    EXPECT_EQ(props.label.text, "Shape saved");
-    EXPECT_EQ(props.label.fade, 4.0f);
-    EXPECT_TRUE(props.label.fadingOut);
+    EXPECT_EQ(props.label.message, "Shape saved");
+    EXPECT_EQ(props.label.messageLevel, VEXO_SG_EDITOR_PROPS_LABEL::shownLevel);
     EXPECT_TRUE(shapes().setting(7));
     EXPECT_TRUE(view().setting(7));
     EXPECT_EQ(shapes().restartNotices, 1); // the latency switch, changed by the user
