@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -280,14 +281,27 @@ using Bytes = unsigned char;
 constexpr size_t queuedAtABlocksStart = 4096;
 
 // Every byte of `after` that differs from `before` goes into `live`: the rebuild's changes,
-// over what the audio thread changed meanwhile.
+// over what the audio thread changed meanwhile. Word by word where a word is unchanged.
 void takeChanges(ShapeGeneratorData& live, const ShapeGeneratorData& before,
                  const ShapeGeneratorData& after) noexcept
 {
     auto* l = reinterpret_cast<Bytes*>(&live);
     const auto* b = reinterpret_cast<const Bytes*>(&before);
     const auto* a = reinterpret_cast<const Bytes*>(&after);
-    for (size_t i = 0; i < sizeof(ShapeGeneratorData); ++i)
+    constexpr size_t word = sizeof(uint64_t);
+    size_t i = 0;
+    for (; i + word <= sizeof(ShapeGeneratorData); i += word)
+    {
+        uint64_t wa, wb;
+        std::memcpy(&wa, a + i, word);
+        std::memcpy(&wb, b + i, word);
+        if (wa == wb)
+            continue;
+        for (size_t j = i; j < i + word; ++j)
+            if (a[j] != b[j])
+                l[j] = a[j];
+    }
+    for (; i < sizeof(ShapeGeneratorData); ++i)
         if (a[i] != b[i])
             l[i] = a[i];
 }
@@ -478,12 +492,9 @@ void Rebuild::install(bool selectionPending) noexcept
         if (from < 0)
             continue;
         ShapeGenerator& old = *(*liveStructure)[size_t(from)];
-        auto* n = reinterpret_cast<Bytes*>(&g.data);
-        const auto* b = reinterpret_cast<const Bytes*>(&structureBefore[size_t(from)]);
-        const auto* l = reinterpret_cast<const Bytes*>(&old.data);
-        for (size_t j = 0; j < sizeof(ShapeGeneratorData); ++j)
-            if (n[j] == b[j])
-                n[j] = l[j];
+        const ShapeGeneratorData rebuilt = g.data;
+        g.data = old.data;
+        takeChanges(g.data, structureBefore[size_t(from)], rebuilt);
         g.pendingShape.swap(old.pendingShape);
         g.shapeDirty = true;
     }
