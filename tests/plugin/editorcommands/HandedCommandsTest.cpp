@@ -279,6 +279,36 @@ TEST_F(Handed, AControlGeneratorsRebuildLeavesTheAudioThreadAlone)
     processor.releaseResources();
 }
 
+// A tree replaced between the copy and the swap (a definition loaded meanwhile) is not the one
+// the rebuild was made from: the swap leaves it as it is.
+TEST_F(Handed, AControlGeneratorsRebuildLeavesATreeReplacedMeanwhile)
+{
+    ExchangeGate& gate = processor.commandExchange().gate();
+    const GeneratorAddress a = addressOf(*(*processor.root->structureGenerators)[0]);
+    control_generators::Rebuild rebuild(*processor.root, a, SGC_RATE, true);
+    {
+        MessageScope scope(gate);
+        rebuild.copyLive();
+    }
+    rebuild.build();
+    ASSERT_TRUE(rebuild.built());
+    {
+        MessageScope scope(gate);
+        processor.root->reloadContentDefinition(processor.root->sharedEngines, false);
+    }
+    const std::vector<ShapeGenerator*>* loaded = processor.root->structureGenerators;
+    const size_t count = loaded->size();
+    {
+        MessageScope scope(gate);
+        rebuild.install(false);
+    }
+    EXPECT_EQ(processor.root->structureGenerators, loaded);
+    EXPECT_EQ(loaded->size(), count);
+    const ShapeGenerator* o = processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->data.SGC_P[SGC_RATE], -1);
+}
+
 // The audio thread's part of the handling: taking a batch, skipping, carrying out the commands
 // that change settings, and parking one for the message thread with the rest waiting.
 TEST_F(Handed, TheExchangesPartAllocatesNothing)
