@@ -145,6 +145,14 @@ std::unique_ptr<EngineWork> handedBack(EditorCommands& h, PostedCommand* r)
 }
 } // namespace
 
+ShapeGenerator* EditorCommands::parkedTargetOrHandBack(PostedCommand& c)
+{
+    // The generator went while the command was parked: it is handed back unanswered.
+    if (parkedTarget == nullptr)
+        hand(handedBack(*this, &c));
+    return parkedTarget;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The command table
 
@@ -680,12 +688,12 @@ void EditorCommands::onSavePreset(PostedCommand& c)
         name.reset(makeTextBlock(file.getFileNameWithoutExtension().toRawUTF8(), textBlockBytes));
     VexoAudioProcessor& p = processor;
     hand(handedStep(*this, &c,
-                                      [&p, name = std::move(name)]() mutable noexcept
-                                      {
-                                          if (name != nullptr)
-                                              p.postBlock(0, ReplyId::presetSaved,
-                                                          GeneratorAddress::zero(), name.release());
-                                      }));
+                    [&p, name = std::move(name)]() mutable noexcept
+                    {
+                        if (name != nullptr)
+                            p.postBlock(0, ReplyId::presetSaved, GeneratorAddress::zero(),
+                                        name.release());
+                    }));
 }
 
 void EditorCommands::onSetPresetName(PostedCommand& c)
@@ -695,8 +703,7 @@ void EditorCommands::onSetPresetName(PostedCommand& c)
         c.block != nullptr ? juce::String::fromUTF8(c.block, int(strnlen(c.block, textBlockBytes)))
                            : juce::String());
     VexoAudioProcessor& p = processor;
-    hand(
-        handedStep(*this, &c, [&p, name]() noexcept { std::swap(p.root->presetName, *name); }));
+    hand(handedStep(*this, &c, [&p, name]() noexcept { std::swap(p.root->presetName, *name); }));
 }
 
 void EditorCommands::onSetControlGenerator(PostedCommand& c)
@@ -705,7 +712,7 @@ void EditorCommands::onSetControlGenerator(PostedCommand& c)
     // The tree is rebuilt here, from copies the gate holder makes of what it changes, and
     // swapped in at a block's start (control_generators::Rebuild).
     auto rebuild = std::make_unique<control_generators::Rebuild>(*p.root, c.address, c.ints[0],
-                                                                  c.ints[1] == 1);
+                                                                 c.ints[1] == 1);
     control_generators::Rebuild* r = rebuild.get();
     p.handToEngine(preparingStep([r]() noexcept { r->copyLive(); }));
     p.finishEngineWork(); // the copies are made once it is back
@@ -1115,12 +1122,12 @@ void EditorCommands::prepareSelect(PostedCommand& c, int pencilMode, bool blockE
     if (g == nullptr)
     {
         hand(handedStep(*this, &c,
-                                          [&p, blockEdit]() noexcept
-                                          {
-                                              p.selectionPending = true;
-                                              if (blockEdit)
-                                                  p.postId(ReplyId::blockEditMode);
-                                          }));
+                        [&p, blockEdit]() noexcept
+                        {
+                            p.selectionPending = true;
+                            if (blockEdit)
+                                p.postId(ReplyId::blockEditMode);
+                        }));
         return;
     }
     const GeneratorAddress a = c.address;
@@ -1162,8 +1169,7 @@ void EditorCommands::onPrepareReselect(PostedCommand& c)
     VexoAudioProcessor& p = processor;
     if (g == nullptr)
     {
-        hand(
-            handedStep(*this, &c, [&p]() noexcept { p.selectionPending = true; }));
+        hand(handedStep(*this, &c, [&p]() noexcept { p.selectionPending = true; }));
         return;
     }
     auto w =
@@ -1184,12 +1190,9 @@ void EditorCommands::onPrepareReselect(PostedCommand& c)
 
 void EditorCommands::onPrepareCopy(PostedCommand& c)
 {
-    ShapeGenerator* g = parkedTarget;
+    ShapeGenerator* g = parkedTargetOrHandBack(c);
     if (g == nullptr)
-    {
-        hand(handedBack(*this, &c));
         return;
-    }
     auto w = libraryStep(*this, &c, *g,
                          [](LibraryWork& work, ShapeGenerator& gen, int) noexcept
                          { work.postState(gen, 0, true); });
@@ -1275,12 +1278,9 @@ void EditorCommands::onPreparePaste(PostedCommand& c)
 
 void EditorCommands::onPrepareReplay(PostedCommand& c)
 {
-    ShapeGenerator* g = parkedTarget;
+    ShapeGenerator* g = parkedTargetOrHandBack(c);
     if (g == nullptr)
-    {
-        hand(handedBack(*this, &c));
         return;
-    }
     auto w = libraryStep(*this, &c, *g,
                          [](LibraryWork& work, ShapeGenerator& gen, int) noexcept
                          { work.postLibrary(gen); });
@@ -1354,12 +1354,9 @@ void EditorCommands::onPrepareReorder(PostedCommand& c)
 
 void EditorCommands::onPrepareSetMorphMode(PostedCommand& c)
 {
-    ShapeGenerator* g = parkedTarget;
+    ShapeGenerator* g = parkedTargetOrHandBack(c);
     if (g == nullptr)
-    {
-        hand(handedBack(*this, &c));
         return;
-    }
     const int32_t mode = c.ints[0];
     auto w = libraryStep(*this, &c, *g,
                          [mode](LibraryWork& work, ShapeGenerator& gen, int) noexcept
