@@ -280,30 +280,23 @@ using Bytes = unsigned char;
 // Records a block's start may find queued at the root beside the rebuild's replies.
 constexpr size_t queuedAtABlocksStart = 4096;
 
-// Every byte of `after` that differs from `before` goes into `live`: the rebuild's changes,
-// over what the audio thread changed meanwhile. Word by word where a word is unchanged.
+// The rebuild's changes go into `live` over what the audio thread changed meanwhile. The record
+// is compared in aligned 32-bit units, the width of its ints and floats: a unit the rebuild
+// changed is taken whole, so no value ever mixes bytes of both sides. Where the two sides
+// changed neighbouring flags in one unit, the rebuild's unit wins.
 void takeChanges(ShapeGeneratorData& live, const ShapeGeneratorData& before,
                  const ShapeGeneratorData& after) noexcept
 {
+    static_assert(sizeof(ShapeGeneratorData) % sizeof(uint32_t) == 0
+                      && alignof(ShapeGeneratorData) >= alignof(uint32_t),
+                  "the record splits into whole 32-bit units");
     auto* l = reinterpret_cast<Bytes*>(&live);
     const auto* b = reinterpret_cast<const Bytes*>(&before);
     const auto* a = reinterpret_cast<const Bytes*>(&after);
-    constexpr size_t word = sizeof(uint64_t);
-    size_t i = 0;
-    for (; i + word <= sizeof(ShapeGeneratorData); i += word)
-    {
-        uint64_t wa, wb;
-        std::memcpy(&wa, a + i, word);
-        std::memcpy(&wb, b + i, word);
-        if (wa == wb)
-            continue;
-        for (size_t j = i; j < i + word; ++j)
-            if (a[j] != b[j])
-                l[j] = a[j];
-    }
-    for (; i < sizeof(ShapeGeneratorData); ++i)
-        if (a[i] != b[i])
-            l[i] = a[i];
+    constexpr size_t unit = sizeof(uint32_t);
+    for (size_t i = 0; i < sizeof(ShapeGeneratorData); i += unit)
+        if (std::memcmp(a + i, b + i, unit) != 0)
+            std::memcpy(l + i, a + i, unit);
 }
 
 size_t parameterCount(const EngineNode& root)
