@@ -199,16 +199,6 @@ bool VexoAudioProcessor::writePreference(int index, bool on, const char* path)
     return written;
 }
 
-void VexoAudioProcessor::setControlGenerator(ShapeGenerator& owner, int control, bool attach)
-{
-    if (root == nullptr)
-        return;
-    if (attach)
-        control_generators::attach(*root, owner, control);
-    else
-        control_generators::detach(*root, owner, control, selectionPending);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Handing work to the engine (plugin/commands/ExchangeGate.h)
 

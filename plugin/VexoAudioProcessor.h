@@ -89,9 +89,6 @@ public:
     // outside 0..11, which does nothing.
     bool writePreference(int index, bool on, const char* path = nullptr);
 
-    // Gate holder: attaches (or detaches) a modulation generator on control `control` of the
-    // root's structure generator `owner` and rebuilds the tree (plugin/engine/ControlGenerators.h).
-    void setControlGenerator(ShapeGenerator& owner, int control, bool attach);
     // Message thread: carries out the editor commands that wait for it (EditorCommands); the
     // processor's command timer runs it. Returns how many it carried out.
     int serviceEditorCommands() { return editorCommands.serviceMessageThread(); }
