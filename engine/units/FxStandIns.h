@@ -231,6 +231,5 @@ public:
     public:                                                                                        \
         using FxPassThroughStandIn<kind, result>::FxPassThroughStandIn;                            \
     };
-FX_STAND_IN(FilterModuleStandIn, 1, void)       // FilterModule
 FX_STAND_IN(NoiseBleachModuleStandIn, 12, void) // NoiseBleachModule
 #undef FX_STAND_IN

@@ -548,7 +548,7 @@ TEST(FxUnitDsp, SwitchChoicePolarityAndLevelEdges)
     }
     // Filter "Type": 0.5 of 15 choices is 7.
     {
-        FxUnitDsp dsp(FxTypeId::filter);
+        RecordingDsp dsp(FxTypeId::filter);
         dsp.create(44100.0, nullptr);
         ParamBlocks params(12);
         for (const auto& cs : {std::pair<float, int>{0.5f, 7}, {1.0f, 14}, {0.0f, 0}})

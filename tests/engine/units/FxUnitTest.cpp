@@ -299,10 +299,10 @@ TEST(FxUnit, PrepareCreatesAMissingObject)
 TEST(FxUnit, ResetEffectClearsOnlyDelayReverbAndAmbrelo)
 {
     {
-        auto e = parse("<FX ID_SG=\"1\"/>");
+        auto e = parse("<FX ID_SG=\"12\"/>");
         FxUnit u(e.get(), 44100.0, 0, false, nullptr);
         u.resetEffect();
-        EXPECT_EQ(u.dsp.filter->clearCalls, 0);
+        EXPECT_EQ(u.dsp.noiseBleach->clearCalls, 0);
     }
     // The reverbs ring on after an impulse, wet only, unless the unit's reset silenced them.
     for (int type : {FxTypeId::reverb, FxTypeId::ambrelo})
