@@ -58,6 +58,17 @@ corvane_warnings(corvane_processor)
 # Editor shell, main view and shape editor.
 corvane_glob(gui_sources gui)
 add_library(corvane_gui STATIC ${gui_sources})
+# The main view's shaders: readable GLSL files, one per slot, embedded as a generated table.
+file(GLOB main_view_shaders CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/gui/mainview/shaders/*.glsl")
+set(main_view_shaders_cpp ${CMAKE_BINARY_DIR}/generated/MainViewShaderSources.cpp)
+add_custom_command(
+    OUTPUT ${main_view_shaders_cpp}
+    COMMAND ${CMAKE_COMMAND} -DSHADER_DIR=${CMAKE_SOURCE_DIR}/gui/mainview/shaders
+            -DOUTPUT=${main_view_shaders_cpp} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
+    DEPENDS ${main_view_shaders} ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
+    COMMENT "Embedding the main view's shaders"
+    VERBATIM)
+target_sources(corvane_gui PRIVATE ${main_view_shaders_cpp})
 target_link_libraries(corvane_gui PUBLIC corvane_processor corvane_juce_headers)
 corvane_warnings(corvane_gui)
 

@@ -1,42 +1,116 @@
 #include "gui/mainview/VEXO_OPENGL_FINAL_FX.h"
 
+#include "gui/mainview/MainViewImages.h"
+#include "gui/mainview/MainViewShaders.h"
+
 #include <cstring>
 
 namespace
 {
-constexpr int renderPeriodMs = 10;
+constexpr int viewTickMs = 10;
+// The repaint countdown runs out a tenth of a second after it is set.
+constexpr float countdownPerSecond = 10.0f;
+constexpr int initialWidth = 600;
+constexpr int initialHeight = 400;
 } // namespace
 
 VEXO_OPENGL_FINAL_FX::VEXO_OPENGL_FINAL_FX()
 {
     setOpaque(true);
-    startTimer(renderPeriodMs);
+    lastTick = juce::Time::getMillisecondCounter();
+    startTimer(viewTickMs);
+    setSize(initialWidth, initialHeight);
 }
 
 VEXO_OPENGL_FINAL_FX::~VEXO_OPENGL_FINAL_FX()
 {
     stopTimer();
+    // Waits for the render thread, which runs shutdown; no lock of ours is held meanwhile.
+    shutdownOpenGL();
+    juce::ImageCache::releaseUnusedImages();
+}
+
+void VEXO_OPENGL_FINAL_FX::initialise()
+{
+    for (int slot = 0; slot < shaderCount; ++slot)
+        shaders[size_t(slot)] = std::make_unique<juce::OpenGLGraphicsContextCustomShader>(
+            juce::String(mainViewShaderSources[slot]));
+    const juce::Image background = mainViewBackgroundImage();
+    if (background.isValid())
+        texture.loadImage(background);
+}
+
+void VEXO_OPENGL_FINAL_FX::shutdown()
+{
+    for (auto& s : shaders)
+        s.reset();
+    if (texture.getTextureID() != 0)
+        texture.release();
+}
+
+void VEXO_OPENGL_FINAL_FX::render()
+{
+    const juce::ScopedLock sl(elementLock);
+    ::drainRenderQueue(queue, model);
+    drawFrame();
+}
+
+void VEXO_OPENGL_FINAL_FX::drainRenderQueue()
+{
+    const juce::ScopedLock sl(elementLock);
+    ::drainRenderQueue(queue, model);
+}
+
+int VEXO_OPENGL_FINAL_FX::getNumElements() const
+{
+    const juce::ScopedLock sl(elementLock);
+    return model.size();
+}
+
+FrameStats VEXO_OPENGL_FINAL_FX::lastFrameStats() const
+{
+    const juce::ScopedLock sl(elementLock);
+    return drawer.stats;
 }
 
 void VEXO_OPENGL_FINAL_FX::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(standInColour));
-    if (fadeLevel > 0.0f)
-        g.fillAll(juce::Colours::black.withAlpha(juce::jlimit(0.0f, 1.0f, fadeLevel)));
+    const float fade = fadeLevel.load(std::memory_order_relaxed);
+    if (fade > 0.0f)
+        g.fillAll(juce::Colours::black.withAlpha(juce::jlimit(0.0f, 1.0f, fade)));
+}
+
+void VEXO_OPENGL_FINAL_FX::resized()
+{
+    viewWidth.store(getWidth(), std::memory_order_relaxed);
+    viewHeight.store(getHeight(), std::memory_order_relaxed);
+    if (getHeight() > 0)
+        viewAspect.store(float(getWidth()) / float(getHeight()), std::memory_order_relaxed);
 }
 
 void VEXO_OPENGL_FINAL_FX::timerCallback()
 {
-    while (queue.pop() != nullptr)
+    const juce::uint32 now = juce::Time::getMillisecondCounter();
+    const float seconds = float(now - lastTick) * 0.001f;
+    lastTick = now;
+
+    bool repaintNow = model.repaintRequested.exchange(false, std::memory_order_relaxed);
+    const float countdown = model.repaintCountdown.load(std::memory_order_relaxed);
+    if (countdown > 0.0f)
     {
+        const float next = countdown - seconds * countdownPerSecond;
+        model.repaintCountdown.store(next > 0.0f ? next : 0.0f, std::memory_order_relaxed);
+        repaintNow = repaintNow || next <= 0.0f;
     }
+    if (repaintNow)
+        repaint();
 }
 
 void VEXO_OPENGL_FINAL_FX::setAudioRunning(bool running)
 {
-    if (audioRunning == running)
+    if (audioRunning.load(std::memory_order_relaxed) == running)
         return;
-    audioRunning = running;
+    audioRunning.store(running, std::memory_order_relaxed);
     repaint();
 }
 
@@ -50,38 +124,77 @@ void VEXO_OPENGL_FINAL_FX::setRedrawHold(bool hold)
 
 void VEXO_OPENGL_FINAL_FX::setElementList(std::vector<NodeViewState*>& views)
 {
-    elements.clear();
-    elements.reserve(views.size());
+    auto record = std::make_unique<RenderQueueRecord>();
+    record->kind = RenderQueueRecord::elementList;
+    record->list = std::make_unique<DisplayElements::ElementList>();
+    record->list->reserve(views.size());
     for (NodeViewState* v : views)
-    {
-        Element e;
-        e.view.reset(v);
-        elements.push_back(std::move(e));
-    }
+        record->list->emplace_back(v);
     views.clear();
-}
-
-int VEXO_OPENGL_FINAL_FX::findElementNamed(const char* tag) const
-{
-    for (size_t i = 0; i < elements.size(); ++i)
-    {
-        const NodeViewState* v = elements[i].view.get();
-        if (v != nullptr && std::strstr(v->finalLabel, tag) != nullptr)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-void VEXO_OPENGL_FINAL_FX::setElementText(int index, const char* text, bool second)
-{
-    if (!isElementIndex(index) || text == nullptr)
-        return;
-    juce::String& slot = element(index).texts[second ? 1 : 0];
-    const juce::String t = juce::String::fromUTF8(text).substring(0, nameSize - 1);
-    if (slot == t)
-        return;
-    slot = t;
+    queue.push(std::move(record));
     repaint();
+}
+
+void VEXO_OPENGL_FINAL_FX::setSpectrumBands(const float* bands, bool frozen, float position)
+{
+    if (bands == nullptr)
+        return;
+    if (model.spectrumElement.load(std::memory_order_relaxed) == -1)
+    {
+        const juce::ScopedLock sl(elementLock);
+        model.spectrumElement.store(model.findElementNamed(":FFTVISUAL"),
+                                    std::memory_order_relaxed);
+    }
+    if (model.spectrumElement.load(std::memory_order_relaxed) == -1)
+        return; // nothing shows it yet: dropped
+    for (int k = 0; k < spectrumBands; ++k)
+        spectrum[k].store(bands[k], std::memory_order_relaxed);
+    if (!freezeFlag.load(std::memory_order_relaxed) && frozen)
+        freezeStart.store(position * 200.0f, std::memory_order_relaxed);
+    freezeFlag.store(frozen, std::memory_order_relaxed);
+}
+
+void VEXO_OPENGL_FINAL_FX::requestFrame()
+{
+    if (isVisible())
+        frameRequest.store(true, std::memory_order_relaxed);
+}
+
+void VEXO_OPENGL_FINAL_FX::setElementText(int index, const char* text, bool flash)
+{
+    const juce::ScopedLock sl(elementLock);
+    model.setElementText(index, text, flash);
+}
+
+void VEXO_OPENGL_FINAL_FX::setElementShown(int index, bool shown)
+{
+    const juce::ScopedLock sl(elementLock);
+    model.setElementShown(index, shown);
+}
+
+void VEXO_OPENGL_FINAL_FX::findAutoRecordElement(float value)
+{
+    const juce::ScopedLock sl(elementLock);
+    model.findAutoRecordElement(value);
+}
+
+void VEXO_OPENGL_FINAL_FX::clearElementFlashes()
+{
+    const juce::ScopedLock sl(elementLock);
+    model.clearElementFlashes();
+}
+
+bool VEXO_OPENGL_FINAL_FX::setElementValue(int index, int phase, float value)
+{
+    const juce::ScopedLock sl(elementLock);
+    return model.setElementValue(index, phase, value);
+}
+
+void VEXO_OPENGL_FINAL_FX::setHostParameters(std::vector<ParamMapEntry*>* list)
+{
+    const juce::ScopedLock sl(elementLock);
+    model.setHostParameters(list);
+    hostParameters = model.hostParameters;
 }
 
 void VEXO_OPENGL_FINAL_FX::applySetting(int index, bool value)
@@ -90,12 +203,18 @@ void VEXO_OPENGL_FINAL_FX::applySetting(int index, bool value)
     {
     case 0:
     case 1:
-    case 5:
     case 6:
     case 7:
-    case 9:
     case 10:
         settings[size_t(index)] = value;
+        break;
+    case 5:
+        settings[size_t(index)] = value;
+        animation.store(value, std::memory_order_relaxed);
+        break;
+    case 9:
+        settings[size_t(index)] = value;
+        waveform.store(value, std::memory_order_relaxed);
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 #include "engine/shapes/EditSnapshot.h"
 #include "engine/shapes/EditableShape.h"
 #include "engine/shapes/Shape.h"
+#include "gui/shell/VEXO_SG_EDITOR_PROPS_LABEL.h"
 #include "plugin/commands/PostCommand.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,14 +37,6 @@ public:
     bool frameRequest = false;
     float fade = 1.0f;
     CurveTable* curveTable = nullptr;
-};
-
-class VEXO_SG_EDITOR_PROPS_LABEL : public juce::Component
-{
-public:
-    juce::String text;
-    float fade = 0.0f;
-    bool fadingOut = false;
 };
 
 // Shape-editor replies for the thumbnails (502..504), handled by the shown panel.

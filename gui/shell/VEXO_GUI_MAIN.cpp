@@ -267,36 +267,7 @@ void VEXO_GUI_MAIN::handleCommandMessage(int id)
 
 void VEXO_GUI_MAIN::bindHostParameters(std::vector<ParamMapEntry*>* list)
 {
-    if (view->hostParameters != nullptr || list == nullptr)
-        return;
-    view->hostParameters = list;
-    for (const ParamMapEntry* e : *list)
-    {
-        if (e == nullptr || !view->isElementIndex(e->targetIndex))
-            continue;
-        NodeViewState* v = view->element(e->targetIndex).view.get();
-        if (v == nullptr)
-            continue;
-        const bool forced = e->gestureActive.load() != 0;
-        if (!e->isChoice && e->floatParameter != nullptr)
-        {
-            const float n =
-                e->floatParameter->getNormalisableRange().convertTo0to1(e->floatParameter->get());
-            if (v->positions[0] != n && !forced)
-                v->positions[0] = n;
-        }
-        else if (e->isChoice && e->choiceParameter != nullptr)
-        {
-            const int c = e->choiceCount;
-            const int i = std::min(e->choiceParameter->getIndex(), c - 1);
-            const float n = c < 1        ? 0.0f
-                            : i == c - 1 ? 1.0f
-                            : i <= 0     ? 0.0f
-                                         : static_cast<float>(i) / static_cast<float>(c - 1);
-            if (v->positions[0] != n && !forced)
-                v->positions[0] = v->positions[1] = v->positions[2] = n;
-        }
-    }
+    view->setHostParameters(list);
 }
 
 void VEXO_GUI_MAIN::setViewRedrawHold(bool hold)

@@ -21,10 +21,6 @@
 namespace
 {
 constexpr const char* loadFailureTitle = "Failed to Load...";
-constexpr const char* fftVisualTag = ":FFTVISUAL";
-constexpr float glowOn = 0.2f;
-// A label message shows at full strength for about a second, then fades out.
-constexpr float labelMessageFade = 4.0f;
 
 float meterLevel(float v)
 {
@@ -167,56 +163,41 @@ void VEXO_GUI_MAIN::handleProcessorReplies(CommandBatch* batch)
 
         case ReplyId::generatorDisplay:
         {
-            auto record2 = std::make_unique<RenderRecord>();
-            record2->kind = RenderRecord::elementUpdate;
-            std::copy(r.ints, r.ints + 4, record2->ints);
-            std::copy(r.values, r.values + 3, record2->values);
-            record2->shape = takeShape(r);
-            record2->trigger.reset(static_cast<TriggerRecord*>(r.extra));
+            auto update = std::make_unique<RenderQueueRecord>();
+            update->kind = RenderQueueRecord::elementUpdate;
+            update->elementIndex = r.ints[0];
+            update->gridX = r.ints[1];
+            update->gridY = r.ints[2];
+            update->shapeCount = r.ints[3];
+            update->value = r.values[0];
+            update->outValue = r.values[1];
+            update->followValue = r.values[2];
+            update->shape = takeShape(r);
+            update->runState.reset(static_cast<TriggerRecord*>(r.extra));
             r.extra = nullptr;
-            view->renderQueue().push(std::move(record2));
+            view->renderQueue().push(std::move(update));
             storeAreaOnce();
             break;
         }
 
         case ReplyId::generatorSelection:
-            if (view->isElementIndex(a1))
-            {
-                view->element(a1).active = a2 == 1;
-                view->repaint();
-            }
+            view->setElementShown(a1, a2 == 1);
             break;
 
         case ReplyId::viewShape:
-            if (auto shape = takeShape(r))
-            {
-                auto record2 = std::make_unique<RenderRecord>();
-                record2->kind = RenderRecord::curve;
-                record2->ints[0] = a1;
-                record2->shape = std::move(shape);
-                view->renderQueue().push(std::move(record2));
-                storeAreaOnce();
-            }
-            break;
+            break; // nothing posts it; consumed, its shape freed with it
 
         case ReplyId::spectrum:
             if (auto* bands = static_cast<float*>(r.object))
             {
-                if (view->spectrumElement == -1)
-                    view->spectrumElement = view->findElementNamed(fftVisualTag);
-                if (view->spectrumElement != -1)
-                    std::copy(bands, bands + VEXO_OPENGL_FINAL_FX::spectrumBands, view->spectrum);
-                if (!view->freezeFlag && a1 == 1)
-                    view->freezeStart = r.values[0] * 200.0f;
-                view->freezeFlag = a1 == 1;
+                view->setSpectrumBands(bands, a1 == 1, r.values[0]);
                 delete[] bands;
                 r.object = nullptr;
             }
             break;
 
         case ReplyId::tick:
-            if (view->isVisible())
-                view->frameRequest = true;
+            view->requestFrame();
             if (shapes->isVisible() && curve != nullptr)
                 curve->frameRequest = true;
             break;
@@ -228,12 +209,11 @@ void VEXO_GUI_MAIN::handleProcessorReplies(CommandBatch* batch)
 
         case ReplyId::hostValuesPushed:
             view->refreshLevel = 1.0f;
+            view->startRepaintCountdown();
             break;
 
         case ReplyId::elementGlow:
-            if (view->isElementIndex(a1))
-                view->element(a1).glow = a2 == 1 ? glowOn : 0.0f;
-            break;
+            break; // the view has no glow of its own: consumed
 
         case ReplyId::presetWrongHeader:
         case ReplyId::presetNoEnd:
@@ -379,9 +359,7 @@ void VEXO_GUI_MAIN::handleProcessorReplies(CommandBatch* batch)
         case ReplyId::generatorInfo:
             if (props != nullptr && r.block != nullptr)
             {
-                props->label.text = juce::String::fromUTF8(r.block);
-                props->label.fade = labelMessageFade;
-                props->label.fadingOut = true;
+                props->label.show(juce::String::fromUTF8(r.block));
             }
             break;
 
@@ -391,8 +369,7 @@ void VEXO_GUI_MAIN::handleProcessorReplies(CommandBatch* batch)
                 shapes->setVisible(false);
                 resized();
             }
-            for (int i = 0; i < view->getNumElements(); ++i)
-                view->element(i).editMark = 0;
+            view->clearElementFlashes();
             view->repaint();
             break;
 

@@ -113,6 +113,12 @@ public:
         return item;
     }
 
+    // Pending items; only grows while the producer runs, only shrinks while the consumer runs.
+    int64_t size() const noexcept
+    {
+        return write.load(std::memory_order_acquire) - read.load(std::memory_order_acquire);
+    }
+
 private:
     alignas(64) std::atomic<int64_t> write{0};
     alignas(64) std::atomic<int64_t> read{0};

@@ -133,6 +133,42 @@ int viewKindOf(int showsAs, int mode)
     }
 }
 
+std::unique_ptr<NodeViewState> NodeViewState::copyWithoutShape() const
+{
+    auto c = std::make_unique<NodeViewState>();
+    c->level = level;
+    c->number = number;
+    c->hostPosition = hostPosition;
+    c->viewKind = viewKind;
+    c->x = x;
+    c->y = y;
+    c->w = w;
+    c->h = h;
+    c->gridX = gridX;
+    c->gridY = gridY;
+    c->shapeCount = shapeCount;
+    std::copy(std::begin(labelPlacement), std::end(labelPlacement), c->labelPlacement);
+    c->lockProportion = lockProportion;
+    c->displayFlag = displayFlag;
+    std::memcpy(c->colours, colours, sizeof(colours));
+    std::copy(std::begin(parameters), std::end(parameters), c->parameters);
+    std::copy(std::begin(groups), std::end(groups), c->groups);
+    std::copy(std::begin(positions), std::end(positions), c->positions);
+    c->defaultPosition = defaultPosition;
+    c->kind = kind;
+    c->lockClass = lockClass;
+    c->group = group;
+    c->presetSlot = presetSlot;
+    std::memcpy(c->finalLabel, finalLabel, sizeof(finalLabel));
+    c->trigger = trigger;
+    std::memcpy(c->text, text, sizeof(text));
+    std::memcpy(c->altText, altText, sizeof(altText));
+    c->flash = flash;
+    c->aspect = aspect;
+    std::copy(std::begin(tagCache), std::end(tagCache), c->tagCache);
+    return c;
+}
+
 void NodeViewState::fill(ShapeGenerator* g, float nodeLockProportion)
 {
     if (g == nullptr)

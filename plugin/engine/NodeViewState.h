@@ -42,6 +42,20 @@ struct NodeViewState
     TriggerRecord trigger;        // its `playing` byte is the generator's spare trigger byte here
     std::unique_ptr<Shape> shape; // view kinds 9 and 10 only
 
+    // What the main view keeps beside the snapshot: its display texts, flash level, the
+    // content's editor aspect and the cached name-tag answers (-2: not evaluated yet).
+    char text[kGeneratorTextSize] = {};
+    char altText[kGeneratorTextSize] = {};
+    float flash = 0.0f;
+    float aspect = 6.5f;
+    int32_t tagCache[6] = {-2, -2, -2, -2, -2, -2};
+
+    NodeViewState() = default;
+    NodeViewState(const NodeViewState&) = delete;
+    NodeViewState& operator=(const NodeViewState&) = delete;
+    // Every field but the shape.
+    std::unique_ptr<NodeViewState> copyWithoutShape() const;
+
     // Everything the view needs of g. g's morph tables are rebuilt for a morphing view.
     void fill(ShapeGenerator* g, float nodeLockProportion);
 };

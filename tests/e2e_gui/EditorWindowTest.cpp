@@ -130,13 +130,14 @@ void expectBarAndView(const juce::Image& img, Size editor)
         barH = int(float(editor.w) * 0.125f);
     // The bar's own background fills what its children leave (most of its left half).
     const juce::uint32 bar = VEXO_GUI_PRESET::backColour;
-    const juce::uint32 view = VEXO_OPENGL_FINAL_FX::standInColour;
     EXPECT_LT(offColour(img, 0, barH, editor.w, bar), samples(0, barH, editor.w) * 3 / 4)
         << "bar rows 0.." << barH;
     EXPECT_TRUE(near(img.getPixelAt(juce::roundToInt(0.11f * editor.w), 1), bar));
-    EXPECT_EQ(offColour(img, editor.h - viewH, editor.h, editor.w, view), 0)
-        << "view rows " << editor.h - viewH << ".." << editor.h;
-    EXPECT_TRUE(near(img.getPixelAt(editor.w / 2, editor.h - viewH), view));
+    // The view draws its background picture and its elements: hardly anything black.
+    const int viewTop = editor.h - viewH;
+    const int notBlack = offColour(img, viewTop, editor.h, editor.w, 0xff000000);
+    EXPECT_GT(notBlack, samples(viewTop, editor.h, editor.w) * 95 / 100)
+        << "view rows " << viewTop << ".." << editor.h;
     if (editor.h < img.getHeight())
     {
         EXPECT_TRUE(near(img.getPixelAt(editor.w / 2, editor.h), 0xff000000));
@@ -247,6 +248,66 @@ TEST_F(EditorWindow, BrowserShowsInitAndTheMetersFollowTheAudio)
     const juce::Rectangle<int> meters(x0 + 2, 2, mw / 2, H / 2 - 5);
     EXPECT_GT(brightPixels(playing, meters, 0x18), meters.getWidth());
     EXPECT_EQ(brightPixels(stopped, meters, 0x18), 0);
+}
+
+// The main view in the window: the knobs of the chain as rings of light over the background,
+// and the spectrum of the first unit while the freeze holds it: line and halo over the whole
+// panel, standing still with silence in; after the release the panel is back.
+TEST_F(EditorWindow, TheMainViewShowsTheChainAndTheHeldSpectrum)
+{
+    const juce::File prefs = heightFile().getParentDirectory();
+    ASSERT_TRUE(prefs.createDirectory());
+    ASSERT_TRUE(prefs.getChildFile("Waveform.txt").replaceWithText("ON"));
+    const HostRun run = host({"wait:" + juce::String(settleMs), "report", "shot:playing",
+                              "param:FREEZE=1", "wait:700", "silence", "wait:800", "shot:held",
+                              "wait:500", "shot:held2", "param:FREEZE=0", "wait:900",
+                              "shot:released"});
+    ASSERT_TRUE(run.ok) << run.output;
+    ASSERT_EQ(run.editor.size(), 1u);
+    const Size e = run.editor[0];
+    const int viewH = int(float(e.w) / 6.5f);
+    const int top = e.h - viewH;
+    const auto area = [&](float x, float y, float w, float h)
+    {
+        return juce::Rectangle<int>(int(x * e.w), top + int(y * viewH), int(w * e.w),
+                                    int(h * viewH));
+    };
+    const auto playing = shot("playing"), held = shot("held"), held2 = shot("held2"),
+               released = shot("released");
+    ASSERT_TRUE(playing.isValid() && held.isValid() && held2.isValid() && released.isValid());
+
+    // Warm light of a knob ring (FREEZE GAIN at its middle) over the cool background.
+    const auto warm = [](const juce::Image& img, juce::Rectangle<int> r)
+    {
+        int n = 0;
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+            {
+                const auto c = img.getPixelAt(x, y);
+                n += int(c.getRed()) > int(c.getBlue()) + 60 ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT(warm(playing, area(0.21f, 0.0f, 0.07f, 0.48f)), 10) << "a lit knob";
+    EXPECT_EQ(warm(playing, area(0.7f, 0.05f, 0.25f, 0.35f)), 0) << "bare background";
+
+    // While the freeze holds, the panel gives way to the spectrum line across its whole width.
+    const juce::Rectangle<int> panel = area(0.2f, 0.55f, 0.7f, 0.35f);
+    EXPECT_GE(brightPixels(held, panel, 0x70), panel.getWidth() * 9 / 10);
+    EXPECT_LT(brightPixels(playing, panel, 0x70), panel.getWidth() / 2) << "the panel, before";
+    const auto difference = [&](const juce::Image& a, const juce::Image& b)
+    {
+        long sum = 0;
+        for (int y = panel.getY(); y < panel.getBottom(); ++y)
+            for (int x = panel.getX(); x < panel.getRight(); ++x)
+                sum += std::abs(int(a.getPixelAt(x, y).getBrightness() * 255.0f) -
+                                int(b.getPixelAt(x, y).getBrightness() * 255.0f));
+        return double(sum) / double(panel.getWidth() * panel.getHeight());
+    };
+    const double still = difference(held, held2);
+    const double changed = difference(held, released);
+    EXPECT_LT(still, 2.0) << "the held spectrum stands still";
+    EXPECT_GT(changed, 4.0 * still + 1.0) << "and goes with the release";
 }
 
 // Real pointer clicks (xdotool, on the same X display) on the settings toggle and then on the

@@ -119,7 +119,9 @@ TEST_F(HandOver, WhileAudioRunsTheNextBlockApplies)
 // the short fade-in, the node views (510) fill the main view's elements.
 TEST_F(HandOver, EditorOpeningRepliesArriveWithOrWithoutAudio)
 {
+    // With no display there is no render thread: the test installs what reached the view.
     const auto opened = [](VexoAudioProcessorEditor& e) {
+        e.mainGui().mainView()->drainRenderQueue();
         return e.mainGui().getWindowFade() <= 1.05f && e.mainGui().mainView()->getNumElements() > 0;
     };
     {

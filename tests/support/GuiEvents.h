@@ -15,6 +15,16 @@ inline juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> pos,
                             now, pos, now, 1, false);
 }
 
+// A drag event: pressed at `down`, now at `pos` (component coordinates).
+inline juce::MouseEvent dragAt(juce::Component& c, juce::Point<float> down, juce::Point<float> pos,
+                               juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
+                            now, down, now, 1, false);
+}
+
 // The component painted over a background of `under` at its own size (at least 1 x 1).
 inline juce::Image render(juce::Component& c, juce::Colour under = juce::Colour(0xffff00ff))
 {

@@ -117,7 +117,9 @@ private:
         {
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample(c, i, voice.getSample(c, (at + i) % voice.getNumSamples()));
+                    buffer.setSample(c, i,
+                                     silent.load() ? 0.0f
+                                                   : voice.getSample(c, (at + i) % voice.getNumSamples()));
             at = (at + blockSize) % voice.getNumSamples();
             instance->processBlock(buffer, midi);
             ++blocks;
@@ -188,6 +190,23 @@ private:
             editor.reset();
         else if (step == "mute")
             stopAudio();
+        else if (step == "silence")
+            silent = true; // the blocks go on, with nothing in them
+        else if (step.startsWith("param:"))
+        {
+            // param:NAME=VALUE sets a host parameter (normalised) as a host's automation does.
+            const juce::String name = arg.upToFirstOccurrenceOf("=", false, false);
+            const float value = arg.fromFirstOccurrenceOf("=", false, false).getFloatValue();
+            bool found = false;
+            for (auto* p : instance->getParameters())
+                if (p->getName(128) == name)
+                {
+                    p->setValueNotifyingHost(value);
+                    found = true;
+                }
+            if (!found)
+                fail("no parameter " + name);
+        }
         else if (step == "open")
         {
             if (editor == nullptr && !openEditor())
@@ -207,6 +226,7 @@ private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::thread audio;
     std::atomic<bool> stopping{false};
+    std::atomic<bool> silent{false};
     std::atomic<int> blocks{0};
 };
 

@@ -5,8 +5,8 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config ccache python3
           juce-modules-source libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth clang-14 libclang-rt-14-dev libfftw3-dev)
-# The editor tests: Mesa's software OpenGL, screenshots, pointer clicks, and the free faces that
-# stand in for the design's fonts (gui/shell/FontTable.cpp).
+# The editor tests: Mesa's software OpenGL, screenshots, a real pointer (xdotool), and the free
+# faces that stand in for the design's fonts (gui/shell/FontTable.cpp).
 packages+=(libgl1-mesa-dri imagemagick xdotool fonts-liberation2 fonts-dejavu-core fonts-urw-base35)
 # The Windows build (tools/scripts/build-windows.sh): the MinGW-w64 cross compiler and zlib,
 # dpkg-source for the image libraries' Debian sources, and wine64 to run the result.

@@ -16,8 +16,8 @@ unit_targets="corvane_dsp_tests corvane_commands_tests corvane_engine_tests corv
 unit_labels="dsp|commands|engine|processor"
 # The editor through the built VST3 on a virtual display (label gui), in each sanitizer build too:
 # the plug-in and the host that opens it are built with the sanitizer, and the host fails when
-# the sanitizer reports.
-gui_target="corvane_gui_e2e_tests"
+# the sanitizer reports. With them, a knob in a small window dragged with the real pointer.
+gui_target="corvane_gui_e2e_tests corvane_gl_tests corvane_knobprobe"
 
 run_ctest() {
     ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 900 "${@:2}"

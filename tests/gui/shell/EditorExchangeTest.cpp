@@ -307,6 +307,7 @@ TEST_F(EditorExchange, OpeningStateReachesTheComponents)
     // tick: the fade has started from them and the view has its elements.
     EXPECT_EQ(e.mainGui().getWindowFade(), 1.05f);
     EXPECT_EQ(e.mainGui().getScreenDivision(), processor.root->lockProportion);
+    view.drainRenderQueue(); // standing in for the render thread
     EXPECT_GT(view.getNumElements(), 0);
 }
 

@@ -34,9 +34,12 @@ TEST(EditorLifetime, OpenAndCloseTwentyTimesWhileAudioRuns)
         std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
         ASSERT_NE(editor, nullptr);
         auto& ours = dynamic_cast<VexoAudioProcessorEditor&>(*editor);
+        auto* view = ours.mainGui().mainView();
         // The snapshots come through the hand-over and the editor's tick: waited for, not timed.
-        sawElements += testsupport::runMessageLoopUntil(
-                           [&] { return ours.mainGui().mainView()->getNumElements() > 0; })
+        // Without a display no render thread installs the list: it waits in the queue.
+        sawElements += testsupport::runMessageLoopUntil([&] {
+                           return view->getNumElements() > 0 || view->renderQueue().size() > 0;
+                       })
                            ? 1
                            : 0;
         // Replies keep coming up to the moment it goes.

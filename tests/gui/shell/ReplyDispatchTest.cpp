@@ -93,6 +93,12 @@ protected:
     ReplyDispatch() { gui.setBounds(0, 0, 1400, 300); }
 
     VEXO_OPENGL_FINAL_FX& view() { return *gui.mainView(); }
+    // Element lists reach the elements on the render thread; with no context the test drains.
+    NodeViewState& element(int i)
+    {
+        view().drainRenderQueue();
+        return *view().elements().element(i);
+    }
     VEXO_GUI_PRESET& bar() { return *gui.presetBar(); }
     VEXO_SG_EDITOR_COMMON& shapes() { return *gui.shapeEditor(); }
     VEXO_SG_EDITOR_CURVE_GL& curve() { return *shapes().curveEditor(); }
@@ -150,22 +156,24 @@ TEST_F(ReplyDispatch, MetersTakeClampedLevels)
 TEST_F(ReplyDispatch, NodeViewsBecomeTheElementsAndIndexedRepliesStayInside)
 {
     dispatchOne(nodeViews(3));
+    EXPECT_EQ(view().getNumElements(), 0); // not before the render thread installs them
+    view().drainRenderQueue();
     ASSERT_EQ(view().getNumElements(), 3);
 
-    dispatch({reply(ReplyId::generatorSelection, {1, 1}), reply(ReplyId::elementGlow, {2, 1}),
-              reply(ReplyId::generatorSelection, {3, 1}), reply(ReplyId::elementGlow, {-1, 1}),
+    dispatch({reply(ReplyId::generatorSelection, {1, 0}), reply(ReplyId::generatorSelection, {3, 0}),
+              reply(ReplyId::generatorSelection, {-1, 0}), reply(ReplyId::elementGlow, {2, 1}),
               withText(reply(ReplyId::parameterText, {0, 1}), "12 dB")});
-    EXPECT_FALSE(view().element(0).active);
-    EXPECT_TRUE(view().element(1).active);
-    EXPECT_EQ(view().element(2).glow, 0.2f);
-    EXPECT_EQ(view().element(1).glow, 0.0f);
-    EXPECT_EQ(view().element(0).texts[1], "12 dB");
+    EXPECT_EQ(element(0).displayFlag, 1);
+    EXPECT_EQ(element(1).displayFlag, 0);
+    EXPECT_EQ(element(2).displayFlag, 1);
+    EXPECT_STREQ(element(0).text, "12 dB");
+    EXPECT_STREQ(element(0).altText, "12 dB");
 
-    dispatchOne(reply(ReplyId::elementGlow, {2, 0}));
-    EXPECT_EQ(view().element(2).glow, 0.0f);
+    dispatchOne(reply(ReplyId::generatorSelection, {1, 1}));
+    EXPECT_EQ(element(1).displayFlag, 1);
 }
 
-TEST_F(ReplyDispatch, ElementUpdatesAndCurvesGoToTheRenderQueue)
+TEST_F(ReplyDispatch, ElementUpdatesGoToTheRenderQueue)
 {
     auto* update = withShape(reply(ReplyId::generatorDisplay, {4, 16, 8, 3}, {0.1f, 0.2f, 0.3f}),
                              lineShape(2.0f));
@@ -173,26 +181,23 @@ TEST_F(ReplyDispatch, ElementUpdatesAndCurvesGoToTheRenderQueue)
     trigger->slot = 7;
     update->extra = trigger;
     dispatch({update, reply(ReplyId::generatorDisplay, {5}),
-              withShape(reply(ReplyId::viewShape, {9}), lineShape(3.0f)),
-              reply(ReplyId::viewShape, {10})}); // no shape: nothing to draw
+              withShape(reply(ReplyId::viewShape, {9}), lineShape(3.0f))}); // 513: dropped
 
     auto first = view().renderQueue().pop();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->kind, RenderRecord::elementUpdate);
-    EXPECT_EQ(first->ints[3], 3);
-    EXPECT_EQ(first->values[2], 0.3f);
+    EXPECT_EQ(first->kind, RenderQueueRecord::elementUpdate);
+    EXPECT_EQ(first->elementIndex, 4);
+    EXPECT_EQ(first->gridY, 8);
+    EXPECT_EQ(first->shapeCount, 3);
+    EXPECT_EQ(first->followValue, 0.3f);
     ASSERT_NE(first->shape, nullptr);
     EXPECT_EQ(first->shape->SP, 2.0f);
-    ASSERT_NE(first->trigger, nullptr);
-    EXPECT_EQ(first->trigger->slot, 7);
+    ASSERT_NE(first->runState, nullptr);
+    EXPECT_EQ(first->runState->slot, 7);
     auto second = view().renderQueue().pop();
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->ints[0], 5);
+    EXPECT_EQ(second->elementIndex, 5);
     EXPECT_EQ(second->shape, nullptr);
-    auto curveRecord = view().renderQueue().pop();
-    ASSERT_NE(curveRecord, nullptr);
-    EXPECT_EQ(curveRecord->kind, RenderRecord::curve);
-    EXPECT_EQ(curveRecord->ints[0], 9);
     EXPECT_EQ(view().renderQueue().pop(), nullptr);
 }
 
@@ -208,13 +213,16 @@ TEST_F(ReplyDispatch, SpectrumSearchesItsElementUntilFoundAndStartsTheFreezeOnce
     };
 
     dispatchOne(nodeViews(2));
-    dispatchOne(spectrum(0.5f, 0, 0.0f));
-    EXPECT_EQ(view().spectrumElement, -1);
+    view().drainRenderQueue();
+    dispatchOne(spectrum(0.5f, 1, 0.0f));
+    EXPECT_EQ(view().elements().spectrumElement, -1);
     EXPECT_EQ(view().spectrum[0], 0.0f);
+    EXPECT_FALSE(view().freezeFlag); // dropped whole
 
     dispatchOne(nodeViews(3, 2));
+    view().drainRenderQueue();
     dispatchOne(spectrum(0.5f, 1, 1.5f));
-    EXPECT_EQ(view().spectrumElement, 2);
+    EXPECT_EQ(view().elements().spectrumElement, 2);
     EXPECT_EQ(view().spectrum[31], 0.5f);
     EXPECT_TRUE(view().freezeFlag);
     EXPECT_EQ(view().freezeStart, 300.0f);
@@ -237,7 +245,7 @@ TEST_F(ReplyDispatch, NamesTextsAndLevels)
     dispatch({value, withText(reply(ReplyId::presetSaved), "My Voice"),
               withText(reply(ReplyId::instanceName), "QELM Corvane"),
               reply(ReplyId::hostValuesPushed)});
-    EXPECT_EQ(view().autoRecordValue, 0.75f);
+    EXPECT_EQ(view().elements().autoRecordValue, 0.75f);
     EXPECT_EQ(bar().listName, "My Voice");
     EXPECT_STREQ(gui.getPresetHeaderName(), "QELM Corvane");
     EXPECT_STREQ(view().nameText, "QELM Corvane");
@@ -313,13 +321,13 @@ TEST_F(ReplyDispatch, GeneratorStateOpensTheShapeEditor)
     openShapeEditorOn(generatorWithLibrary(1, 2));
     EXPECT_EQ(shapes().curveWidthShare, 0.0f); // the other modes take the first (0 here)
 
-    // Closing the selection hides it again and clears the edit marks.
+    // Closing the selection hides it again and clears the element flashes.
     dispatchOne(nodeViews(2));
-    view().element(1).editMark = 1;
+    element(1).flash = 1.0f;
     dispatchOne(reply(ReplyId::selectionEnded));
     EXPECT_FALSE(shapes().isVisible());
     EXPECT_TRUE(view().isVisible());
-    EXPECT_EQ(view().element(1).editMark, 0);
+    EXPECT_EQ(element(1).flash, 0.0f);
 }
 
 TEST_F(ReplyDispatch, GeneratorCopyReplacesOnlyTheGeneratorWhileTheEditorShows)
@@ -397,13 +405,13 @@ TEST_F(ReplyDispatch, ShapeEditorPanelsAndSettings)
     EXPECT_EQ(props.controlRefreshes, 1);
     EXPECT_EQ(shapes().curveChanges, 1);
     EXPECT_EQ(shapes().runState.slotValues[3], 0.4f);
-    EXPECT_EQ(props.label.text, "Shape saved");
-    EXPECT_EQ(props.label.fade, 4.0f);
-    EXPECT_TRUE(props.label.fadingOut);
+    EXPECT_EQ(props.label.message, "Shape saved");
+    EXPECT_EQ(props.label.messageLevel, VEXO_SG_EDITOR_PROPS_LABEL::shownLevel);
     EXPECT_TRUE(shapes().setting(7));
     EXPECT_TRUE(view().setting(7));
     EXPECT_EQ(shapes().restartNotices, 1); // the latency switch, changed by the user
 
+    view().frameRequest = false;
     dispatchOne(reply(ReplyId::tick));
     EXPECT_TRUE(curve().frameRequest);
     EXPECT_FALSE(view().frameRequest); // hidden behind the shape editor

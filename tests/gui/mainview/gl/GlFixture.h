@@ -1,0 +1,115 @@
+// A small window with an OpenGL context of JUCE's default version on the test's display (these
+// tests run under tools/scripts/with-xvfb.sh), and a way to run code on its render thread and
+// read back what it drew.
+#pragma once
+
+#include "tests/support/MessageLoop.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace gltest
+{
+// JUCE sets X up for threads (XInitThreads, its error handlers) only in a stand-alone
+// application; the render thread and the message thread share the display here, so this test
+// binary counts as one. Nothing ever calls the factory.
+inline juce::JUCEApplicationBase* noApplication()
+{
+    return nullptr;
+}
+inline const bool standalone = []
+{
+    juce::JUCEApplicationBase::createInstance = &noApplication;
+    return true;
+}();
+
+// RGBA pixels read back, rows from the top.
+struct Pixels
+{
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[size_t((y * w + x) * 4)]; }
+    int red(int x, int y) const { return at(x, y)[0]; }
+    int green(int x, int y) const { return at(x, y)[1]; }
+    int blue(int x, int y) const { return at(x, y)[2]; }
+};
+
+class GlWindow : private juce::OpenGLRenderer
+{
+public:
+    static constexpr int width = 160;
+    static constexpr int height = 80;
+
+    GlWindow()
+    {
+        window.setOpaque(true);
+        window.setBounds(0, 0, width, height);
+        window.addToDesktop(0);
+        window.setVisible(true);
+        context.setRenderer(this);
+        context.setComponentPaintingEnabled(false);
+        context.setContinuousRepainting(false);
+        context.attachTo(window);
+    }
+    ~GlWindow() override
+    {
+        context.detach();
+        window.removeFromDesktop();
+    }
+
+    // Runs task on the render thread in a frame whose framebuffer was cleared to black; false
+    // when no frame came within the time.
+    bool run(std::function<void(juce::OpenGLContext&)> task, int timeoutMs = 20000)
+    {
+        pending = std::move(task);
+        done = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done && std::chrono::steady_clock::now() < end)
+        {
+            context.triggerRepaint();
+            testsupport::runMessageLoopFor(20);
+        }
+        return done;
+    }
+
+    // Render thread: the framebuffer as it is now.
+    static Pixels read(int w, int h)
+    {
+        using namespace juce::gl;
+        Pixels p;
+        p.w = w;
+        p.h = h;
+        std::vector<uint8_t> up(size_t(w * h * 4));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, up.data());
+        p.rgba.resize(up.size());
+        for (int y = 0; y < h; ++y)
+            std::copy_n(&up[size_t((h - 1 - y) * w * 4)], w * 4, &p.rgba[size_t(y * w * 4)]);
+        return p;
+    }
+
+    juce::OpenGLContext context;
+
+private:
+    void newOpenGLContextCreated() override {}
+    void openGLContextClosing() override {}
+    void renderOpenGL() override
+    {
+        if (done || !pending)
+            return;
+        juce::OpenGLHelpers::clear(juce::Colours::black);
+        pending(context);
+        pending = nullptr;
+        done = true;
+    }
+
+    juce::Component window;
+    std::function<void(juce::OpenGLContext&)> pending;
+    std::atomic<bool> done{false};
+};
+} // namespace gltest
