@@ -108,8 +108,8 @@ void FilterModule::process(float* left, float* right, const float* cutoff, int32
                            int32_t transposeVaries, bool poleSwitch, float /*dflValue*/,
                            const float* apfGain, int32_t apfGainVaries, const float* apfSlew,
                            int32_t apfSlewVaries, bool apfPre, const float* apfMix,
-                           int32_t apfMixVaries, const float* dryWet, int32_t dryWetVaries,
-                           bool on, int32_t count)
+                           int32_t apfMixVaries, const float* dryWet, int32_t dryWetVaries, bool on,
+                           int32_t count)
 {
     // The unit hands at most 64 samples; anything longer runs as 64-sample pieces.
     for (int32_t done = 0; done < count; done += maxModuleBlock)
@@ -166,8 +166,8 @@ void FilterModule::processPiece(float* left, float* right, const float* cutoff,
     else if (type < firstFormantType)
         runLadder(left, right, cutoff, cutoffVaries, reso, type - firstLadderType, count);
     else
-        runFormant(left, right, cutoff, cutoffVaries, reso, transpose, transposeVaries,
-                   poleSwitch, count);
+        runFormant(left, right, cutoff, cutoffVaries, reso, transpose, transposeVaries, poleSwitch,
+                   count);
 
     if (allPassOn && !apfPre)
         runAllPass(left, right, apfGain, apfGainVaries, apfSlew, apfSlewVaries, apfMix,
@@ -247,9 +247,9 @@ void FilterModule::runLadder(float* left, float* right, const float* cutoff, int
                            count);
 }
 
-void FilterModule::runFormant(float* left, float* right, const float* cutoff,
-                              int32_t cutoffVaries, float reso, const float* transpose,
-                              int32_t transposeVaries, bool poleSwitch, int32_t count)
+void FilterModule::runFormant(float* left, float* right, const float* cutoff, int32_t cutoffVaries,
+                              float reso, const float* transpose, int32_t transposeVaries,
+                              bool poleSwitch, int32_t count)
 {
     using mfx::pi::colorme::ColorMe;
     const float a = reso * formantResoScale + formantResoFloor;

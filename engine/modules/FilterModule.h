@@ -62,10 +62,9 @@ public:
     // In place.
     void process(float* left, float* right, const float* cutoff, int32_t cutoffVaries, float reso,
                  int32_t type, const float* transpose, int32_t transposeVaries, bool poleSwitch,
-                 float dflValue, const float* apfGain, int32_t apfGainVaries,
-                 const float* apfSlew, int32_t apfSlewVaries, bool apfPre, const float* apfMix,
-                 int32_t apfMixVaries, const float* dryWet, int32_t dryWetVaries, bool on,
-                 int32_t count);
+                 float dflValue, const float* apfGain, int32_t apfGainVaries, const float* apfSlew,
+                 int32_t apfSlewVaries, bool apfPre, const float* apfMix, int32_t apfMixVaries,
+                 const float* dryWet, int32_t dryWetVaries, bool on, int32_t count);
 
     // Q of the state-variable filters for a normalised "Reso".
     static float qFromReso(float reso);
@@ -90,16 +89,16 @@ private:
     void processPiece(float* left, float* right, const float* cutoff, int32_t cutoffVaries,
                       float reso, int32_t type, const float* transpose, int32_t transposeVaries,
                       bool poleSwitch, const float* apfGain, int32_t apfGainVaries,
-                      const float* apfSlew, int32_t apfSlewVaries, bool apfPre,
-                      const float* apfMix, int32_t apfMixVaries, const float* dryWet,
-                      int32_t dryWetVaries, bool on, int32_t count);
+                      const float* apfSlew, int32_t apfSlewVaries, bool apfPre, const float* apfMix,
+                      int32_t apfMixVaries, const float* dryWet, int32_t dryWetVaries, bool on,
+                      int32_t count);
     void runAllPass(float* left, float* right, const float* apfGain, int32_t apfGainVaries,
                     const float* apfSlew, int32_t apfSlewVaries, const float* apfMix,
                     int32_t apfMixVaries, int32_t count);
     void runStateVariable(float* left, float* right, const float* cutoff, int32_t cutoffVaries,
                           int32_t kind, int32_t count);
-    void runLadder(float* left, float* right, const float* cutoff, int32_t cutoffVaries,
-                   float reso, int32_t mode, int32_t count);
+    void runLadder(float* left, float* right, const float* cutoff, int32_t cutoffVaries, float reso,
+                   int32_t mode, int32_t count);
     void runFormant(float* left, float* right, const float* cutoff, int32_t cutoffVaries,
                     float reso, const float* transpose, int32_t transposeVaries, bool poleSwitch,
                     int32_t count);

@@ -79,7 +79,8 @@ double gainDb(const Settings& s, double hz)
     std::vector<float> l = sine(hz, 32768), r = l;
     const std::vector<float> in = l;
     run(f, l, r, s);
-    return 20.0 * std::log10(testsupport::rms(l, 16384, 16384) / testsupport::rms(in, 16384, 16384));
+    return 20.0 *
+           std::log10(testsupport::rms(l, 16384, 16384) / testsupport::rms(in, 16384, 16384));
 }
 
 } // namespace
@@ -128,8 +129,8 @@ TEST(FilterModule, TransposeWarpsTheCutoffRange)
     {
         float cutoff, transpose, plain;
     };
-    for (const Case& c : {Case{0.6f, 0.25f, 0.3f}, Case{0.3f, 0.75f, 0.8f},
-                          Case{0.7f, 0.75f, 1.0f}, Case{0.6f, 0.5f, 0.6f}})
+    for (const Case& c : {Case{0.6f, 0.25f, 0.3f}, Case{0.3f, 0.75f, 0.8f}, Case{0.7f, 0.75f, 1.0f},
+                          Case{0.6f, 0.5f, 0.6f}})
     {
         SCOPED_TRACE(testing::Message() << c.cutoff << " at " << c.transpose);
         EXPECT_FLOAT_EQ(FilterModule::warpCutoff(c.cutoff, c.transpose), c.plain);

@@ -67,7 +67,11 @@ const std::vector<Row>& rows()
          {{1, 0.7f}, {2, 5.0f / 14.0f}, {9, 0.5f}, {10, 0.7f}},
          false,
          false},
-        {"Filter vowel", filter, {{0, 0.4f}, {1, 1.0f}, {2, 13.0f / 14.0f}, {4, 1.0f}}, true, false},
+        {"Filter vowel",
+         filter,
+         {{0, 0.4f}, {1, 1.0f}, {2, 13.0f / 14.0f}, {4, 1.0f}},
+         true,
+         false},
         // The pitched modulators in each mode ("Modulation", "MOD": choice m of 7 is m / 6). Their
         // first block ramps in over its own length, and their grains are cut and blended per
         // block. The FLUX rows' notes are high enough for their grains to blend in the burst.
