@@ -32,6 +32,8 @@
 #include "dsp/shaping/hcomb/HyperComb.h"
 #include "dsp/shaping/lpfs/Squeezer.h"
 #include "dsp/shaping/moog1/MoogLpf.h"
+#include "dsp/shaping/nzbl/NoiseBleach.h"
+#include "dsp/shaping/nzcl/NoiseChlorine.h"
 #include "dsp/shaping/spkem/SpeakerEmu.h"
 #include "dsp/shaping/wah1/Wah.h"
 #include "dsp/shaping/wah2/Wah2.h"
@@ -280,6 +282,30 @@ inline const std::vector<EffectRow>& effectCatalog()
                                                      {mp::cpx::Compex::paramKnee, 1.0f}},
                                                     0.25),
                         1e5f),
+        // The heaviest: every notch gating, at a threshold that the voice crosses.
+        catalogRow<mp::nzcl::NoiseChlorine>(
+            "NoiseChlorine", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+            {{mp::nzcl::NoiseChlorine::paramGlobalLevel, 0.9f},
+             {mp::nzcl::NoiseChlorineDesc::notchParamIndex(0) + 2, 0.75f},
+             {mp::nzcl::NoiseChlorineDesc::notchParamIndex(1) + 2, 0.75f},
+             {mp::nzcl::NoiseChlorineDesc::notchParamIndex(2) + 2, 0.75f},
+             {mp::nzcl::NoiseChlorineDesc::notchParamIndex(3) + 2, 0.75f},
+             {mp::nzcl::NoiseChlorineDesc::notchParamIndex(4) + 2, 0.75f},
+             {mp::nzcl::NoiseChlorineDesc::notchParamIndex(5) + 2, 0.75f},
+             {mp::nzcl::NoiseChlorineDesc::notchParamIndex(6) + 2, 0.75f},
+             {mp::nzcl::NoiseChlorineDesc::notchParamIndex(7) + 2, 0.75f}}),
+        // The heaviest: every band gating, at a threshold that the voice crosses.
+        catalogRow<mp::nzbl::NoiseBleach>("NoiseBleach", C::copyOfOutput0,
+                                          {82, 90, 165, 180, 331, 360}, 0u,
+                                          {{mp::nzbl::NoiseBleach::paramGlobalLevel, 0.9f},
+                                           {mp::nzbl::NoiseBleachDesc::bandParamIndex(0), 0.75f},
+                                           {mp::nzbl::NoiseBleachDesc::bandParamIndex(1), 0.75f},
+                                           {mp::nzbl::NoiseBleachDesc::bandParamIndex(2), 0.75f},
+                                           {mp::nzbl::NoiseBleachDesc::bandParamIndex(3), 0.75f},
+                                           {mp::nzbl::NoiseBleachDesc::bandParamIndex(4), 0.75f},
+                                           {mp::nzbl::NoiseBleachDesc::bandParamIndex(5), 0.75f},
+                                           {mp::nzbl::NoiseBleachDesc::bandParamIndex(6), 0.75f},
+                                           {mp::nzbl::NoiseBleachDesc::bandParamIndex(7), 0.75f}}),
     };
     return rows;
 }

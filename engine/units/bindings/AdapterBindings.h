@@ -29,6 +29,8 @@
 #include "dsp/shaping/hcomb/HyperComb.h"
 #include "dsp/shaping/lpfs/Squeezer.h"
 #include "dsp/shaping/moog1/MoogLpf.h"
+#include "dsp/shaping/nzbl/NoiseBleach.h"
+#include "dsp/shaping/nzcl/NoiseChlorine.h"
 #include "dsp/shaping/spkem/SpeakerEmu.h"
 #include "dsp/shaping/wah1/Wah.h"
 #include "dsp/shaping/wah2/Wah2.h"

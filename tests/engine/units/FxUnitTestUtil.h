@@ -35,6 +35,8 @@ inline bool adapterHasEffect(int type)
     case woxHarmonicTremolo:
     case woxHyperComb:
     case woxMoogLpf:
+    case woxNoiseBleach:
+    case woxNoiseChlorine:
     case woxPhaser:
     case woxPhaser2:
     case woxPitchShifter:

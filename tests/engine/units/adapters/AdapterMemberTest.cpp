@@ -61,6 +61,8 @@ const std::vector<Member>& members()
         {woxHarmonicTremolo, 20, true, &typeid(mfx::pi::tremh::HarmTrem), 0},
         // Voices 4 to 7 keep their defaults: the unit sends the first 26 parameters of 46.
         {woxHyperComb, 26, false, &typeid(mfx::pi::hcomb::HyperComb), 0, 46},
+        {woxNoiseBleach, 9, true, &typeid(mfx::pi::nzbl::NoiseBleach), 82},
+        {woxNoiseChlorine, 25, true, &typeid(mfx::pi::nzcl::NoiseChlorine), 0},
         {woxPhaser, 15, true, &typeid(mfx::pi::phase1::Phaser), 0},
         {woxPhaser2, 18, true, &typeid(mfx::pi::phase2::Phaser2), 0},
         {woxPitchShifter, 2, true, &typeid(mfx::pi::psh1::PitchShift1), 0},
