@@ -222,14 +222,3 @@ public:
     // What the next process call returns (then back to the default); set by tests.
     typename std::conditional<std::is_void<Result>::value, int, Result>::type nextResult{};
 };
-
-// One class per object, named in the type table's rows; each is replaced by the real class when
-// that is built. Classes rather than aliases, so that the unit can declare them from the rows.
-#define FX_STAND_IN(name, kind, result)                                                            \
-    class name : public FxPassThroughStandIn<kind, result>                                         \
-    {                                                                                              \
-    public:                                                                                        \
-        using FxPassThroughStandIn<kind, result>::FxPassThroughStandIn;                            \
-    };
-FX_STAND_IN(NoiseBleachModuleStandIn, 12, void) // NoiseBleachModule
-#undef FX_STAND_IN

@@ -64,7 +64,7 @@ inline bool hasRealEffect(int type)
     return type == delay || type == flangerChorus || type == phaser || type == reverb ||
            type == bitSamplerate || type == ambrelo || type == ringAmpMod || type == flux ||
            type == tandrel || type == volume || type == slotRecorder || type == filter ||
-           adapterHasEffect(type);
+           type == noiseBleach || adapterHasEffect(type);
 }
 
 struct UnitRig
