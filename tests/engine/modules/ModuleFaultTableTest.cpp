@@ -67,6 +67,12 @@ const std::vector<Row>& rows()
          {{1, 0.7f}, {2, 5.0f / 14.0f}, {9, 0.5f}, {10, 0.7f}},
          false,
          false},
+        // Thresholds above a quiet stretch, so that the gate closes and opens. Its followers
+        // and gain ramps step once per block, so where the blocks fall shapes the gains.
+        {"Noise Bleach",
+         noiseBleach,
+         {{0, 0.3f}, {4, 0.3f}, {8, 0.3f}, {14, 0.3f}, {32, 0.7f}},
+         false},
         {"Filter vowel",
          filter,
          {{0, 0.4f}, {1, 1.0f}, {2, 13.0f / 14.0f}, {4, 1.0f}},

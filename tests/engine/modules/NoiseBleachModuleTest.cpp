@@ -230,3 +230,117 @@ TEST(NoiseBleachModule, NoiseFloorBetweenPhrasesIsRemoved)
         EXPECT_GT(phraseOut / phraseIn, 0.8);
     }
 }
+
+// Once every history entry has been written, a rising "BLEACH" (first), else "CLEAN", else
+// "GATE" suggests a level per band from the meter histories: its weight times the largest
+// (BLEACH, CLEAN) or mean (GATE) floored meter times its share, within 0 .. 1; -1 for a band
+// left out by a solo, 0 for a band whose meters do not move or stay near 0. A block that returns
+// early clears everything but the histories.
+TEST(NoiseBleachModule, AnalysisSuggestsBandLevelsOnARisingSwitch)
+{
+    NoiseBleachModule m(rate);
+    Settings s;
+    s.waveform = true;
+    std::fill(std::begin(s.sub), std::end(s.sub), bandLevelFor(0.002));
+    const std::vector<float> noise = testsupport::whiteNoise(1 << 16, 3, 0.05f);
+    size_t pos = 0;
+    const auto blocks = [&](int n, const Settings& st)
+    {
+        for (int b = 0; b < n; ++b, pos += 64)
+        {
+            float l[64], r[64];
+            for (int k = 0; k < 64; ++k)
+            {
+                // A 300 Hz tone that swells and fades every half second, over a little noise.
+                const double t = double(pos + size_t(k)) / rate;
+                const float am = float(0.5 + 0.5 * std::sin(2.0 * M_PI * 2.0 * t));
+                l[k] = r[k] = am * 0.4f * float(std::sin(2.0 * M_PI * 300.0 * t)) +
+                              0.01f * noise[(pos + size_t(k)) % noise.size()];
+            }
+            runBlock(m, l, r, nullptr, nullptr, st, 64);
+        }
+    };
+    const NoiseBleachAnalysis& a = m.getAnalysis();
+    const int fill = NoiseBleachAnalysis::historyLength * nbrBands;
+
+    // Before the histories are full a rising switch suggests nothing.
+    blocks(fill - 8, s);
+    Settings on = s;
+    on.bleach = true;
+    blocks(1, on);
+    EXPECT_FALSE(m.takeSuggestions());
+    blocks(8, s);
+    ASSERT_TRUE(a.historyFull);
+
+    struct Case
+    {
+        bool gate, clean, bleach;
+        const float* weights;
+        float share;
+        bool fromMean;
+        int solo;
+    };
+    static const float bw[8] = {2.26f, 1.8f, 1.6f, 1.4f, 1.24f, 1.15f, 1.11f, 0.9f};
+    static const float cw[8] = {2.3f, 1.85f, 1.7f, 1.5f, 1.25f, 1.15f, 1.1f, 1.0f};
+    static const float gw[8] = {2.0f, 1.8f, 1.6f, 1.4f, 1.3f, 1.2f, 1.1f, 1.0f};
+    int passing = 0, failing = 0;
+    for (const Case& c : {Case{true, true, true, bw, 0.46f, false, -1},
+                          Case{true, true, false, cw, 0.33f, false, -1},
+                          Case{true, false, false, gw, 0.4f, true, -1},
+                          Case{false, false, true, bw, 0.46f, false, 2}})
+    {
+        SCOPED_TRACE(testing::Message() << c.gate << c.clean << c.bleach << " solo " << c.solo);
+        Settings st = s;
+        if (c.solo >= 0)
+            st.solo[c.solo] = true;
+        blocks(3, st); // all switches down
+        st.gate = c.gate;
+        st.clean = c.clean;
+        st.bleach = c.bleach;
+        blocks(1, st);
+        ASSERT_TRUE(m.takeSuggestions());
+        for (int n = 0; n < nbrBands; ++n)
+        {
+            const float* capped = a.capped[n];
+            const float* floored = a.floored[n];
+            const int len = NoiseBleachAnalysis::historyLength;
+            const float lo = *std::min_element(capped, capped + len);
+            const float hi = *std::max_element(floored, floored + len);
+            double sum = 0.0;
+            for (int i = 0; i < len; ++i)
+                sum += floored[i];
+            const float mean = float(sum / len);
+            float expected = 0.0f;
+            if (c.solo >= 0 && n != c.solo)
+                expected = -1.0f;
+            else if (hi > lo && mean > 0.001f)
+            {
+                expected =
+                    std::clamp(c.weights[n] * (c.fromMean ? mean : hi) * c.share, 0.0f, 1.0f);
+                ++passing;
+            }
+            else
+                ++failing;
+            EXPECT_NEAR(a.suggestion[n], expected, 1e-6) << n;
+        }
+        blocks(1, st); // held: no new edge
+        EXPECT_FALSE(m.takeSuggestions());
+    }
+    EXPECT_GT(passing, 0); // the tone's bands
+    EXPECT_GT(failing, 0); // the bands far from it
+
+    // An early return clears the values, the band signals and the meters, not the histories.
+    EXPECT_GT(*std::max_element(a.peak, a.peak + nbrBands), 0.0f);
+    const float kept = a.floored[2][5];
+    Settings dry = s;
+    dry.dryWet = 0.0f;
+    blocks(1, dry);
+    for (int n = 0; n < nbrBands; ++n)
+    {
+        EXPECT_EQ(a.suggestion[n], 0.0f);
+        EXPECT_EQ(a.meter[n], 0.0f);
+        EXPECT_EQ(a.peak[n], 0.0f);
+        EXPECT_EQ(a.waveform[n][10], 0.0f);
+    }
+    EXPECT_EQ(a.floored[2][5], kept);
+}
