@@ -4,6 +4,7 @@
 // fraction of one core that one module takes in real time.
 #include "engine/modules/DistortionModule.h"
 #include "engine/modules/FilterModule.h"
+#include "engine/modules/NoiseBleachModule.h"
 #include "engine/modules/Wendle_FX_Delay.h"
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/Shape.h"
@@ -173,5 +174,22 @@ void BM_ModuleFilterStateVariableAllPass48k(benchmark::State& state)
     runFilter(state, 0, true);
 }
 BENCHMARK(BM_ModuleFilterStateVariableAllPass48k);
+
+// The noise gate with every band's threshold in the signal's range, so that the gates move, and
+// a partial mix.
+void BM_ModuleNoiseBleach48k(benchmark::State& state)
+{
+    runModule(state, FxTypeId::noiseBleach,
+              {{0, 0.3f},
+               {2, 0.3f},
+               {4, 0.3f},
+               {6, 0.3f},
+               {8, 0.3f},
+               {10, 0.3f},
+               {12, 0.3f},
+               {14, 0.3f},
+               {32, 0.7f}});
+}
+BENCHMARK(BM_ModuleNoiseBleach48k);
 
 } // namespace
