@@ -128,6 +128,14 @@ std::unique_ptr<EngineWork> handedBack(EditorCommands& h, PostedCommand* r)
 }
 } // namespace
 
+ShapeGenerator* EditorCommands::parkedTargetOrHandBack(PostedCommand& c)
+{
+    // The generator went while the command was parked: it is handed back unanswered.
+    if (parkedTarget == nullptr)
+        hand(handedBack(*this, &c));
+    return parkedTarget;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The command table
 
@@ -663,12 +671,12 @@ void EditorCommands::onSavePreset(PostedCommand& c)
         name.reset(makeTextBlock(file.getFileNameWithoutExtension().toRawUTF8(), textBlockBytes));
     VexoAudioProcessor& p = processor;
     hand(handedStep(*this, &c,
-                                      [&p, name = std::move(name)]() mutable noexcept
-                                      {
-                                          if (name != nullptr)
-                                              p.postBlock(0, ReplyId::presetSaved,
-                                                          GeneratorAddress::zero(), name.release());
-                                      }));
+                    [&p, name = std::move(name)]() mutable noexcept
+                    {
+                        if (name != nullptr)
+                            p.postBlock(0, ReplyId::presetSaved, GeneratorAddress::zero(),
+                                        name.release());
+                    }));
 }
 
 void EditorCommands::onSetPresetName(PostedCommand& c)
@@ -678,23 +686,21 @@ void EditorCommands::onSetPresetName(PostedCommand& c)
         c.block != nullptr ? juce::String::fromUTF8(c.block, int(strnlen(c.block, textBlockBytes)))
                            : juce::String());
     VexoAudioProcessor& p = processor;
-    hand(
-        handedStep(*this, &c, [&p, name]() noexcept { std::swap(p.root->presetName, *name); }));
+    hand(handedStep(*this, &c, [&p, name]() noexcept { std::swap(p.root->presetName, *name); }));
 }
 
 void EditorCommands::onSetControlGenerator(PostedCommand& c)
 {
     VexoAudioProcessor& p = processor;
     PostedCommand* record = &c;
-    hand(
-        handedStep(*this, &c,
-                   [&p, record]() noexcept
-                   {
-                       const GeneratorAddress& a = record->address;
-                       ShapeGenerator* g = p.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
-                       if (g != nullptr)
-                           p.setControlGenerator(*g, record->ints[0], record->ints[1] == 1);
-                   }));
+    hand(handedStep(*this, &c,
+                    [&p, record]() noexcept
+                    {
+                        const GeneratorAddress& a = record->address;
+                        ShapeGenerator* g = p.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
+                        if (g != nullptr)
+                            p.setControlGenerator(*g, record->ints[0], record->ints[1] == 1);
+                    }));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1097,12 +1103,12 @@ void EditorCommands::prepareSelect(PostedCommand& c, int pencilMode, bool blockE
     if (g == nullptr)
     {
         hand(handedStep(*this, &c,
-                                          [&p, blockEdit]() noexcept
-                                          {
-                                              p.selectionPending = true;
-                                              if (blockEdit)
-                                                  p.postId(ReplyId::blockEditMode);
-                                          }));
+                        [&p, blockEdit]() noexcept
+                        {
+                            p.selectionPending = true;
+                            if (blockEdit)
+                                p.postId(ReplyId::blockEditMode);
+                        }));
         return;
     }
     const GeneratorAddress a = c.address;
@@ -1144,8 +1150,7 @@ void EditorCommands::onPrepareReselect(PostedCommand& c)
     VexoAudioProcessor& p = processor;
     if (g == nullptr)
     {
-        hand(
-            handedStep(*this, &c, [&p]() noexcept { p.selectionPending = true; }));
+        hand(handedStep(*this, &c, [&p]() noexcept { p.selectionPending = true; }));
         return;
     }
     auto w =
@@ -1166,12 +1171,9 @@ void EditorCommands::onPrepareReselect(PostedCommand& c)
 
 void EditorCommands::onPrepareCopy(PostedCommand& c)
 {
-    ShapeGenerator* g = parkedTarget;
+    ShapeGenerator* g = parkedTargetOrHandBack(c);
     if (g == nullptr)
-    {
-        hand(handedBack(*this, &c));
         return;
-    }
     auto w = libraryStep(*this, &c, *g,
                          [](LibraryWork& work, ShapeGenerator& gen, int) noexcept
                          { work.postState(gen, 0, true); });
@@ -1257,12 +1259,9 @@ void EditorCommands::onPreparePaste(PostedCommand& c)
 
 void EditorCommands::onPrepareReplay(PostedCommand& c)
 {
-    ShapeGenerator* g = parkedTarget;
+    ShapeGenerator* g = parkedTargetOrHandBack(c);
     if (g == nullptr)
-    {
-        hand(handedBack(*this, &c));
         return;
-    }
     auto w = libraryStep(*this, &c, *g,
                          [](LibraryWork& work, ShapeGenerator& gen, int) noexcept
                          { work.postLibrary(gen); });
@@ -1336,12 +1335,9 @@ void EditorCommands::onPrepareReorder(PostedCommand& c)
 
 void EditorCommands::onPrepareSetMorphMode(PostedCommand& c)
 {
-    ShapeGenerator* g = parkedTarget;
+    ShapeGenerator* g = parkedTargetOrHandBack(c);
     if (g == nullptr)
-    {
-        hand(handedBack(*this, &c));
         return;
-    }
     const int32_t mode = c.ints[0];
     auto w = libraryStep(*this, &c, *g,
                          [mode](LibraryWork& work, ShapeGenerator& gen, int) noexcept

@@ -22,9 +22,9 @@ class VexoAudioProcessor;
 // (preferences, preset loads and saves), set host parameters, need a text made (the preset name),
 // rebuild the tree (attaching and detaching control generators) or copy shapes and build morph
 // tables (every library edit, the selection and the generator copies that the replies carry) are
-// handed to the message thread: handle() parks the record for it, and serviceMessageThread() does the file work there
-// and brings the engine's part back as an EngineWork (plugin/commands/ExchangeGate.h), which the
-// gate holder applies at the start of a block.
+// handed to the message thread: handle() parks the record for it, and serviceMessageThread() does
+// the file work there and brings the engine's part back as an EngineWork
+// (plugin/commands/ExchangeGate.h), which the gate holder applies at the start of a block.
 //
 // Order. The commands after a handed-off one wait, in order, and so does everything the editor
 // sends meanwhile: the work that brings a handed-off command back releases them, and the next
@@ -112,6 +112,8 @@ private:
     static bool editsShapesOnly(int32_t id);
     // Message thread: keeps a prepared work until the whole parked run is prepared.
     void hand(std::unique_ptr<EngineWork> work);
+    // The parked command's generator, or null after handing the command back when it is gone.
+    ShapeGenerator* parkedTargetOrHandBack(PostedCommand& c);
     // Message thread: the library a library edit is prepared from (the parked generator's, or
     // the one the edit before it in the run prepared).
     const ShapeGenerator& libraryBase() const;

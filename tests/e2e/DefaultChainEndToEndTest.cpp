@@ -5,6 +5,7 @@
 // built-in module processes the voice, at two rates and three host block sizes. JUCE is initialised
 // by the environment of PluginHostTest.cpp.
 
+#include "tests/e2e/ContentRender.h"
 #include "tools/hostkit/HostKit.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 
 namespace
 {
-
-constexpr double kBpm = 120.0;
 
 double decibels(double ratio)
 {
@@ -30,28 +29,7 @@ juce::AudioBuffer<float> render(const char* definition, double rate, int block, 
                                 double total,
                                 const std::vector<hostkit::ParameterChange>& automation = {})
 {
-    const hostkit::AppDataRoot root({}, true);
-    juce::String error;
-    if (definition != nullptr)
-    {
-        const auto source = juce::File(CORVANE_E2E_CONTENT_DIR).getChildFile(definition);
-        EXPECT_NE(hostkit::installContentUpdate(root.folder(), source, error), juce::File())
-            << error;
-    }
-    auto input = hostkit::makeDemoVoice(rate, seconds, 2);
-    input.setSize(2, int(total * rate), true, true);
-    juce::AudioBuffer<float> output;
-    auto plugin = hostkit::loadPlugin(juce::File(CORVANE_VST3_PATH), rate, block, error);
-    EXPECT_NE(plugin, nullptr) << error;
-    if (plugin == nullptr)
-        return output;
-    hostkit::RenderSettings settings;
-    settings.sampleRate = rate;
-    settings.blockSize = block;
-    settings.bpm = kBpm;
-    settings.automation = automation;
-    EXPECT_TRUE(hostkit::render(*plugin, input, output, settings, error)) << error;
-    return output;
+    return e2e::renderDemoVoice({definition, rate, block, seconds, total, automation});
 }
 
 // The README demo's automation, and the same with REVERB MIX at 0 from the start.

@@ -4,6 +4,7 @@
 // 320 Hz. The built-in definition leaves that unit at Dry/Wet 0, where it is bypassed. JUCE is
 // initialised by the environment of PluginHostTest.cpp.
 
+#include "tests/e2e/ContentRender.h"
 #include "tools/hostkit/HostKit.h"
 
 #include <gtest/gtest.h>
@@ -15,26 +16,12 @@ namespace
 
 constexpr double kRate = 44100.0;
 
-juce::AudioBuffer<float> render(const juce::String& definition)
+juce::AudioBuffer<float> render(const char* definition)
 {
-    const hostkit::AppDataRoot root({}, true);
-    juce::String error;
-    if (definition.isNotEmpty())
-    {
-        const auto source = juce::File(CORVANE_E2E_CONTENT_DIR).getChildFile(definition);
-        EXPECT_NE(hostkit::installContentUpdate(root.folder(), source, error), juce::File())
-            << error;
-    }
-    const auto input = hostkit::makeDemoVoice(kRate, 3.0, 2);
-    juce::AudioBuffer<float> output;
-    auto plugin = hostkit::loadPlugin(juce::File(CORVANE_VST3_PATH), kRate, 512, error);
-    EXPECT_NE(plugin, nullptr) << error;
-    if (plugin == nullptr)
-        return output;
-    hostkit::RenderSettings settings;
-    settings.sampleRate = kRate;
-    EXPECT_TRUE(hostkit::render(*plugin, input, output, settings, error)) << error;
-    return output;
+    e2e::DemoRender r;
+    r.definition = definition;
+    r.rate = kRate;
+    return e2e::renderDemoVoice(r);
 }
 
 // The strongest spectral peak between lo and hi Hz over 0.8 s to 2.3 s, refined by a parabola
@@ -56,7 +43,7 @@ double spectralPeak(const juce::AudioBuffer<float>& b, double lo, double hi)
 
 TEST(FrequencyShifterEndToEnd, MovesTheVoiceUpBy100Hz)
 {
-    const auto plain = render({});
+    const auto plain = render(nullptr);
     const auto shifted = render("FrequencyShifterUp100.xml");
     ASSERT_EQ(plain.getNumSamples(), int(3.0 * kRate));
     ASSERT_EQ(shifted.getNumSamples(), plain.getNumSamples());

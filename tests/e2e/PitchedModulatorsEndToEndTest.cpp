@@ -4,6 +4,7 @@
 // blocks of 1, 150 and 4096 samples. JUCE is initialised by the environment of
 // PluginHostTest.cpp.
 
+#include "tests/e2e/ContentRender.h"
 #include "tools/hostkit/HostKit.h"
 
 #include <gtest/gtest.h>
@@ -15,26 +16,9 @@
 namespace
 {
 
-constexpr double kBpm = 120.0;
-
 juce::AudioBuffer<float> render(const char* definition, double rate, int block, double seconds)
 {
-    const hostkit::AppDataRoot root({}, true);
-    juce::String error;
-    const auto source = juce::File(CORVANE_E2E_CONTENT_DIR).getChildFile(definition);
-    EXPECT_NE(hostkit::installContentUpdate(root.folder(), source, error), juce::File()) << error;
-    auto input = hostkit::makeDemoVoice(rate, seconds, 2);
-    juce::AudioBuffer<float> output;
-    auto plugin = hostkit::loadPlugin(juce::File(CORVANE_VST3_PATH), rate, block, error);
-    EXPECT_NE(plugin, nullptr) << error;
-    if (plugin == nullptr)
-        return output;
-    hostkit::RenderSettings settings;
-    settings.sampleRate = rate;
-    settings.blockSize = block;
-    settings.bpm = kBpm;
-    EXPECT_TRUE(hostkit::render(*plugin, input, output, settings, error)) << error;
-    return output;
+    return e2e::renderDemoVoice({definition, rate, block, seconds, 0.0, {}});
 }
 
 // The frequency of a clean tone from its rising zero crossings between two times.

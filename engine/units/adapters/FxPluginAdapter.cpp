@@ -85,18 +85,9 @@ void FxPluginAdapter::processFrom(float* left, float* right, const FxParamBlock*
         return;
     }
     nbrInputs = std::min(nbrInputs, maxInputs);
-    FxParamBlock piece[maxInputs];
-    for (int32_t done = 0; done < count; done += maxBlock)
-    {
-        for (int32_t k = 0; k < nbrInputs; ++k)
-        {
-            const FxParamBlock& in = inputs[k];
-            piece[k] = {in.values != nullptr ? in.values + done * in.varies : nullptr, in.varies};
-        }
-        const FxParamBlock mix{dryWet.values + done * dryWet.varies, dryWet.varies};
-        processChunk(left + done, right + done, piece, firstSlot, nbrInputs, mix, on,
-                     std::min(maxBlock, count - done));
-    }
+    inPieces(left, right, inputs, nbrInputs, dryWet, count,
+             [&](float* l, float* r, const FxParamBlock* piece, const FxParamBlock& mix, int32_t n)
+             { processChunk(l, r, piece, firstSlot, nbrInputs, mix, on, n); });
 }
 
 void FxPluginAdapter::processChunk(float* left, float* right, const FxParamBlock* inputs,

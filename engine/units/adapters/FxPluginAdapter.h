@@ -7,6 +7,7 @@
 #include "engine/modules/ModuleContract.h"
 #include "engine/units/FxParamBlock.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -116,6 +117,26 @@ private:
 
     using AlignedBuffer = std::vector<float, fstb::AllocAlign<float, 16>>;
     static constexpr int32_t maxInputs = 64;
+    // Runs a block longer than maxBlock as pieces of maxBlock samples, each with its own view
+    // of the value arrays: f(left, right, inputs, dryWet, count) per piece.
+    template <class F>
+    static void inPieces(float* left, float* right, const FxParamBlock* inputs, int32_t nbrInputs,
+                         const FxParamBlock& dryWet, int32_t count, F f)
+    {
+        FxParamBlock piece[maxInputs];
+        nbrInputs = std::min(nbrInputs, maxInputs);
+        for (int32_t done = 0; done < count; done += maxBlock)
+        {
+            for (int32_t k = 0; k < nbrInputs; ++k)
+            {
+                const FxParamBlock& in = inputs[k];
+                piece[k] = {in.values != nullptr ? in.values + done * in.varies : nullptr,
+                            in.varies};
+            }
+            const FxParamBlock mix{dryWet.values + done * dryWet.varies, dryWet.varies};
+            f(left + done, right + done, piece, mix, std::min(maxBlock, count - done));
+        }
+    }
 
     // The host outlives the effect: declared first, destroyed last.
     mfx::PluginPoolHostMini host{-1};

@@ -45,18 +45,9 @@ void FxPluginAdapter::processWithMode(float* left, float* right, int32_t mode,
         processModeChunk(left, right, mode, inputs, nbrInputs, dryWet, on, count);
         return;
     }
-    FxParamBlock piece[maxInputs];
-    for (int32_t done = 0; done < count; done += maxBlock)
-    {
-        for (int32_t k = 0; k < nbrInputs; ++k)
-        {
-            const FxParamBlock& in = inputs[k];
-            piece[k] = {in.values != nullptr ? in.values + done * in.varies : nullptr, in.varies};
-        }
-        const FxParamBlock mix{dryWet.values + done * dryWet.varies, dryWet.varies};
-        processModeChunk(left + done, right + done, mode, piece, nbrInputs, mix, on,
-                         std::min(maxBlock, count - done));
-    }
+    inPieces(left, right, inputs, nbrInputs, dryWet, count,
+             [&](float* l, float* r, const FxParamBlock* piece, const FxParamBlock& mix, int32_t n)
+             { processModeChunk(l, r, mode, piece, nbrInputs, mix, on, n); });
 }
 
 void FxPluginAdapter::processModeChunk(float* left, float* right, int32_t mode,

@@ -83,7 +83,9 @@ TEST_F(Handed, APreferenceWriteReachesTheFileTheFlagsAndTheEngine)
         exchange();
         EXPECT_EQ(processor.readPreference(c.index), c.on) << c.index;
         if (c.index == prefWaveform)
+        {
             EXPECT_EQ(processor.root->waveformEnabled, c.on);
+        }
         const auto replies = drain();
         ASSERT_EQ(idsOf(replies), Ids{ReplyId::preferenceWritten});
         EXPECT_EQ(replies[0].int0, c.index);
@@ -158,7 +160,9 @@ TEST_F(Handed, AControlGeneratorAttachesBesideItsOwnerAndDetachesAgain)
         EXPECT_EQ(sub->data.SG_UNIT, control_generators::unitFor(*o, c.control));
         EXPECT_EQ(juce::String(sub->data.SG_NAME), control_generators::nameFor(*o, c.control));
         if (c.control == SGC_RATE)
+        {
             EXPECT_EQ(juce::String(sub->data.SG_NAME), "LFO Rate:Voice");
+        }
         const Ids replies = replyIds();
         EXPECT_NE(std::find(replies.begin(), replies.end(), ReplyId::instanceName),
                   replies.end()); // the rebuild's
@@ -260,7 +264,9 @@ TEST_F(Handed, ALibraryEditIsMadeOffTheGateHolder)
         }
         EXPECT_EQ(parking, 0u) << c.id;
         if (!c.swapAllocates)
+        {
             EXPECT_EQ(swapping, 0u) << c.id;
+        }
         EXPECT_EQ(marks(g), c.marks) << c.id;
         EXPECT_FALSE(g.libraryLent) << c.id;
         processor.finishEngineWork(); // the old library is freed here

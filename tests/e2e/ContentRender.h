@@ -1,0 +1,51 @@
+#pragma once
+
+// The demo voice through the built VST3 in a fresh application-data root whose update folder
+// holds a content definition of tests/e2e/content (none: the built-in chain).
+
+#include "tools/hostkit/HostKit.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace e2e
+{
+
+struct DemoRender
+{
+    const char* definition = nullptr;
+    double rate = 44100.0;
+    int block = 512;
+    double seconds = 3.0; // of the demo voice
+    double total = 0.0;   // the render's length, silence after the voice; 0: just the voice
+    std::vector<hostkit::ParameterChange> automation;
+};
+
+inline juce::AudioBuffer<float> renderDemoVoice(const DemoRender& r)
+{
+    const hostkit::AppDataRoot root({}, true);
+    juce::String error;
+    if (r.definition != nullptr)
+    {
+        const auto source = juce::File(CORVANE_E2E_CONTENT_DIR).getChildFile(r.definition);
+        EXPECT_NE(hostkit::installContentUpdate(root.folder(), source, error), juce::File())
+            << error;
+    }
+    auto input = hostkit::makeDemoVoice(r.rate, r.seconds, 2);
+    if (r.total > r.seconds)
+        input.setSize(2, int(r.total * r.rate), true, true);
+    juce::AudioBuffer<float> output;
+    auto plugin = hostkit::loadPlugin(juce::File(CORVANE_VST3_PATH), r.rate, r.block, error);
+    EXPECT_NE(plugin, nullptr) << error;
+    if (plugin == nullptr)
+        return output;
+    hostkit::RenderSettings settings;
+    settings.sampleRate = r.rate;
+    settings.blockSize = r.block;
+    settings.automation = r.automation;
+    EXPECT_TRUE(hostkit::render(*plugin, input, output, settings, error)) << error;
+    return output;
+}
+
+} // namespace e2e
