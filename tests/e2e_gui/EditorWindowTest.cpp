@@ -17,7 +17,12 @@ namespace
 constexpr const char* heightFileName = "last_resized_H.txt";
 // The screenshot comes well after the window's fade: the first view settings start a fade of a
 // third of a second.
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer the software OpenGL driver takes seconds for the view's first frames.
+constexpr int settleMs = 6000;
+#else
 constexpr int settleMs = 1500;
+#endif
 
 struct Size
 {

@@ -37,7 +37,8 @@ echo "== thread sanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=thread \
       -DCORVANE_BENCHMARKS=OFF
 cmake --build build-tsan --target $unit_targets $gui_target
-run_ctest build-tsan -L "$unit_labels|gui"
+TSAN_OPTIONS="suppressions=$PWD/tools/scripts/tsan-suppressions.txt" \
+    run_ctest build-tsan -L "$unit_labels|gui"
 
 # A minute of each reader under libFuzzer (its own small clang build): two minutes in all.
 echo "== fuzz"
