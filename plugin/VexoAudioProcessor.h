@@ -14,8 +14,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -193,6 +193,10 @@ public:
     void* blockContext = nullptr;
     // The length of the host block in progress: the units' MIDI events stay inside it.
     int hostBlockSamples = 0;
+    // The auxiliary channel pair of the host block in progress (its third and fourth channels,
+    // from the block's start), or null when the host hands fewer than four channels.
+    float* auxLeft = nullptr;
+    float* auxRight = nullptr;
 
     static constexpr int subBlockSize = 64;
 
