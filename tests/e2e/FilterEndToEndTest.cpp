@@ -4,6 +4,7 @@
 // falls by 20 dB or more against the default render, while its fundamental at 220 Hz passes.
 // JUCE is initialised by the environment of PluginHostTest.cpp.
 
+#include "tests/e2e/ContentRender.h"
 #include "tools/hostkit/HostKit.h"
 
 #include <gtest/gtest.h>
@@ -15,46 +16,22 @@ namespace
 
 constexpr double kRate = 44100.0;
 
-juce::AudioBuffer<float> render(const juce::String& definition)
+juce::AudioBuffer<float> render(const char* definition)
 {
-    const hostkit::AppDataRoot root({}, true);
-    juce::String error;
-    if (definition.isNotEmpty())
-    {
-        const auto source = juce::File(CORVANE_E2E_CONTENT_DIR).getChildFile(definition);
-        EXPECT_NE(hostkit::installContentUpdate(root.folder(), source, error), juce::File())
-            << error;
-    }
-    const auto input = hostkit::makeDemoVoice(kRate, 3.0, 2);
-    juce::AudioBuffer<float> output;
-    auto plugin = hostkit::loadPlugin(juce::File(CORVANE_VST3_PATH), kRate, 512, error);
-    EXPECT_NE(plugin, nullptr) << error;
-    if (plugin == nullptr)
-        return output;
-    hostkit::RenderSettings settings;
-    settings.sampleRate = kRate;
-    EXPECT_TRUE(hostkit::render(*plugin, input, output, settings, error)) << error;
-    return output;
+    e2e::DemoRender r;
+    r.definition = definition;
+    r.rate = kRate;
+    return e2e::renderDemoVoice(r);
 }
 
-// Energy of the held vowel between two frequencies, in dB.
 double bandEnergy(const juce::AudioBuffer<float>& b, double loHz, double hiHz)
 {
-    int size = 0;
-    const auto mag = hostkit::magnitudeSpectrum(b, int(0.8 * kRate), int(1.5 * kRate), size);
-    double e = 1e-30;
-    for (size_t k = 0; k < mag.size(); ++k)
-    {
-        const double hz = double(k) * kRate / double(size);
-        if (hz >= loHz && hz < hiHz)
-            e += mag[k] * mag[k];
-    }
-    return 10 * std::log10(e);
+    return e2e::heldVowelBandEnergy(b, kRate, loHz, hiHz);
 }
 
 TEST(FilterEndToEnd, LowPassAt1kHzTakesTheVoicesHighs)
 {
-    const auto plain = render({});
+    const auto plain = render(nullptr);
     const auto filtered = render("FilterLowPass1k.xml");
     ASSERT_EQ(plain.getNumSamples(), int(3.0 * kRate));
     ASSERT_EQ(filtered.getNumSamples(), plain.getNumSamples());
