@@ -125,6 +125,12 @@ void DisplayElements::configureFlash(const NodeViewState& e)
         switchFlash.colour[c] = colourByte(e.colours[10][c]);
 }
 
+void DisplayElements::startSwitchFlash(const NodeViewState& e)
+{
+    switchFlash.level.store(1.0f, std::memory_order_relaxed);
+    configureFlash(e);
+}
+
 void DisplayElements::setCurve(int index, Shape& shape)
 {
     if (shape.getNumSegments() >= longShapeSegments)
@@ -351,6 +357,15 @@ bool DisplayElements::setElementValue(int index, int phase, float value)
             e->positions[1] = e->positions[2] = v;
     }
     return marked;
+}
+
+ParamMapEntry* DisplayElements::entryOf(int index) const
+{
+    const NodeViewState* e = element(index);
+    if (hostParameters == nullptr || e == nullptr || e->hostPosition < 0 ||
+        e->hostPosition >= int(hostParameters->size()))
+        return nullptr;
+    return (*hostParameters)[size_t(e->hostPosition)];
 }
 
 void DisplayElements::setHostParameters(std::vector<ParamMapEntry*>* list)

@@ -65,6 +65,8 @@ public:
                      const TriggerRecord* runState);
     void clearElements() { elements.reset(); }
 
+    // A switch's flash over the view, configured from the switch.
+    void startSwitchFlash(const NodeViewState& e);
     void updateElementVisibility();
     int findInactiveMaster(int index, int k) const;
     void switchOnMaster(int k);
@@ -72,6 +74,8 @@ public:
     // when the element's name starts with neither "+" nor "*".
     bool setElementValue(int index, int phase, float value);
     void setHostParameters(std::vector<ParamMapEntry*>* list);
+    // The host parameter entry an element is bound to, null when none.
+    ParamMapEntry* entryOf(int index) const;
     void setElementText(int index, const char* text, bool flash);
     void setElementShown(int index, bool shown);
     void findAutoRecordElement(float report);
