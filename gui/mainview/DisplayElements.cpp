@@ -453,6 +453,17 @@ void DisplayElements::clearElementFlashes()
     repaintRequested.store(true, std::memory_order_relaxed);
 }
 
+DisplayElements::SelectorGrid DisplayElements::selectorGridOf(const NodeViewState& e)
+{
+    // Counts in ninths; parameter 20 asks for them ten times larger.
+    const auto count = [&e](int index)
+    {
+        const float v = e.parameters[index] * (e.parameters[20] > 0.5f ? 10.0f : 1.0f);
+        return int(std::floor(9.0f * v));
+    };
+    return {count(16) + 1, count(17) + 1, count(15)};
+}
+
 std::unique_ptr<DisplayElements::ElementList>
 DisplayElements::layoutElementGrid(const NodeViewState& t, int columns, int rows, int extraCount,
                                    float horizontalScale, float verticalScale)

@@ -106,6 +106,16 @@ public:
     // The master number (1 to 32) an element names, 0 when none.
     static int masterNumberOf(const NodeViewState& e);
 
+    // A switch element's selector grid: columns and rows of cells and the extra cells below
+    // them; a single switch has one column and one row.
+    struct SelectorGrid
+    {
+        int columns = 1;
+        int rows = 1;
+        int extra = 0;
+    };
+    static SelectorGrid selectorGridOf(const NodeViewState& e);
+
     // Cells of a selector grid: the extra row first, then the rows from the last to the first.
     static std::unique_ptr<ElementList> layoutElementGrid(const NodeViewState& cellTemplate,
                                                           int columns, int rows, int extraCount,

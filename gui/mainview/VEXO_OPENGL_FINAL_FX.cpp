@@ -73,13 +73,6 @@ FrameStats VEXO_OPENGL_FINAL_FX::lastFrameStats() const
     return drawer.stats;
 }
 
-void VEXO_OPENGL_FINAL_FX::paint(juce::Graphics& g)
-{
-    const float fade = fadeLevel.load(std::memory_order_relaxed);
-    if (fade > 0.0f)
-        g.fillAll(juce::Colours::black.withAlpha(juce::jlimit(0.0f, 1.0f, fade)));
-}
-
 void VEXO_OPENGL_FINAL_FX::resized()
 {
     viewWidth.store(getWidth(), std::memory_order_relaxed);

@@ -3,11 +3,13 @@
 #include "gui/mainview/DisplayElements.h"
 #include "gui/mainview/FrameRecords.h"
 #include "gui/mainview/RenderQueue.h"
+#include "gui/shell/MakerPage.h"
 #include "plugin/appdata/AppFolders.h"
 #include "plugin/appdata/UserLockFile.h"
 #include "plugin/commands/PostCommand.h"
 #include "plugin/engine/NodeViewState.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
@@ -116,6 +118,10 @@ public:
     std::vector<ParamMapEntry*>* hostParameters = nullptr;
     CurveTable* curveTable = nullptr;
 
+    // The about box's version line names the plug-in format.
+    juce::AudioProcessor::WrapperType wrapperType = juce::AudioProcessor::wrapperType_Undefined;
+    // Shown in the about box; the link opens it through openMakerPage.
+    juce::String makerAddress = MakerPage::address;
     // Opens the maker's page (the editor's one seam for it).
     std::function<void()> openMakerPage;
     // Puts the system pointer back after a hidden-pointer drag; tests record it instead.
@@ -229,6 +235,9 @@ private:
     void showLockMenu();
     void showMorphMenu();
     void finishMorphMenu();
+    void paintElementOverlay(juce::Graphics& g, int index, NodeViewState& e);
+    void paintSelectorCaptions(juce::Graphics& g, const NodeViewState& e);
+    void paintAboutBox(juce::Graphics& g);
     static float fadeToward(std::atomic<float>& level, bool up, float rate, float dt);
 
     DisplayElements model{this};

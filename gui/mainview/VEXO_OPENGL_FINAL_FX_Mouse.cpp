@@ -28,12 +28,8 @@ constexpr float wheelIndicatorStart = 4.0f;
 constexpr int maxLibraryShapes = 10;
 
 constexpr int paramLatching = 13;
-constexpr int paramExtraCells = 15;
-constexpr int paramColumns = 16;
-constexpr int paramRows = 17;
 constexpr int paramMarginX = 18;
 constexpr int paramMarginY = 19;
-constexpr int paramTenfold = 20;
 
 juce::String nameOf(const NodeViewState& e)
 {
@@ -87,12 +83,6 @@ GeneratorAddress addressOf(const NodeViewState& e)
 int stepCountOf(const NodeViewState& e)
 {
     return int(std::floor(100.0f * e.parameters[DisplayElements::paramStepCount]));
-}
-
-float tenfoldIfAsked(const NodeViewState& e, int index)
-{
-    const float v = e.parameters[index];
-    return e.parameters[paramTenfold] > 0.5f ? v * 10.0f : v;
 }
 
 juce::AudioProcessorParameter* parameterOf(ParamMapEntry* p)
@@ -261,9 +251,10 @@ void VEXO_OPENGL_FINAL_FX::switchPressed(int index, NodeViewState& el, const juc
         }
         return;
     }
-    const int columns = int(std::floor(9.0f * tenfoldIfAsked(el, paramColumns))) + 1;
-    const int rows = int(std::floor(9.0f * tenfoldIfAsked(el, paramRows))) + 1;
-    const int extra = int(std::floor(9.0f * tenfoldIfAsked(el, paramExtraCells)));
+    const DisplayElements::SelectorGrid grid = DisplayElements::selectorGridOf(el);
+    const int columns = grid.columns;
+    const int rows = grid.rows;
+    const int extra = grid.extra;
     if (columns * rows <= 1)
     {
         if (!rectangleHolds(el, W, H, at))

@@ -272,6 +272,7 @@ void VexoAudioProcessorEditor::applyOpeningState(const EditorOpeningState& s)
     bar->setPresetsFolder(processor.appFolders().presetsFolder());
     bar->setAppFolders(processor.appFolders());
     gui->mainView()->setAppFolders(processor.appFolders());
+    gui->mainView()->wrapperType = processor.wrapperType;
     bar->setPresetNameBuffers(s.instanceName);
     gui->setPresetHeaderName(s.instanceName);
     std::memcpy(gui->mainView()->nameText, gui->getPresetHeaderName(),

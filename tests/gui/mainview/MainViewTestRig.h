@@ -99,6 +99,7 @@ protected:
         view->movePointer = [this](juce::Point<int> p) { pointerMoves.push_back(p); };
         view->openMakerPage = [this] { ++pagesOpened; };
         view->setAppFolders(processor.appFolders());
+        view->fadeLevel = 0.0f; // the editor fades it in; here it is shown at once
         auto* list = processor.hostParameters;
         for (int i = 0; list != nullptr && i < int(list->size()); ++i)
         {
