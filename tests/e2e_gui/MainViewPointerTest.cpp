@@ -1,7 +1,7 @@
 // The main view of the built VST3 driven with the real pointer (xdotool) on a virtual display,
 // at positions computed from the built-in chain's layout: a drag on the FREEZE MIX knob changes
 // the value the host reads, the hidden pointer comes back to the press point, and once the audio
-// stops the audio hint shows in the view's lower right.
+// stops the audio hint shows in the view's lower right; the padlock tints the locked elements.
 // tools/scripts/with-xvfb.sh provides the display; ctest runs this binary under it (label gui).
 
 #include "plugin/appdata/AppFolders.h"
@@ -44,6 +44,50 @@ int brightIn(const juce::Image& img, juce::Rectangle<int> r)
             n += img.getPixelAt(x, y).getBrightness() > 0.6f ? 1 : 0;
     return n;
 }
+
+// The editor's size from the host's first report, once it is there.
+bool editorSize(const juce::File& out, int& w, int& h)
+{
+    const auto until = juce::Time::getMillisecondCounter() + 20000;
+    while (w == 0 && juce::Time::getMillisecondCounter() < until)
+    {
+        juce::Thread::sleep(50);
+        const auto t = juce::StringArray::fromTokens(out.getChildFile("report.txt")
+                                                         .loadFileAsString()
+                                                         .upToFirstOccurrenceOf("\n", false, false),
+                                                     " ", "");
+        if (t[0] == "editor")
+        {
+            w = t[1].getIntValue();
+            h = t[2].getIntValue();
+        }
+    }
+    return w > 0;
+}
+
+// The preset bar's height (tests/e2e_gui/EditorWindowTest.cpp: the same layout rule).
+int barHeight(int w, int h)
+{
+    const int viewH = int(float(w) / 6.5f);
+    const int barH = h - viewH;
+    return float(w) / float(barH) < 8.0f ? int(float(w) * 0.125f) : barH;
+}
+
+// Orange pixels: the lock-edit tint over the view's dark ground and blue-white lights.
+int orangeIn(const juce::Image& img, juce::Rectangle<int> r)
+{
+    int n = 0;
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+        for (int x = r.getX(); x < r.getRight(); ++x)
+        {
+            const auto c = img.getPixelAt(x, y);
+            n += c.getRed() > 110 && c.getRed() > c.getBlue() + 50 && c.getGreen() > 50 &&
+                         c.getGreen() < c.getRed()
+                     ? 1
+                     : 0;
+        }
+    return n;
+}
 } // namespace
 
 TEST(MainViewPointer, AKnobDragReachesTheHostAndTheAudioHintShowsWhenTheAudioStops)
@@ -62,20 +106,7 @@ TEST(MainViewPointer, AKnobDragReachesTheHostAndTheAudioHintShowsWhenTheAudioSto
                                              "report", "mute", "wait:2500", "shot:muted"}));
 
     int w = 0, h = 0;
-    const auto until = juce::Time::getMillisecondCounter() + 20000;
-    while (w == 0 && juce::Time::getMillisecondCounter() < until)
-    {
-        juce::Thread::sleep(50);
-        const auto t = juce::StringArray::fromTokens(out.getChildFile("report.txt")
-                                                         .loadFileAsString()
-                                                         .upToFirstOccurrenceOf("\n", false, false),
-                                                     " ", "");
-        if (t[0] == "editor")
-        {
-            w = t[1].getIntValue();
-            h = t[2].getIntValue();
-        }
-    }
+    editorSize(out, w, h);
     ASSERT_GT(w, 0) << host.readAllProcessOutput();
     const int viewH = int(float(w) / 6.5f);
     const int top = h - viewH;
@@ -121,5 +152,40 @@ TEST(MainViewPointer, AKnobDragReachesTheHostAndTheAudioHintShowsWhenTheAudioSto
     const juce::Rectangle<int> hint(w / 2, top + int(0.955f * float(viewH)), w / 2 - 30,
                                     int(0.045f * float(viewH)));
     EXPECT_GT(brightIn(muted, hint), 20 + 4 * brightIn(playing, hint));
+    out.deleteRecursively();
+}
+
+// A right click on the preset bar's padlock selects the user lock mode: every element whose lock
+// flag is set (all of them while no lock file exists) gets the orange lock tint and padlock.
+TEST(MainViewPointer, ThePadlockTintsTheLockedElements)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    hostkit::AppDataRoot appdata{juce::File(), true};
+    const juce::File out = juce::File::createTempFile("corvane-view-lock");
+    juce::ChildProcess host;
+    ASSERT_TRUE(host.start(juce::StringArray{CORVANE_GUIHOST_PATH, "--out", out.getFullPathName(),
+                                             "--appdata", appdata.folder().getFullPathName(),
+                                             "--audio", "report", "wait:3000", "shot:before",
+                                             "wait:3000", "shot:locked"}));
+    int w = 0, h = 0;
+    ASSERT_TRUE(editorSize(out, w, h)) << host.readAllProcessOutput();
+    const int bar = barHeight(w, h);
+    juce::Thread::sleep(4000);
+    ASSERT_TRUE(xdo({"mousemove", juce::String(w - 3 * bar + bar / 2), juce::String(bar / 2)}));
+    juce::Thread::sleep(100);
+    ASSERT_TRUE(xdo({"click", "3"}));
+
+    const juce::String output = host.readAllProcessOutput();
+    ASSERT_TRUE(host.waitForProcessToFinish(60000) && host.getExitCode() == 0) << output;
+    const auto before = juce::ImageFileFormat::loadFrom(out.getChildFile("before.png"));
+    const auto locked = juce::ImageFileFormat::loadFrom(out.getChildFile("locked.png"));
+    ASSERT_TRUE(before.isValid() && locked.isValid());
+    const int viewH = int(float(w) / 6.5f);
+    const int top = h - viewH;
+    const juce::Rectangle<int> knob(int(mixX * float(w)), top + int(mixY * float(viewH)),
+                                    int(mixW * float(w)), int(mixH * float(viewH)));
+    const int tinted = orangeIn(locked, knob);
+    EXPECT_GT(tinted, knob.getWidth() * knob.getHeight() / 8);
+    EXPECT_GT(tinted, 4 * orangeIn(before, knob) + 20);
     out.deleteRecursively();
 }
