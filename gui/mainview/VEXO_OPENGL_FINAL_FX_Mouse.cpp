@@ -393,11 +393,13 @@ void VEXO_OPENGL_FINAL_FX::knobReleased(const juce::MouseEvent& e, bool rightCli
     if (active < 0)
         return finish();
     sendToParent(GuiCommandId::elementEdited);
-    if (model.size() == 0)
-        return;
     NodeViewState* el = model.element(active);
     if (el == nullptr)
+    {
+        // The list went (or shrank) during the drag: the gesture must not stay open.
+        endHostGesture();
         return finish();
+    }
 
     wheelValue = juce::jlimit(0.0f, 1.0f, el->positions[0]);
     int slot = -1;

@@ -349,3 +349,21 @@ TEST_F(Rig, LockEditModeTogglesLocksOnStillPresses)
     release(centre(k), 0.0f, rightButton);
     EXPECT_TRUE(view->lockMenuPending);
 }
+
+// A new, shorter list may arrive during a drag: the release still ends the gesture.
+TEST_F(Rig, AReleaseAfterTheListWentEndsTheGesture)
+{
+    const int k = addKnob("GAIN", floatEntry, 0.3f);
+    install();
+    const auto at = centre(k);
+    press(at);
+    drag(at, -10.0f);
+    ASSERT_EQ(entry(floatEntry).gestureActive.load(), 1);
+    std::vector<NodeViewState*> none;
+    view->setElementList(none);
+    view->drainRenderQueue();
+    release(at, -10.0f);
+    EXPECT_EQ(host.count('e'), 1);
+    EXPECT_EQ(entry(floatEntry).gestureActive.load(), 0);
+    EXPECT_FALSE(view->dragging.load());
+}
