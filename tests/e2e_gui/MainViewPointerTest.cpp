@@ -189,3 +189,49 @@ TEST(MainViewPointer, ThePadlockTintsTheLockedElements)
     EXPECT_GT(tinted, 4 * orangeIn(before, knob) + 20);
     out.deleteRecursively();
 }
+
+// Dragging the FREEZE knob up with the real pointer switches the freeze on: the host reads
+// FREEZE as On afterwards (a still press and release before it changes nothing).
+TEST(MainViewPointer, DraggingTheFreezeKnobUpSwitchesTheFreezeOn)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    hostkit::AppDataRoot appdata{juce::File(), true};
+    const juce::File out = juce::File::createTempFile("corvane-view-freeze");
+    juce::ChildProcess host;
+    ASSERT_TRUE(
+        host.start(juce::StringArray{CORVANE_GUIHOST_PATH, "--out", out.getFullPathName(),
+                                     "--appdata", appdata.folder().getFullPathName(), "--audio",
+                                     "report", "wait:3000", "report", "wait:1500", "report"}));
+    int w = 0, h = 0;
+    ASSERT_TRUE(editorSize(out, w, h)) << host.readAllProcessOutput();
+    const int viewH = int(float(w) / 6.5f);
+    const int top = h - viewH;
+    // The built-in chain's FREEZE knob.
+    const int x = juce::roundToInt((0.05f + 0.035f) * float(w));
+    const int y = top + juce::roundToInt((0.04f + 0.2f) * float(viewH));
+    juce::Thread::sleep(1500);
+    ASSERT_TRUE(xdo({"mousemove", juce::String(x), juce::String(y)}));
+    ASSERT_TRUE(xdo({"click", "1"}));
+    juce::Thread::sleep(1800);
+    ASSERT_TRUE(xdo({"mousedown", "1"}));
+    for (int i = 0; i < 20; ++i)
+    {
+        ASSERT_TRUE(xdo({"mousemove_relative", "--", "0", "-5"}));
+        juce::Thread::sleep(30);
+    }
+    ASSERT_TRUE(xdo({"mouseup", "1"}));
+
+    const juce::String output = host.readAllProcessOutput();
+    ASSERT_TRUE(host.waitForProcessToFinish(60000) && host.getExitCode() == 0) << output;
+    juce::StringArray lines;
+    lines.addLines(out.getChildFile("report.txt").loadFileAsString());
+    std::vector<float> freeze;
+    for (const auto& line : lines)
+        if (line.startsWith("param 0 "))
+            freeze.push_back(line.fromLastOccurrenceOf(" ", false, false).getFloatValue());
+    ASSERT_EQ(freeze.size(), 3u);
+    EXPECT_EQ(freeze[0], 0.0f);
+    EXPECT_EQ(freeze[1], 0.0f) << "a click without movement";
+    EXPECT_GT(freeze[2], 0.5f) << "FREEZE reads On after the drag";
+    out.deleteRecursively();
+}
