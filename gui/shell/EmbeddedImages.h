@@ -18,6 +18,15 @@ struct Picture
 extern const Picture presetBarLogo;
 // The preset menu's folder icon, 64 x 64: a white line drawing of a parcel box on transparent.
 extern const Picture folderIcon;
+// The about box's banner, 1024 x 256, and its product box, 256 x 256.
+extern const Picture aboutBanner;
+extern const Picture productBox;
+// The logo over the main view's drop hints, 232 x 232, drawn dark for a white ground.
+extern const Picture hintLogo;
+
+// The picture a resource name stands for ("PLUGIN_ABOUT_png", "PLUGIN_3DBOX_jpg"; also in
+// capitals), null for any other.
+const Picture* named(const juce::String& resourceName);
 
 // The decoded picture, through JUCE's image cache (an invalid image when it does not decode).
 inline juce::Image image(const Picture& p)
