@@ -135,8 +135,8 @@ void VEXO_SHAPE_PREVIEW_CONTAINER::renderPreview(const Shape& shape)
 {
     if (curveTable == nullptr)
     {
-        // Without the editor's table a curved segment cannot be read: a straight stand-in.
-        CurveTable own;
+        // Before the editor hands its table over, one of the thumbnails' own (message thread).
+        static CurveTable own;
         shapepreview::render(shape, previewPoints, own, preview);
         return;
     }
