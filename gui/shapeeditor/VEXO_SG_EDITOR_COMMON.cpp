@@ -13,21 +13,6 @@ namespace
 constexpr int maxThumbnails = 4096;
 } // namespace
 
-void VEXO_SG_EDITOR_CURVE_GL::resetEditState()
-{
-    editZoom = 1.0f;
-    editTool = 0;
-    editDragging = false;
-}
-
-void VEXO_SG_EDITOR_CURVE_GL::setRedrawHold(bool hold)
-{
-    if (redrawHold == hold)
-        return;
-    redrawHold = hold;
-    repaint();
-}
-
 void ShapeThumbnailReplies::handleReplies(std::vector<PostedCommand*>* batch)
 {
     if (batch == nullptr)
@@ -116,15 +101,11 @@ void VEXO_SG_EDITOR_COMMON::selectShape()
         n > 1
             ? std::min(quantizeChoiceIndex(generator->data.SGC_GUI_CURRENT_IN[SGC_MORPH], n), n - 1)
             : 0;
+    // The undo copy does not cross shapes.
     if (k != currentShapeIndex)
-        curve->undoCopy.reset();
+        curve->model.dropUndo();
     currentShapeIndex = k;
-    if (n > 0 && generator->library[size_t(k)] != nullptr)
-    {
-        auto editable = std::make_unique<EditableShape>();
-        generator->library[size_t(k)]->toEditable(*editable);
-        curve->currentShape = std::move(editable);
-    }
+    curve->bindGenerator(*generator);
 }
 
 void VEXO_SG_EDITOR_COMMON::updateRunState(const EditSnapshot& snapshot)
