@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // The ids that the shape editor's tool panel and library browser exchange with their window and
-// their thumbnails, beside the tool ids (ShapeEditorCommandIds.h) and the GUI's shared ones.
+// their thumbnails, beside the tool and thumbnail ids (ShapeEditorCommandIds.h) and the GUI's
+// shared ones.
 namespace PanelId
 {
 constexpr int32_t curveRightReleased = 5001; // right-button release on the curve
@@ -13,11 +14,8 @@ constexpr int32_t wheelUp = 5018;            // the curve editor's wheel: finer 
 constexpr int32_t wheelDown = 5019;
 constexpr int32_t gridChanged = 5020;          // the tool panel changed a grid count or the link
 constexpr int32_t hoveredActionChanged = 5050; // the tool panel's hovered action button changed
-constexpr int32_t morphDeleted = 5051;         // a morph's files were deleted: reload the browser
 constexpr int32_t shapeAdded = 5094;           // after ADD NEW SHAPE
-constexpr int32_t thumbnailDeleteRequest = 5190;
-constexpr int32_t thumbnailReleased = 5191; // mouse-up on a thumbnail: the drag hint ends
-constexpr int32_t browserClosed = 5214;     // the library browser's closing fade ended
+constexpr int32_t browserClosed = 5214;        // the library browser's closing fade ended
 constexpr int32_t morphKnobMoved = GuiCommandId::knobHolderChangeFirst + 4;
 constexpr int32_t morphKnobReleased = GuiCommandId::knobHolderReleaseFirst + 4;
 
