@@ -77,7 +77,8 @@ void VEXO_SG_EDITOR_PROPS::handleCommandMessage(int id)
 
 VEXO_SG_EDITOR_COMMON::VEXO_SG_EDITOR_COMMON()
     : curve(std::make_unique<VEXO_SG_EDITOR_CURVE_GL>()),
-      props(std::make_unique<VEXO_SG_EDITOR_PROPS>()), load(std::make_unique<VEXO_SG_EDITOR_LOAD>())
+      props(std::make_unique<VEXO_SG_EDITOR_PROPS>()),
+      load(std::make_unique<VEXO_SG_EDITOR_LOAD>(nullptr, 0, 0, 0, 0, nullptr))
 {
     setOpaque(true);
     addAndMakeVisible(*curve);
@@ -98,12 +99,14 @@ void VEXO_SG_EDITOR_COMMON::resized()
     const int curveW = static_cast<int>(static_cast<float>(w) * curveWidthShare);
     curve->setBounds(0, 0, curveW, getHeight());
     props->setBounds(curveW, 0, w - curveW, getHeight());
-    load->setBounds(curveW, 0, w - curveW, getHeight());
+    load->setBounds(getLocalBounds());
 }
 
 void VEXO_SG_EDITOR_COMMON::bindShapeGenerator(ShapeGenerator* g)
 {
     generator = g;
+    if (g != nullptr && load != nullptr)
+        load->bindGenerator(*g);
     selectShape();
 }
 

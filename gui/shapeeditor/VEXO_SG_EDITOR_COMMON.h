@@ -3,6 +3,7 @@
 #include "engine/shapes/EditSnapshot.h"
 #include "engine/shapes/EditableShape.h"
 #include "engine/shapes/Shape.h"
+#include "gui/shapeeditor/VEXO_SG_EDITOR_LOAD.h"
 #include "gui/shell/VEXO_SG_EDITOR_PROPS_LABEL.h"
 #include "plugin/commands/PostCommand.h"
 
@@ -62,12 +63,6 @@ public:
     float fade = 1.0f;
     bool blockSelectTool = false;
     int controlRefreshes = 0;
-};
-
-class VEXO_SG_EDITOR_LOAD : public juce::Component,
-                            public POST_COMMAND,
-                            public ShapeThumbnailReplies
-{
 };
 
 class VEXO_SG_EDITOR_COMMON : public juce::Component, public POST_COMMAND
