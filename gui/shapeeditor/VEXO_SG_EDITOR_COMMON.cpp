@@ -7,12 +7,6 @@
 
 #include <algorithm>
 
-namespace
-{
-// The library panel shows at most this many thumbnails.
-constexpr int maxThumbnails = 4096;
-} // namespace
-
 void VEXO_SG_EDITOR_CURVE_GL::resetEditState()
 {
     editZoom = 1.0f;
@@ -28,56 +22,9 @@ void VEXO_SG_EDITOR_CURVE_GL::setRedrawHold(bool hold)
     repaint();
 }
 
-void ShapeThumbnailReplies::handleReplies(std::vector<PostedCommand*>* batch)
-{
-    if (batch == nullptr)
-        return;
-    for (PostedCommand* r : *batch)
-    {
-        if (r == nullptr || r->live == 0)
-            continue;
-        switch (r->id)
-        {
-        case ReplyId::libraryShapeChanged:
-            flashed = r->ints[0];
-            break;
-        case ReplyId::libraryFollows:
-            for (size_t i = 0; i < std::min<size_t>(thumbnails.size(), 10); ++i)
-                thumbnails[i].reset();
-            break;
-        case ReplyId::libraryShape:
-        {
-            auto* payload = static_cast<ShapePayload*>(recordPayloadOf(r->object));
-            const int k = r->ints[0];
-            if (payload != nullptr && payload->shape != nullptr && k >= 0 && k < maxThumbnails)
-            {
-                if (static_cast<int>(thumbnails.size()) <= k)
-                    thumbnails.resize(size_t(k) + 1);
-                thumbnails[size_t(k)] = std::move(payload->shape);
-            }
-            break;
-        }
-        default:
-            continue;
-        }
-        r->live = 0;
-    }
-}
-
-VEXO_SG_EDITOR_PROPS::VEXO_SG_EDITOR_PROPS()
-{
-    addChildComponent(label);
-}
-
-void VEXO_SG_EDITOR_PROPS::handleCommandMessage(int id)
-{
-    if (id == GuiCommandId::blockSelectTool)
-        blockSelectTool = true;
-}
-
 VEXO_SG_EDITOR_COMMON::VEXO_SG_EDITOR_COMMON()
     : curve(std::make_unique<VEXO_SG_EDITOR_CURVE_GL>()),
-      props(std::make_unique<VEXO_SG_EDITOR_PROPS>()),
+      props(std::make_unique<VEXO_SG_EDITOR_PROPS>(nullptr)),
       load(std::make_unique<VEXO_SG_EDITOR_LOAD>(nullptr, 0, 0, 0, 0, nullptr))
 {
     setOpaque(true);
@@ -107,6 +54,8 @@ void VEXO_SG_EDITOR_COMMON::bindShapeGenerator(ShapeGenerator* g)
     generator = g;
     if (g != nullptr && load != nullptr)
         load->bindGenerator(*g);
+    if (props != nullptr)
+        props->applyShapeGeneratorState(g);
     selectShape();
 }
 

@@ -4,7 +4,7 @@
 #include "engine/shapes/EditableShape.h"
 #include "engine/shapes/Shape.h"
 #include "gui/shapeeditor/VEXO_SG_EDITOR_LOAD.h"
-#include "gui/shell/VEXO_SG_EDITOR_PROPS_LABEL.h"
+#include "gui/shapeeditor/VEXO_SG_EDITOR_PROPS.h"
 #include "plugin/commands/PostCommand.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,31 +38,6 @@ public:
     bool frameRequest = false;
     float fade = 1.0f;
     CurveTable* curveTable = nullptr;
-};
-
-// Shape-editor replies for the thumbnails (502..504), handled by the shown panel.
-class ShapeThumbnailReplies
-{
-public:
-    void handleReplies(std::vector<PostedCommand*>* batch);
-
-    std::vector<std::unique_ptr<Shape>> thumbnails;
-    int flashed = -1;
-};
-
-class VEXO_SG_EDITOR_PROPS : public juce::Component,
-                             public POST_COMMAND,
-                             public ShapeThumbnailReplies
-{
-public:
-    VEXO_SG_EDITOR_PROPS();
-    void handleCommandMessage(int id) override;
-    void refreshControls() { ++controlRefreshes; }
-
-    VEXO_SG_EDITOR_PROPS_LABEL label;
-    float fade = 1.0f;
-    bool blockSelectTool = false;
-    int controlRefreshes = 0;
 };
 
 class VEXO_SG_EDITOR_COMMON : public juce::Component, public POST_COMMAND

@@ -131,7 +131,7 @@ void VEXO_SG_EDITOR_LOAD::bindGenerator(ShapeGenerator& generator)
     addAndMakeVisible(*libraryColumn);
     closeButton.setVisible(true);
     columnPending = true;
-    if (isVisible())
+    if (isShowing())
         fillLibraryColumn();
 
     rebindThumbnails(listOf(builtInThumbnails), generator, false);
@@ -161,7 +161,7 @@ void VEXO_SG_EDITOR_LOAD::fillLibraryColumn()
 
 void VEXO_SG_EDITOR_LOAD::visibilityChanged()
 {
-    if (isVisible() && columnPending)
+    if (isShowing() && columnPending)
         fillLibraryColumn();
 }
 
@@ -332,6 +332,8 @@ void VEXO_SG_EDITOR_LOAD::timerCallback()
         repaint();
     if (isShowing() && isEnabled())
     {
+        if (columnPending)
+            fillLibraryColumn();
         const float dt = float(now - lastTickMs) / 1000.0f;
         if (dragActive)
         {

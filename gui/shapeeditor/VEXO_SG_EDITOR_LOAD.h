@@ -48,6 +48,8 @@ public:
             handleReplies(*replies);
     }
     void setCurveTable(CurveTable* table) { curveTable = table; }
+    // Makes the column's thumbnails of the bound library now rather than when the browser shows.
+    void fillLibraryColumn();
     void setFolders(const AppFolders& f) { folders = f; }
 
     void handleCommandMessage(int id) override;
@@ -93,7 +95,6 @@ private:
     };
 
     void clearLibraryColumn();
-    void fillLibraryColumn();
     void addLibraryThumbnail(int index, const int ids[4]);
     void startDrag(VEXO_SHAPE_PREVIEW_CONTAINER& thumbnail, int onItem, int onEmpty, void* set);
     int libraryTargetIndex() const;

@@ -65,6 +65,7 @@ struct Browser : ::testing::Test
         parent.setSize(1000, 600);
         browser->setBounds(parent.getLocalBounds());
         browser->bindGenerator(*generator);
+        browser->fillLibraryColumn();
     }
     void TearDown() override
     {
@@ -157,6 +158,7 @@ TEST_F(Browser, RebindingLeavesNoPointerToTheOldGenerator)
     auto next = generatorWith(3, 2);
     browser->bindGenerator(*next);
     generator.reset();
+    browser->fillLibraryColumn();
     testsupport::runMessageLoopFor(60);
     for (auto* list : {&browser->builtInThumbnails, &browser->morphThumbnails})
         for (auto& t : *list)
