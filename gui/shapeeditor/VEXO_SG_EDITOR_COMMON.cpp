@@ -7,21 +7,6 @@
 
 #include <algorithm>
 
-void VEXO_SG_EDITOR_CURVE_GL::resetEditState()
-{
-    editZoom = 1.0f;
-    editTool = 0;
-    editDragging = false;
-}
-
-void VEXO_SG_EDITOR_CURVE_GL::setRedrawHold(bool hold)
-{
-    if (redrawHold == hold)
-        return;
-    redrawHold = hold;
-    repaint();
-}
-
 VEXO_SG_EDITOR_COMMON::VEXO_SG_EDITOR_COMMON()
     : curve(std::make_unique<VEXO_SG_EDITOR_CURVE_GL>()),
       props(std::make_unique<VEXO_SG_EDITOR_PROPS>(nullptr)),
@@ -68,15 +53,11 @@ void VEXO_SG_EDITOR_COMMON::selectShape()
         n > 1
             ? std::min(quantizeChoiceIndex(generator->data.SGC_GUI_CURRENT_IN[SGC_MORPH], n), n - 1)
             : 0;
+    // The undo copy does not cross shapes.
     if (k != currentShapeIndex)
-        curve->undoCopy.reset();
+        curve->model.dropUndo();
     currentShapeIndex = k;
-    if (n > 0 && generator->library[size_t(k)] != nullptr)
-    {
-        auto editable = std::make_unique<EditableShape>();
-        generator->library[size_t(k)]->toEditable(*editable);
-        curve->currentShape = std::move(editable);
-    }
+    curve->bindGenerator(*generator);
 }
 
 void VEXO_SG_EDITOR_COMMON::updateRunState(const EditSnapshot& snapshot)

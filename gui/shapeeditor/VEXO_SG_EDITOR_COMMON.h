@@ -3,6 +3,7 @@
 #include "engine/shapes/EditSnapshot.h"
 #include "engine/shapes/EditableShape.h"
 #include "engine/shapes/Shape.h"
+#include "gui/shapeeditor/VEXO_SG_EDITOR_CURVE_GL.h"
 #include "gui/shapeeditor/VEXO_SG_EDITOR_LOAD.h"
 #include "gui/shapeeditor/VEXO_SG_EDITOR_PROPS.h"
 #include "plugin/commands/PostCommand.h"
@@ -16,29 +17,8 @@
 class CurveTable;
 class ShapeGenerator;
 
-// The shape editor and its parts, for now plain components that keep what the editor shell
-// hands them; the curve editor's drawing, the tools and the library browser come later.
-
-class VEXO_SG_EDITOR_CURVE_GL : public juce::Component
-{
-public:
-    // Every edit value back to its initial value.
-    void resetEditState();
-    void setRedrawHold(bool hold);
-
-    int viewState[2] = {0, 0};
-    float editZoom = 1.0f; // the one edit value that starts at 1
-    int editTool = 0;
-    bool editDragging = false;
-    std::unique_ptr<EditableShape> currentShape;
-    std::unique_ptr<EditableShape> incomingShape;
-    bool incomingPresent = false;
-    std::unique_ptr<EditableShape> undoCopy;
-    bool redrawHold = false;
-    bool frameRequest = false;
-    float fade = 1.0f;
-    CurveTable* curveTable = nullptr;
-};
+// The shape editor window and its parts: the curve editor (VEXO_SG_EDITOR_CURVE_GL.h), the tool
+// panel (VEXO_SG_EDITOR_PROPS.h) and the library browser (VEXO_SG_EDITOR_LOAD.h).
 
 class VEXO_SG_EDITOR_COMMON : public juce::Component, public POST_COMMAND
 {

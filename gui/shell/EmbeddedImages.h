@@ -18,6 +18,10 @@ struct Picture
 extern const Picture presetBarLogo;
 // The preset menu's folder icon, 64 x 64: a white line drawing of a parcel box on transparent.
 extern const Picture folderIcon;
+// The curve editor's pencil cursors, 20 x 20, the tip (the hot spot) at pixel (0, 19): the line
+// and step pencils', and the envelope pencil's with a small envelope beside the pencil.
+extern const Picture pencilCursor;
+extern const Picture envelopePencilCursor;
 
 // The decoded picture, through JUCE's image cache (an invalid image when it does not decode).
 inline juce::Image image(const Picture& p)

@@ -62,7 +62,7 @@ void VEXO_GUI_MAIN::setCurveTable(CurveTable* table)
     curveTable = table;
     view->curveTable = table;
     if (auto* c = shapes->curveEditor())
-        c->curveTable = table;
+        c->setCurveTable(table);
 }
 
 void VEXO_GUI_MAIN::setPresetHeaderName(const char* name)
@@ -182,7 +182,7 @@ void VEXO_GUI_MAIN::tick()
         view->repaint();
         if (auto* c = shapes->curveEditor())
         {
-            c->fade = f;
+            c->setCover(f);
             c->repaint();
         }
         if (auto* p = shapes->toolPanel())

@@ -302,8 +302,8 @@ TEST_F(ReplyDispatch, RepliesWithoutActionStayLiveAndOthersAreConsumed)
 
 TEST_F(ReplyDispatch, GeneratorStateOpensTheShapeEditor)
 {
-    curve().undoCopy = std::make_unique<EditableShape>();
-    curve().editZoom = 3.0f;
+    curve().model.undoShape = std::make_unique<EditableShape>();
+    curve().zoom = 3.0f;
     auto* r = withGenerator(reply(ReplyId::generatorState, {11, 12}, {0.6f, 0.8f}),
                             generatorWithLibrary(3, 0));
     dispatchOne(r);
@@ -313,8 +313,8 @@ TEST_F(ReplyDispatch, GeneratorStateOpensTheShapeEditor)
     EXPECT_EQ(curve().viewState[0], 11);
     EXPECT_EQ(curve().viewState[1], 12);
     EXPECT_EQ(shapes().curveWidthShare, 0.8f); // mode 0 takes the second share
-    EXPECT_EQ(curve().editZoom, 1.0f);
-    EXPECT_EQ(curve().undoCopy, nullptr);
+    EXPECT_EQ(curve().zoom, 1.0f);
+    EXPECT_EQ(curve().model.undoShape, nullptr);
     EXPECT_TRUE(shapes().isVisible());
     EXPECT_FALSE(view().isVisible());
     EXPECT_FALSE(bar().isEnabled());
@@ -358,8 +358,8 @@ TEST_F(ReplyDispatch, LibraryShapeCopyReplacesOnlyShapesInsideTheLibrary)
     // SP values: in range only, and the shown shape's own copy when it is the current one.
     dispatch({reply(ReplyId::shapeSpSet, {0}, {4.0f}), reply(ReplyId::shapeSpSet, {5}, {6.0f})});
     EXPECT_EQ(gui.editedGenerator()->library[0]->SP, 4.0f);
-    ASSERT_NE(curve().currentShape, nullptr);
-    EXPECT_EQ(curve().currentShape->SP, 4.0f);
+    ASSERT_NE(curve().model.currentShape, nullptr);
+    EXPECT_EQ(curve().model.currentShape->SP, 4.0f);
 }
 
 TEST_F(ReplyDispatch, CurrentShapeAndMorphRepliesSteerTheIncomingShape)
@@ -384,7 +384,7 @@ TEST_F(ReplyDispatch, CurrentShapeAndMorphRepliesSteerTheIncomingShape)
     // The shape index selects the library shape shown in the curve editor.
     dispatchOne(reply(ReplyId::shapeIndex, {}, {1.0f}));
     EXPECT_EQ(shapes().currentShapeIndex, 2);
-    EXPECT_EQ(curve().currentShape->SP, 3.0f);
+    EXPECT_EQ(curve().model.currentShape->SP, 3.0f);
     dispatchOne(reply(ReplyId::shapeSelection, {}, {0.5f}));
     EXPECT_EQ(shapes().currentShapeIndex, 1);
 }
