@@ -49,6 +49,7 @@ public:
     void setHelpForMode(int editState);
     void setTemporaryBlockSelect(int id);
     void setLibraryMode(bool on);
+    void setThumbnailSelectMode(bool on) { thumbnailSelectMode = on; }
     void setValueDisplay(bool on, float value);
     void refreshMorphPosition();
     // Makes the strip's thumbnails of the bound library now rather than when the panel shows.
