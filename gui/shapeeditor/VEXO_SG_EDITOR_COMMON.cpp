@@ -8,6 +8,7 @@
 #include "gui/shapeeditor/ShapePanelIds.h"
 #include "gui/shapeeditor/ShapeWindowFiles.h"
 #include "gui/shapeeditor/ShapeWindowLayout.h"
+#include "gui/shell/AsyncDialogs.h"
 #include "gui/shell/GuiCommandIds.h"
 #include "plugin/commands/CommandIds.h"
 #include "plugin/engine/NodeViewState.h"
@@ -333,11 +334,36 @@ void VEXO_SG_EDITOR_COMMON::applySetting(int index, bool value, bool notify)
     if (index < 0 || index >= 12)
         return;
     settings[size_t(index)] = value;
-    constexpr int kAllowEscape = 0;
-    if (index == kAllowEscape)
+    constexpr int kAllowEscape = 0, kOpenGlFast = 1, kShowClicks = 3, kMouseWheel = 7, kLatency = 8;
+    switch (index)
+    {
+    case kAllowEscape:
         props->control.escEnabled = value;
-    // The latency switch takes effect when the host reloads the plug-in; only a user's change
-    // says so.
-    if (index == 8 && notify)
-        ++restartNotices;
+        break;
+    case kOpenGlFast:
+        curve->continuousRepaint = value;
+        curve->continuousRepaintChanged = true;
+        break;
+    case kShowClicks:
+        curve->showClicks = value;
+        break;
+    case kMouseWheel:
+        for (auto& holder : props->knobHolders)
+            holder->knob.wheelEnabled = value;
+        break;
+    case kLatency:
+        // The latency switch takes effect when the host reloads the plug-in; only a user's
+        // change says so.
+        if (notify)
+        {
+            ++restartNotices;
+            AsyncDialogs::showMessage(this, "QELM Corvane need restart.",
+                                      "Changing QELM Corvane latency compensation requires a "
+                                      "restart.\n\nPlease save your project and reload it to "
+                                      "activate changes.");
+        }
+        break;
+    default:
+        break;
+    }
 }
