@@ -1,5 +1,8 @@
 #include "gui/shapeeditor/CurveOverlay.h"
 
+#include "gui/shapeeditor/CurveOverlayState.h"
+#include "gui/shapeeditor/VEXO_SG_EDITOR_CURVE_GL.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -117,5 +120,23 @@ TEST(CurveOverlay, SelectModeLabelAndCover)
     ASSERT_TRUE(p.cover.has_value());
     EXPECT_EQ(*p.cover, juce::Colour(0xff000000));
     EXPECT_FALSE(plan(s, 0, 300).cover.has_value());
+}
+// The editor's own members reach the overlay: a right click's marker where the editor put it.
+TEST(CurveOverlay, ReadsTheCurveEditor)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    VEXO_SG_EDITOR_CURVE_GL editor;
+    editor.showClicks = true;
+    editor.fades.rightClick = 1.0f;
+    editor.clickMarker = {30.0f, 40.0f};
+    editor.model.selectionStart = 0.25f;
+    editor.model.selectionEnd = 0.5f;
+    editor.setCover(0.0f);
+    const State s = stateOf(editor);
+    const Plan p = plan(s, 400, 200);
+    ASSERT_EQ(p.rings.size(), 1u);
+    EXPECT_EQ(p.rings[0].bounds.getCentre(), juce::Point<float>(30.0f, 40.0f));
+    EXPECT_EQ(s.selectionEnd, 0.5f);
+    EXPECT_FALSE(p.cover.has_value());
 }
 } // namespace
