@@ -33,7 +33,9 @@ struct CurveViewValues
     bool defaultColours = true;
     float areaGradient[2] = {0.0f, 0.0f};
 
-    // Geometry of the curve area.
+    // Geometry: the component's size in its own pixels, and the curve area.
+    int width = 100;
+    int height = 100;
     float extentX = 0.946f;
     float extentY = 0.8514f;
     float curveWidthPx = 300.0f;

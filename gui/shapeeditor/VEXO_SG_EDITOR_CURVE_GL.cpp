@@ -360,6 +360,8 @@ CurveViewValues VEXO_SG_EDITOR_CURVE_GL::snapshot() const
     v.defaultColours = curveColours.defaults;
     v.areaGradient[0] = curveColours.areaGradient[0];
     v.areaGradient[1] = curveColours.areaGradient[1];
+    v.width = getWidth();
+    v.height = getHeight();
     v.extentX = extentX;
     v.extentY = extentY;
     v.curveWidthPx = curveWidthPx;

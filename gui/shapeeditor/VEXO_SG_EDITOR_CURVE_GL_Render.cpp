@@ -147,8 +147,9 @@ void VEXO_SG_EDITOR_CURVE_GL::drawFrame(const CurveEditorFrame& record)
 {
     const CurveViewValues& v = record.view;
     const float scale = float(openGLContext.getRenderingScale());
-    const int width = juce::roundToInt(float(getWidth()) * scale);
-    const int height = juce::roundToInt(float(getHeight()) * scale);
+    // The size the frame was published at: the component itself is the message thread's.
+    const int width = juce::roundToInt(float(v.width) * scale);
+    const int height = juce::roundToInt(float(v.height) * scale);
     if (width < 2 || height < 2)
         return;
     std::unique_ptr<juce::LowLevelGraphicsContext> g(

@@ -135,8 +135,8 @@ void VEXO_SHAPE_PREVIEW_CONTAINER::renderPreview(const Shape& shape)
 {
     if (curveTable == nullptr)
     {
-        // Without the editor's table a curved segment cannot be read: a straight stand-in.
-        CurveTable own;
+        // Before the editor hands its table over, one of the thumbnails' own (message thread).
+        static CurveTable own;
         shapepreview::render(shape, previewPoints, own, preview);
         return;
     }
@@ -320,12 +320,17 @@ void VEXO_SHAPE_PREVIEW_CONTAINER::paint(juce::Graphics& g)
 
 void VEXO_SHAPE_PREVIEW_CONTAINER::timerCallback()
 {
-    const juce::uint32 now = GuiClock::now();
     if (!isEnabled() || !isShowing())
     {
-        tickTime = now;
+        tickTime = GuiClock::now();
         return;
     }
+    animate();
+}
+
+void VEXO_SHAPE_PREVIEW_CONTAINER::animate()
+{
+    const juce::uint32 now = GuiClock::now();
     const float d = float(now - tickTime) * kTickUnitPerMs;
     tickTime = now;
     if (flashLevel > 0.0f)

@@ -61,6 +61,9 @@ public:
     void mouseDoubleClick(const juce::MouseEvent&) override;
     void handleCommandMessage(int id) override;
     void timerCallback() override;
+    // One step of the flash, the morph animation and the Alt-held close cross, by the time since
+    // the last one; the timer runs it while the thumbnail shows.
+    void animate();
 
     // The colours a paint uses, by whether the thumbnail is highlighted.
     struct Colours

@@ -227,31 +227,23 @@ TEST_F(Thumbnail, HighlightedColoursComeFromTheGeneratorWithTheirStandIns)
 TEST_F(Thumbnail, TheFlashFadesOutInHalfASecondAndTheMorphRunsOneUnitASecond)
 {
     SteppedGuiClock clock;
-    juce::Component parent;
-    parent.setSize(200, 100);
     VEXO_SHAPE_PREVIEW_CONTAINER t(nullptr, 0, 0, 0, 0, 0, &table());
-    parent.addAndMakeVisible(t);
-    parent.addToDesktop(0);
-    parent.setVisible(true);
-    if (!t.isShowing())
-        GTEST_SKIP() << "no display";
     t.flash();
     clock.advance(250);
-    t.timerCallback();
+    t.animate();
     EXPECT_NEAR(t.flashLevel, 0.5f, 1e-5f);
     clock.advance(300);
-    t.timerCallback();
+    t.animate();
     EXPECT_EQ(t.flashLevel, 0.0f);
 
     for (float y : {0.0f, 1.0f})
         t.addMorphShape(std::make_unique<Shape>(flat(y)));
     t.morphAnimating = true;
     clock.advance(1500);
-    t.timerCallback();
+    t.animate();
     EXPECT_NEAR(t.morphPosition, 1.5f, 1e-5f);
     clock.advance(1000);
-    t.timerCallback();
+    t.animate();
     EXPECT_NEAR(t.morphPosition, 0.5f, 1e-5f) << "wrapped after 2";
-    parent.removeFromDesktop();
 }
 } // namespace
