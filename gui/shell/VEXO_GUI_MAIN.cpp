@@ -97,22 +97,38 @@ juce::String VEXO_GUI_MAIN::importPresetPackFile(const juce::File& file)
 
 void VEXO_GUI_MAIN::chooseAndImportPresetPacks()
 {
-    AsyncDialogs::chooseFiles(
-        this, "Load Packs", juce::File::getSpecialLocation(juce::File::userDesktopDirectory),
-        "*.zip",
-        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
-            juce::FileBrowserComponent::canSelectMultipleItems,
-        [this](const juce::Array<juce::File>& chosen)
-        {
-            for (const auto& f : chosen)
-                if (importPresetPackFile(f).length() >= minPackNameLength)
-                    importPresetPack(f.getFullPathName());
-        });
+    AsyncDialogs::chooseFiles(this, "Load Packs", bar->getDesktopFolder(), "*.zip",
+                              juce::FileBrowserComponent::openMode |
+                                  juce::FileBrowserComponent::canSelectFiles |
+                                  juce::FileBrowserComponent::canSelectMultipleItems,
+                              [this](const juce::Array<juce::File>& chosen)
+                              {
+                                  for (const auto& f : chosen)
+                                      if (importPresetPackFile(f).length() >= minPackNameLength)
+                                          importPresetPack(f.getFullPathName());
+                              });
 }
 
 void VEXO_GUI_MAIN::importPresetPack(const juce::String& path)
 {
     bar->importPresetPack(path);
+}
+
+void VEXO_GUI_MAIN::setDropHint(int kind, const juce::String& text)
+{
+    if (view == nullptr)
+        return;
+    view->dropHintKind = kind;
+    view->dropHintText = text;
+    view->repaint();
+}
+
+void VEXO_GUI_MAIN::setUpdateMarker(int number)
+{
+    if (view == nullptr)
+        return;
+    view->updateMarker = number;
+    view->repaint();
 }
 
 void VEXO_GUI_MAIN::paint(juce::Graphics& g)

@@ -80,6 +80,10 @@ public:
     // no existing file or not so named.
     static juce::String importPresetPackFile(const juce::File& file);
     void importPresetPack(const juce::String& path);
+    // The main view's drop hint while a file is dragged over the window: kind 0 none, 1 a pack
+    // (text its name); and the update marker (the update's number, -1 none).
+    void setDropHint(int kind, const juce::String& text);
+    void setUpdateMarker(int number);
 
 private:
     void timerCallback() override { tick(); }
