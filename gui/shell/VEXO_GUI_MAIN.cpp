@@ -36,6 +36,7 @@ VEXO_GUI_MAIN::VEXO_GUI_MAIN()
     shapes->bindShapeGenerator(edited.get());
 
     view = std::make_unique<VEXO_OPENGL_FINAL_FX>();
+    view->openMakerPage = [this] { openMakerWebPage(); };
     addChildComponent(*view);
     view->setBounds(0, 0, 0, 0);
 
@@ -239,14 +240,14 @@ void VEXO_GUI_MAIN::handleCommandMessage(int id)
     {
         queueCommand(CommandId::setLockMode, GeneratorAddress::zero(), id - (pageNone + 1));
         for (int i = 0; i < 4; ++i)
-            view->pageFlags[i] = id == pageNone + 1 + i;
+            view->pageFlags[i] = view->lockModeFlags[i] = id == pageNone + 1 + i;
         bar->setViewMode(id - pageNone);
         return;
     }
     switch (id)
     {
     case pressedWhileIdle:
-        view->flashLevel = 1.0f;
+        view->audioHintLevel = 1.0f;
         break;
     case shapeEditorClosed:
         queueCommand(CommandId::endSelection, {-1, -1, 0, 0}, 0);
@@ -262,10 +263,10 @@ void VEXO_GUI_MAIN::handleCommandMessage(int id)
         queueCommand(CommandId::setPresetModified, GeneratorAddress::zero(), 1);
         break;
     case helpTextChanged:
-        bar->setHelpText(view->helpText, view->helpId);
+        bar->setHelpText(view->hoverText, view->hoverElement);
         break;
     case scanUpdates:
-        view->scanUpdateFiles();
+        view->toggleAboutBox();
         break;
     case openMakerPage:
         openMakerWebPage();

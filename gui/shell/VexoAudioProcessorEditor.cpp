@@ -274,6 +274,8 @@ void VexoAudioProcessorEditor::applyOpeningState(const EditorOpeningState& s)
     VEXO_GUI_PRESET* bar = gui->presetBar();
     bar->setPresetsFolder(processor.appFolders().presetsFolder());
     bar->setAppFolders(processor.appFolders());
+    gui->mainView()->setAppFolders(processor.appFolders());
+    gui->mainView()->wrapperType = processor.wrapperType;
     bar->setPresetNameBuffers(s.instanceName);
     gui->setPresetHeaderName(s.instanceName);
     std::memcpy(gui->mainView()->nameText, gui->getPresetHeaderName(),

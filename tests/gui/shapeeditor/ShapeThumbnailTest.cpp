@@ -224,6 +224,21 @@ TEST_F(Thumbnail, HighlightedColoursComeFromTheGeneratorWithTheirStandIns)
     EXPECT_EQ(other.colours().background.getARGB(), 0xFF222222u);
 }
 
+TEST_F(Thumbnail, TheRateFieldStaysWhileItIsBeingTypedIn)
+{
+    VEXO_SHAPE_PREVIEW_CONTAINER t(nullptr, 0, 0, 0, 0, 0, &table());
+    t.setRateShown(true);
+    EXPECT_TRUE(t.rateControl.isVisible());
+    t.rateControl.rateLabel.showEditor();
+    ASSERT_TRUE(t.rateControl.rateLabel.isBeingEdited());
+    t.setRateShown(false);
+    EXPECT_TRUE(t.rateShown);
+    EXPECT_TRUE(t.rateControl.isVisible());
+    t.rateControl.rateLabel.hideEditor(true);
+    t.setRateShown(false);
+    EXPECT_FALSE(t.rateControl.isVisible());
+}
+
 TEST_F(Thumbnail, TheFlashFadesOutInHalfASecondAndTheMorphRunsOneUnitASecond)
 {
     SteppedGuiClock clock;
