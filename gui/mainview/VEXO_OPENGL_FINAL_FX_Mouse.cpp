@@ -75,6 +75,13 @@ bool discHolds(const NodeViewState& e, float W, float H, juce::Point<float> p)
     return discCentre(e, W, H).getDistanceFrom(p) < knobDiscRadius * e.w * W;
 }
 
+// A shown, editable knob whose disc holds the point.
+bool editableKnobAt(const NodeViewState* e, float W, float H, juce::Point<float> p)
+{
+    return e != nullptr && e->displayFlag != 0 && !notEditable(*e) &&
+           e->viewKind == DisplayElements::kindKnob && discHolds(*e, W, H, p);
+}
+
 GeneratorAddress addressOf(const NodeViewState& e)
 {
     return {0, e.level, 0, e.number};
@@ -509,8 +516,7 @@ void VEXO_OPENGL_FINAL_FX::mouseDoubleClick(const juce::MouseEvent& e)
     for (int i = 0; i < model.size(); ++i)
     {
         NodeViewState* el = model.element(i);
-        if (el == nullptr || el->displayFlag == 0 || notEditable(*el) ||
-            el->viewKind != DisplayElements::kindKnob || !discHolds(*el, W, H, e.position))
+        if (!editableKnobAt(el, W, H, e.position))
             continue;
         const juce::Point<float> d = e.position - discCentre(*el, W, H);
         if (DisplayElements::isNoteLabel(*el))
@@ -554,8 +560,7 @@ void VEXO_OPENGL_FINAL_FX::mouseWheelMove(const juce::MouseEvent& e,
     for (int i = 0; i < model.size(); ++i)
     {
         NodeViewState* el = model.element(i);
-        if (el == nullptr || el->displayFlag == 0 || notEditable(*el) ||
-            el->viewKind != DisplayElements::kindKnob || !discHolds(*el, W, H, e.position))
+        if (!editableKnobAt(el, W, H, e.position))
             continue;
         wheelIndicatorOn = true;
         wheelIndicatorElement = i;
