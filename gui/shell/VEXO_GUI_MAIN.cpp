@@ -64,6 +64,10 @@ void VEXO_GUI_MAIN::setCurveTable(CurveTable* table)
     view->curveTable = table;
     if (auto* c = shapes->curveEditor())
         c->setCurveTable(table);
+    if (auto* p = shapes->toolPanel())
+        p->curveTable = table;
+    if (auto* l = shapes->libraryPanel())
+        l->setCurveTable(table);
 }
 
 void VEXO_GUI_MAIN::setPresetHeaderName(const char* name)

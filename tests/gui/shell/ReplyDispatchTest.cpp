@@ -160,7 +160,8 @@ TEST_F(ReplyDispatch, NodeViewsBecomeTheElementsAndIndexedRepliesStayInside)
     view().drainRenderQueue();
     ASSERT_EQ(view().getNumElements(), 3);
 
-    dispatch({reply(ReplyId::generatorSelection, {1, 0}), reply(ReplyId::generatorSelection, {3, 0}),
+    dispatch({reply(ReplyId::generatorSelection, {1, 0}),
+              reply(ReplyId::generatorSelection, {3, 0}),
               reply(ReplyId::generatorSelection, {-1, 0}), reply(ReplyId::elementGlow, {2, 1}),
               withText(reply(ReplyId::parameterText, {0, 1}), "12 dB")});
     EXPECT_EQ(element(0).displayFlag, 1);
@@ -402,7 +403,9 @@ TEST_F(ReplyDispatch, ShapeEditorPanelsAndSettings)
     auto& props = *shapes().toolPanel();
     EXPECT_TRUE(props.blockSelectTool);
     EXPECT_EQ(gui.editedGenerator()->data.SG_MODE, 2);
-    EXPECT_EQ(props.controlRefreshes, 1);
+    // A sequence generator shows the library strip and the Morph knob, which FLW hides.
+    EXPECT_TRUE(props.shapeStrip->isVisible());
+    EXPECT_TRUE(props.knobHolders[4]->isVisible());
     EXPECT_EQ(shapes().curveChanges, 1);
     EXPECT_EQ(shapes().runState.slotValues[3], 0.4f);
     EXPECT_EQ(props.label.message, "Shape saved");
