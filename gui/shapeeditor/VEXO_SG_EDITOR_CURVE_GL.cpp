@@ -4,6 +4,9 @@
 
 #include "gui/shapeeditor/VEXO_SG_EDITOR_CURVE_GL.h"
 
+#include "gui/shapeeditor/CurveOverlay.h"
+#include "gui/shapeeditor/CurveOverlayState.h"
+
 #include "engine/shapes/ShapeGenerator.h"
 #include "gui/shapeeditor/CurveEditorShaders.h"
 #include "gui/shapeeditor/EditorSegment.h"
@@ -580,10 +583,8 @@ void VEXO_SG_EDITOR_CURVE_GL::mouseWheelMove(const juce::MouseEvent&,
 
 void VEXO_SG_EDITOR_CURVE_GL::paint(juce::Graphics& g)
 {
-    // The overlay of captions and hints comes later; the cover darkens the whole editor.
-    const float c = cover.load(std::memory_order_relaxed);
-    if (c > 0.0f)
-        g.fillAll(juce::Colours::black.withAlpha(c));
+    // Click markers, note label, captions and the fade's cover, over the OpenGL picture.
+    curveoverlay::paint(g, curveoverlay::plan(curveoverlay::stateOf(*this), getWidth(), getHeight()));
 }
 
 VEXO_SG_EDITOR_CURVE_GL::FrameStats VEXO_SG_EDITOR_CURVE_GL::frameStats() const

@@ -5,6 +5,7 @@
 #include "engine/shapes/Shape.h"
 #include "engine/shapes/ShapeGenerator.h"
 #include "gui/shapeeditor/ShapeEditorCommandIds.h"
+#include "gui/shapeeditor/ShapeLibraryFolder.h"
 #include "gui/shell/FontTable.h"
 #include "gui/shell/GuiClock.h"
 
@@ -427,16 +428,10 @@ void VEXO_SHAPE_PREVIEW_CONTAINER::mouseExit(const juce::MouseEvent&)
 
 void VEXO_SHAPE_PREVIEW_CONTAINER::deleteMorphFiles()
 {
-    // A saved morph is "<base>0.xml" to "<base>9.xml", one file per shape.
+    // Only the files that form this morph set in its folder go.
     if (filePath.isEmpty() || !juce::File::isAbsolutePath(filePath))
         return;
-    const juce::String base = filePath.trimCharactersAtEnd("0.xml");
-    for (int i = 0; i < 10; ++i)
-    {
-        const juce::File f(base + juce::String(i) + ".xml");
-        if (f.existsAsFile())
-            f.deleteFile();
-    }
+    morphfiles::deleteSet(juce::File(filePath));
 }
 
 void VEXO_SHAPE_PREVIEW_CONTAINER::handleCommandMessage(int id)

@@ -8,6 +8,7 @@
 #include "engine/shapes/Shape.h"
 #include "engine/shapes/ShapeGenerator.h"
 #include "gui/shapeeditor/ShapePreview.h"
+#include "gui/shell/GuiCommandIds.h"
 #include "gui/shell/GuiClock.h"
 
 #include <gtest/gtest.h>
@@ -261,4 +262,23 @@ TEST_F(Thumbnail, TheFlashFadesOutInHalfASecondAndTheMorphRunsOneUnitASecond)
     t.animate();
     EXPECT_NEAR(t.morphPosition, 0.5f, 1e-5f) << "wrapped after 2";
 }
+// Deleting a morph from its thumbnail takes the set's files and nothing whose name only looks
+// alike ("Curve A_10.xml").
+TEST_F(Thumbnail, DeletingAMorphTakesOnlyItsOwnFiles)
+{
+    const juce::TemporaryFile temp;
+    const juce::File folder = temp.getFile();
+    ASSERT_TRUE(folder.createDirectory());
+    for (const char* name : {"Curve A_0.xml", "Curve A_1.xml", "Curve A_2.xml", "Curve A_10.xml"})
+        ASSERT_TRUE(folder.getChildFile(name).replaceWithText("x"));
+    VEXO_SHAPE_PREVIEW_CONTAINER t(nullptr, 0, 0, 0, 0, 0, &table());
+    t.interactive = true;
+    t.filePath = folder.getChildFile("Curve A_0.xml").getFullPathName();
+    t.handleCommandMessage(GuiCommandId::shapeEditorClosed);
+    EXPECT_FALSE(folder.getChildFile("Curve A_0.xml").exists());
+    EXPECT_FALSE(folder.getChildFile("Curve A_2.xml").exists());
+    EXPECT_TRUE(folder.getChildFile("Curve A_10.xml").existsAsFile());
+    folder.deleteRecursively();
+}
+
 } // namespace
