@@ -295,6 +295,11 @@ TEST_F(EditorWindow, TheMainViewShowsTheChainAndTheHeldSpectrum)
     };
     EXPECT_GT(warm(playing, area(0.21f, 0.0f, 0.07f, 0.48f)), 10) << "a lit knob";
     EXPECT_EQ(warm(playing, area(0.7f, 0.05f, 0.25f, 0.35f)), 0) << "bare background";
+    // FREEZE is a switch: dark while off, glowing while the host parameter holds it on.
+    const juce::Rectangle<int> freezeSwitch = area(0.05f, 0.04f, 0.07f, 0.4f);
+    EXPECT_EQ(warm(playing, freezeSwitch), 0) << "the switch, off";
+    EXPECT_GT(warm(held, freezeSwitch), freezeSwitch.getWidth() * 2) << "the switch, on";
+    EXPECT_EQ(warm(released, freezeSwitch), 0) << "the switch, off again";
 
     // While the freeze holds, the panel gives way to the spectrum line across its whole width.
     const juce::Rectangle<int> panel = area(0.2f, 0.55f, 0.7f, 0.35f);
