@@ -256,24 +256,24 @@ TEST_F(EditorWindow, BrowserShowsInitAndTheMetersFollowTheAudio)
 }
 
 // The main view in the window: the knobs of the chain as rings of light over the background,
-// and the spectrum of the first unit while the freeze holds it: line and halo over the whole
-// panel, standing still with silence in; after the release the panel is back.
+// the FREEZE switch, and the spectrum of the first unit while the freeze holds it: the held
+// voice's line over the whole panel, standing still with silence in; after the release the
+// panel is back.
 TEST_F(EditorWindow, TheMainViewShowsTheChainAndTheHeldSpectrum)
 {
     const juce::File prefs = heightFile().getParentDirectory();
     ASSERT_TRUE(prefs.createDirectory());
     ASSERT_TRUE(prefs.getChildFile("Waveform.txt").replaceWithText("ON"));
-    const HostRun run = host({"wait:" + juce::String(settleMs), "report", "shot:playing",
-                              "param:FREEZE=1", "wait:700", "silence", "wait:800", "shot:held",
-                              "wait:500", "shot:held2", "param:FREEZE=0", "wait:900",
-                              "shot:released"});
+    const HostRun run =
+        host({"wait:" + juce::String(settleMs), "report", "shot:playing", "param:FREEZE=1",
+              "wait:700", "silence", "wait:800", "shot:held", "wait:500", "shot:held2",
+              "param:FREEZE=0", "wait:900", "shot:released"});
     ASSERT_TRUE(run.ok) << run.output;
     ASSERT_EQ(run.editor.size(), 1u);
     const Size e = run.editor[0];
     const int viewH = int(float(e.w) / 6.5f);
     const int top = e.h - viewH;
-    const auto area = [&](float x, float y, float w, float h)
-    {
+    const auto area = [&](float x, float y, float w, float h) {
         return juce::Rectangle<int>(int(x * e.w), top + int(y * viewH), int(w * e.w),
                                     int(h * viewH));
     };
@@ -314,6 +314,27 @@ TEST_F(EditorWindow, TheMainViewShowsTheChainAndTheHeldSpectrum)
                                 int(b.getPixelAt(x, y).getBrightness() * 255.0f));
         return double(sum) / double(panel.getWidth() * panel.getHeight());
     };
+    // The held voice shapes the line: its brightest row wanders over the panel's height (flat
+    // bands would draw it straight along the middle).
+    const auto lineRows = [&](const juce::Image& img)
+    {
+        int lo = panel.getBottom(), hi = panel.getY();
+        for (int x = panel.getX(); x < panel.getRight(); ++x)
+        {
+            int best = panel.getY();
+            float brightest = -1.0f;
+            for (int y = panel.getY(); y < panel.getBottom(); ++y)
+                if (img.getPixelAt(x, y).getBrightness() > brightest)
+                {
+                    brightest = img.getPixelAt(x, y).getBrightness();
+                    best = y;
+                }
+            lo = std::min(lo, best);
+            hi = std::max(hi, best);
+        }
+        return hi - lo;
+    };
+    EXPECT_GT(lineRows(held), 4) << "the held spectrum is not flat";
     const double still = difference(held, held2);
     const double changed = difference(held, released);
     EXPECT_LT(still, 2.0) << "the held spectrum stands still";
