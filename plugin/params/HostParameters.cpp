@@ -217,8 +217,7 @@ void EngineNode::createHostParameters()
                 (*listedGenerators)[static_cast<size_t>(x.index)], x.index, identifier))
         {
             e->sourceSlot = x.slot;
-            e->sourceOrdinal =
-                slotOrdinal((*listedGenerators)[static_cast<size_t>(x.index)]->data);
+            e->sourceOrdinal = slotOrdinal((*listedGenerators)[static_cast<size_t>(x.index)]->data);
             hostParameters->push_back(e);
         }
     }
