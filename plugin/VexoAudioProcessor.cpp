@@ -199,16 +199,6 @@ bool VexoAudioProcessor::writePreference(int index, bool on, const char* path)
     return written;
 }
 
-void VexoAudioProcessor::setControlGenerator(ShapeGenerator& owner, int control, bool attach)
-{
-    if (root == nullptr)
-        return;
-    if (attach)
-        control_generators::attach(*root, owner, control);
-    else
-        control_generators::detach(*root, owner, control, selectionPending);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Handing work to the engine (plugin/commands/ExchangeGate.h)
 
@@ -530,6 +520,10 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
 
     const int total = buffer.getNumSamples();
     hostBlockSamples = total;
+    // A pair needs both channels: with three the third is left alone.
+    const bool auxPair = hostChannels >= 4;
+    auxLeft = auxPair ? buffer.getWritePointer(2) : nullptr;
+    auxRight = auxPair ? buffer.getWritePointer(3) : nullptr;
     const int capacity = workBuffer.getNumSamples();
     for (int start = 0; start < total; start += capacity)
     {
@@ -554,6 +548,7 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
         if (!mono && hostChannels >= 2)
             buffer.copyFrom(1, start, r, n);
     }
+    auxLeft = auxRight = nullptr; // the host's buffer is gone after the block
 
     exchange.dropRepliesWithoutEditor();
 }
@@ -588,12 +583,14 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
 
     float report = 0.0f;
     const bool idle = !pos.isPlaying && fade == 0.0f;
+    float* const aL = auxLeft != nullptr ? auxLeft + offset : nullptr;
+    float* const aR = auxRight != nullptr ? auxRight + offset : nullptr;
     if (idle)
     {
         pos.timeInSamples = 0;
         pos.timeInSeconds = 0.0;
         pos.ppqPosition = 0.0;
-        root->process(true, pos, left, right, nullptr, nullptr, nullptr, nullptr, triggerWords,
+        root->process(true, pos, left, right, aL, aR, nullptr, nullptr, triggerWords,
                       &followHostStop, midi, offset, count, &report, 0, blockContext,
                       hostBlockSamples);
     }
@@ -602,7 +599,7 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
         std::copy(left, left + count, dryLeft);
         std::copy(right, right + count, dryRight);
         triggerWords.clear();
-        root->process(false, pos, left, right, nullptr, nullptr, dryLeft, dryRight, triggerWords,
+        root->process(false, pos, left, right, aL, aR, dryLeft, dryRight, triggerWords,
                       &followHostStop, midi, offset, count, &report, 0, blockContext,
                       hostBlockSamples);
 

@@ -14,8 +14,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -89,9 +89,6 @@ public:
     // outside 0..11, which does nothing.
     bool writePreference(int index, bool on, const char* path = nullptr);
 
-    // Gate holder: attaches (or detaches) a modulation generator on control `control` of the
-    // root's structure generator `owner` and rebuilds the tree (plugin/engine/ControlGenerators.h).
-    void setControlGenerator(ShapeGenerator& owner, int control, bool attach);
     // Message thread: carries out the editor commands that wait for it (EditorCommands); the
     // processor's command timer runs it. Returns how many it carried out.
     int serviceEditorCommands() { return editorCommands.serviceMessageThread(); }
@@ -196,6 +193,10 @@ public:
     void* blockContext = nullptr;
     // The length of the host block in progress: the units' MIDI events stay inside it.
     int hostBlockSamples = 0;
+    // The auxiliary channel pair of the host block in progress (its third and fourth channels,
+    // from the block's start), or null when the host hands fewer than four channels.
+    float* auxLeft = nullptr;
+    float* auxRight = nullptr;
 
     static constexpr int subBlockSize = 64;
 

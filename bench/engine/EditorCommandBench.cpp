@@ -3,9 +3,10 @@
 // counter "block_share" is the part of one 512-sample block at 44.1 kHz that the step takes.
 // - BM_SettingCommandsInOneExchange: an exchange that takes 64 setting commands (grid, pencil,
 //   snap) out of the inbound ring and carries them out.
-// - BM_ControlGeneratorAttachAndDetach: attaching a modulation generator to a control of the
-//   built-in definition's first structure generator and detaching it again, each with the
-//   rebuild of the tree that the gate holder applies.
+// - BM_ControlGeneratorAttachAndDetach: the gate holder's part of attaching a modulation
+//   generator to a control of the built-in definition's first structure generator and of
+//   detaching it again: for each, the copy of the settings and the block-start swap of the tree
+//   rebuilt on the message thread in between (not timed).
 // - BM_LibraryEditSwap: the block-start part of inserting a shape into a library of four, made on
 //   the message thread beforehand: the swap of the new library and the current shape followed.
 
@@ -62,20 +63,33 @@ void BM_ControlGeneratorAttachAndDetach(benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     VexoAudioProcessor processor;
-    ShapeGenerator* owner = processor.root->structureGenerators->front();
+    const ShapeGenerator* owner = processor.root->structureGenerators->front();
     const GeneratorAddress a{owner->data.ID_RK, owner->data.ID_LV, owner->data.ID_FX,
                              owner->data.ID_SG};
+    ExchangeGate& gate = processor.commandExchange().gate();
     for (auto _ : state)
-    {
-        MessageScope scope(processor.commandExchange().gate());
-        ShapeGenerator* o = processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
-        processor.setControlGenerator(*o, SGC_RATE, true);
-        o = processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
-        processor.setControlGenerator(*o, SGC_RATE, false);
-        state.PauseTiming();
-        processor.commandExchange().dropRepliesWithoutEditor();
-        state.ResumeTiming();
-    }
+        for (const bool attach : {true, false})
+        {
+            state.PauseTiming();
+            auto rebuild =
+                std::make_unique<control_generators::Rebuild>(*processor.root, a, SGC_RATE, attach);
+            state.ResumeTiming();
+            {
+                MessageScope scope(gate);
+                rebuild->copyLive();
+            }
+            state.PauseTiming();
+            rebuild->build();
+            state.ResumeTiming();
+            {
+                MessageScope scope(gate);
+                rebuild->install(false);
+            }
+            state.PauseTiming();
+            rebuild.reset(); // the replaced tree goes on the message thread
+            processor.commandExchange().dropRepliesWithoutEditor();
+            state.ResumeTiming();
+        }
     countBlockShare(state);
 }
 BENCHMARK(BM_ControlGeneratorAttachAndDetach);

@@ -3,6 +3,8 @@
 // the delay, the first module built, as the reference in the same run. The "cpu" counter is the
 // fraction of one core that one module takes in real time.
 #include "engine/modules/DistortionModule.h"
+#include "engine/modules/FilterModule.h"
+#include "engine/modules/NoiseBleachModule.h"
 #include "engine/modules/Wendle_FX_Delay.h"
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/Shape.h"
@@ -38,7 +40,9 @@ CurveTable& curveTable()
     return table;
 }
 
-void runModule(benchmark::State& state, int32_t type, std::vector<std::pair<int, float>> settings)
+// moving: a parameter that sweeps through each sub-block (varies 1), or -1.
+void runModule(benchmark::State& state, int32_t type, std::vector<std::pair<int, float>> settings,
+               int moving = -1)
 {
     setFtz();
     FxUnitDsp dsp(type);
@@ -54,6 +58,12 @@ void runModule(benchmark::State& state, int32_t type, std::vector<std::pair<int,
     }
     for (const auto& s : settings)
         std::fill_n(&values[size_t(s.first) * 64], 64, s.second);
+    if (moving >= 0)
+    {
+        blocks[size_t(moving)].varies = 1;
+        for (int k = 0; k < 64; ++k)
+            values[size_t(moving) * 64 + size_t(k)] = 0.4f + 0.004f * float(k);
+    }
 
     Shape shape; // the distortion's transfer curve: three bent segments, gain 2
     shape.segments = {ShapeSegment(0.0f, 0.0f, 0.2f, 0.9f, 0.3f, 0.6f),
@@ -133,5 +143,53 @@ void BM_ModuleDistortion48k(benchmark::State& state)
     runModule(state, FxTypeId::distortion, {{13, 0.5f}});
 }
 BENCHMARK(BM_ModuleDistortion48k);
+
+// The filter's engines ("Type" choice k of 15 is k / 14) with a cutoff that moves through every
+// sub-block, the state-variable pair's worst case (a design every 17 samples), and the all-pass
+// stage on top.
+void runFilter(benchmark::State& state, int choice, bool allPass)
+{
+    std::vector<std::pair<int, float>> settings = {{2, float(choice) / 14.0f}, {10, 0.7f}};
+    if (allPass)
+        settings.insert(settings.end(), {{6, 0.5f}, {7, 0.4f}, {9, 0.7f}});
+    runModule(state, FxTypeId::filter, settings, 0);
+}
+void BM_ModuleFilterStateVariable48k(benchmark::State& state)
+{
+    runFilter(state, 0, false);
+}
+BENCHMARK(BM_ModuleFilterStateVariable48k);
+void BM_ModuleFilterLadder48k(benchmark::State& state)
+{
+    runFilter(state, 3, false);
+}
+BENCHMARK(BM_ModuleFilterLadder48k);
+void BM_ModuleFilterVowel48k(benchmark::State& state)
+{
+    runFilter(state, 13, false);
+}
+BENCHMARK(BM_ModuleFilterVowel48k);
+void BM_ModuleFilterStateVariableAllPass48k(benchmark::State& state)
+{
+    runFilter(state, 0, true);
+}
+BENCHMARK(BM_ModuleFilterStateVariableAllPass48k);
+
+// The noise gate with every band's threshold in the signal's range, so that the gates move, and
+// a partial mix.
+void BM_ModuleNoiseBleach48k(benchmark::State& state)
+{
+    runModule(state, FxTypeId::noiseBleach,
+              {{0, 0.3f},
+               {2, 0.3f},
+               {4, 0.3f},
+               {6, 0.3f},
+               {8, 0.3f},
+               {10, 0.3f},
+               {12, 0.3f},
+               {14, 0.3f},
+               {32, 0.7f}});
+}
+BENCHMARK(BM_ModuleNoiseBleach48k);
 
 } // namespace

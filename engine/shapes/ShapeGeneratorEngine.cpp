@@ -147,6 +147,17 @@ void ShapeGeneratorEngine::bind(ShapeGenerator* gen, CurveTable* table)
     varies = 0;
 }
 
+void ShapeGeneratorEngine::rebindGenerator(ShapeGenerator* gen) noexcept
+{
+    generator = gen;
+    if (gen == nullptr)
+        return;
+    const ShapeGeneratorData& d = gen->data;
+    in = workIn = block[0] = d.SG_GUI_POS_CURRENT_IN;
+    out = workOut = d.SG_GUI_POS_CURRENT_OUT;
+    follow = workFollow = d.SG_GUI_POS_FOLLOW_OUT;
+}
+
 void ShapeGeneratorEngine::initKnob(float value, CurveTable* table)
 {
     setDefaults();

@@ -47,6 +47,10 @@ public:
 
     void init(CurveTable* table);
     void bind(ShapeGenerator* gen, CurveTable* table);
+    // Moves a bound and connected engine over to gen, a generator with the same settings as the
+    // one it was bound to (a copy it was connected on elsewhere), taking gen's positions.
+    // Allocates nothing.
+    void rebindGenerator(ShapeGenerator* gen) noexcept;
     void initKnob(float value, CurveTable* table);
     void releaseBuffers();
 

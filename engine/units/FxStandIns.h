@@ -6,12 +6,10 @@
 #include <type_traits>
 #include <utility>
 
-// Pass-through stand-ins for the DSP objects that the unit's types will own once they are built:
-// the built-in modules still to come. Each one takes the same construction, re-rate, reset and
-// process calls as the object it stands for, leaves the audio
-// as it is, allocates nothing after construction, and keeps a record of its recent process calls
-// so that the argument lists that the unit hands on can be checked. Tests also put the template
-// in the place of every type's object (BasicFxUnitDsp) to read the argument lists.
+// A pass-through recording object that tests put in the place of every type's object
+// (BasicFxUnitDsp) to read the argument lists that the unit hands on. It takes the same
+// construction, re-rate, reset and process calls as the objects it stands for, leaves the audio
+// as it is, allocates nothing after construction, and keeps a record of its recent process calls.
 
 struct FxCallArg
 {
@@ -222,15 +220,3 @@ public:
     // What the next process call returns (then back to the default); set by tests.
     typename std::conditional<std::is_void<Result>::value, int, Result>::type nextResult{};
 };
-
-// One class per object, named in the type table's rows; each is replaced by the real class when
-// that is built. Classes rather than aliases, so that the unit can declare them from the rows.
-#define FX_STAND_IN(name, kind, result)                                                            \
-    class name : public FxPassThroughStandIn<kind, result>                                         \
-    {                                                                                              \
-    public:                                                                                        \
-        using FxPassThroughStandIn<kind, result>::FxPassThroughStandIn;                            \
-    };
-FX_STAND_IN(FilterModuleStandIn, 1, void)       // FilterModule
-FX_STAND_IN(NoiseBleachModuleStandIn, 12, void) // NoiseBleachModule
-#undef FX_STAND_IN

@@ -18,6 +18,8 @@ int32_t readId(const juce::XmlElement* element, bool compact, const char* shortN
 }
 
 constexpr int32_t unitBlockLength = 64;
+// Outside the type table: a DSP holder with no object.
+constexpr int32_t noDspType = -1;
 constexpr double lowestRate = 2000.0;
 constexpr double fallbackRate = 44100.0;
 
@@ -52,6 +54,22 @@ FxUnit::FxUnit(const juce::XmlElement* element, double rate, int latencyIn, bool
         // The element replaces every setting, its missing keys taking the reader's defaults.
         paramGenerators[static_cast<size_t>(i)]->readDefinitionXml(child, compact);
         paramGenerators[static_cast<size_t>(i)]->data.SG_PENCIL_MODE = 0;
+    }
+}
+
+FxUnit::FxUnit(const FxUnit& live, const ShapeGeneratorData* parameterData)
+    : rkId(live.rkId), lvId(live.lvId), fxId(live.fxId), fxType(live.fxType), dsp(noDspType)
+{
+    paramCount = live.paramCount;
+    const size_t n = live.paramGenerators.size();
+    paramEngines.assign(n, nullptr);
+    paramGenerators.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        auto* g = new ShapeGenerator();
+        g->reset();
+        g->data = parameterData[i];
+        paramGenerators.push_back(g);
     }
 }
 

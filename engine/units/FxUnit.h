@@ -11,6 +11,7 @@
 
 class CurveTable;
 class ShapeGenerator;
+struct ShapeGeneratorData;
 class ShapeGeneratorEngine;
 
 // The effect slot of an engine node: one effect type, chosen at construction by its id (0 to
@@ -25,6 +26,10 @@ public:
     // and the generators' short keys.
     FxUnit(const juce::XmlElement* element, double sampleRate, int latency, bool compact,
            CurveTable* curves);
+    // A stand-in of live for rebuilding the tree away from it: the same type and ids, no DSP
+    // object, and parameter generators of its own (no shapes) with the settings parameterData
+    // holds, one per generator of live, in order.
+    FxUnit(const FxUnit& live, const ShapeGeneratorData* parameterData);
     ~FxUnit();
     FxUnit(const FxUnit&) = delete;
     FxUnit& operator=(const FxUnit&) = delete;

@@ -30,7 +30,10 @@
 // thread. Work that the message thread prepares from the engine side as it stands (an editor's
 // library edit copies the library it edits) is prepared only once every work posted before it
 // has been applied, so that it never copies what an earlier work (a state load) is about to
-// replace, and its result lands after theirs.
+// replace, and its result lands after theirs. Work that needs what the audio thread changes in
+// every block (positions: the tree rebuilt for an attached control generator) first posts a
+// step of its own that copies it into room made beforehand, allocating nothing, waits for it to
+// come back, builds from the copy and then posts the work that swaps the result in.
 //
 // Ownership of a work: the message thread creates it and hands it to post(), which takes it;
 // from then on only the holder of the gate touches it (apply, once), until the message thread

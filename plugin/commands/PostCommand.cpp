@@ -160,6 +160,21 @@ PostedCommand* POST_COMMAND::postShapeCopy(GeneratorAddress address, float value
     return append(r);
 }
 
+void POST_COMMAND::takeRecords(CommandBatch& records, CommandBatch& room) noexcept
+{
+    const size_t needed = queue.size() + records.size();
+    if (queue.capacity() < needed && room.capacity() >= needed)
+    {
+        room.clear();
+        room.insert(room.end(), queue.begin(), queue.end());
+        queue.swap(room);
+        room.clear();
+    }
+    // Beyond the room made, the queue grows as any post would.
+    queue.insert(queue.end(), records.begin(), records.end());
+    records.clear();
+}
+
 void POST_COMMAND::moveCommandsTo(CommandBatch& list)
 {
     for (auto* r : queue)

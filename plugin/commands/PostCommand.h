@@ -41,6 +41,11 @@ public:
     // Appends the queued records to `list` in posting order and empties the queue. Records whose
     // id does not travel are freed here rather than lost.
     void moveCommandsTo(CommandBatch& list);
+    // Appends records (made elsewhere, in posting order) to the queue and empties records. When
+    // the queue has no room for them, room (empty, with capacity made beforehand for both) takes
+    // the queue's records and becomes the queue; the old storage is left in room, to be freed by
+    // its owner. Allocates and frees nothing while room suffices.
+    void takeRecords(CommandBatch& records, CommandBatch& room) noexcept;
 
     size_t queuedCount() const { return queue.size(); }
     const CommandBatch& queuedCommands() const { return queue; }

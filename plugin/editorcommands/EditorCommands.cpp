@@ -122,6 +122,23 @@ std::unique_ptr<EngineWork> handedStep(EditorCommands& h, PostedCommand* r, F f)
     return std::make_unique<HandedStep<F>>(h, r, std::move(f));
 }
 
+// A step on the engine side that a handed-off command takes before it comes back (it neither
+// owns the record nor lets the commands behind it go on).
+template <typename F> class PreparingStep : public EngineWork
+{
+public:
+    explicit PreparingStep(F f) : run(std::move(f)) {}
+    void apply() noexcept override { run(); }
+
+private:
+    F run;
+};
+
+template <typename F> std::unique_ptr<EngineWork> preparingStep(F f)
+{
+    return std::make_unique<PreparingStep<F>>(std::move(f));
+}
+
 std::unique_ptr<EngineWork> handedBack(EditorCommands& h, PostedCommand* r)
 {
     return std::make_unique<HandedCommand>(h, r);
@@ -692,15 +709,17 @@ void EditorCommands::onSetPresetName(PostedCommand& c)
 void EditorCommands::onSetControlGenerator(PostedCommand& c)
 {
     VexoAudioProcessor& p = processor;
-    PostedCommand* record = &c;
+    // The tree is rebuilt here, from copies the gate holder makes of what it changes, and
+    // swapped in at a block's start (control_generators::Rebuild).
+    auto rebuild = std::make_unique<control_generators::Rebuild>(*p.root, c.address, c.ints[0],
+                                                                 c.ints[1] == 1);
+    control_generators::Rebuild* r = rebuild.get();
+    p.handToEngine(preparingStep([r]() noexcept { r->copyLive(); }));
+    p.finishEngineWork(); // the copies are made once it is back
+    rebuild->build();
     hand(handedStep(*this, &c,
-                    [&p, record]() noexcept
-                    {
-                        const GeneratorAddress& a = record->address;
-                        ShapeGenerator* g = p.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
-                        if (g != nullptr)
-                            p.setControlGenerator(*g, record->ints[0], record->ints[1] == 1);
-                    }));
+                    [&p, done = std::move(rebuild)]() noexcept
+                    { done->install(p.selectionPending); }));
 }
 
 // ---------------------------------------------------------------------------------------------

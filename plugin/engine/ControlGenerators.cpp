@@ -1,13 +1,18 @@
 #include "plugin/engine/ControlGenerators.h"
 
 #include "engine/shapes/ChoiceQuantize.h"
+#include "engine/shapes/Shape.h"
+#include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/units/FxUnit.h"
 #include "plugin/engine/EngineNode.h"
 #include "plugin/params/ParameterText.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace control_generators
 {
@@ -263,3 +268,265 @@ bool EngineNode::removeGeneratorAndRenumber(int number, const ShapeGenerator& ow
     list.swap(kept);
     return true;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Attaching and detaching on a running tree
+
+namespace control_generators
+{
+namespace
+{
+using Bytes = unsigned char;
+// Records a block's start may find queued at the root beside the rebuild's replies.
+constexpr size_t queuedAtABlocksStart = 4096;
+
+// The rebuild's changes go into `live` over what the audio thread changed meanwhile. The record
+// is compared in aligned 32-bit units, the width of its ints and floats: a unit the rebuild
+// changed is taken whole, so no value ever mixes bytes of both sides. Where the two sides
+// changed neighbouring flags in one unit, the rebuild's unit wins.
+void takeChanges(ShapeGeneratorData& live, const ShapeGeneratorData& before,
+                 const ShapeGeneratorData& after) noexcept
+{
+    static_assert(sizeof(ShapeGeneratorData) % sizeof(uint32_t) == 0
+                      && alignof(ShapeGeneratorData) >= alignof(uint32_t),
+                  "the record splits into whole 32-bit units");
+    auto* l = reinterpret_cast<Bytes*>(&live);
+    const auto* b = reinterpret_cast<const Bytes*>(&before);
+    const auto* a = reinterpret_cast<const Bytes*>(&after);
+    constexpr size_t unit = sizeof(uint32_t);
+    for (size_t i = 0; i < sizeof(ShapeGeneratorData); i += unit)
+        if (std::memcmp(a + i, b + i, unit) != 0)
+            std::memcpy(l + i, a + i, unit);
+}
+
+size_t parameterCount(const EngineNode& root)
+{
+    size_t n = 0;
+    for (const EngineNode* child : *root.children)
+        if (child->unit != nullptr)
+            n += child->unit->paramGenerators.size();
+    return n;
+}
+
+// A structure generator for the stand-in: the copied settings and the live library's shapes,
+// with its current shape made here.
+ShapeGenerator* structureCopy(const ShapeGenerator& live, const ShapeGeneratorData& settings)
+{
+    auto* g = new ShapeGenerator();
+    g->reset();
+    g->data = settings;
+    g->renumbered = live.renumbered;
+    g->clearLibrary();
+    for (const auto& shape : live.library)
+        if (shape)
+            g->library.push_back(std::make_unique<Shape>(*shape));
+    g->rebuildMorphTables();
+    bool changed = false;
+    g->getCurrentShape(changed, true);
+    return g;
+}
+} // namespace
+
+Rebuild::Rebuild(EngineNode& node, const GeneratorAddress& owner, int controlIndex, bool attach)
+    : root(node), ownerAddress(owner), control(controlIndex), attaching(attach),
+      liveStructure(node.structureGenerators),
+      liveChildren(node.children != nullptr ? node.children->size() : 0)
+{
+    if (liveStructure != nullptr)
+        structureBefore.resize(liveStructure->size());
+    if (node.children != nullptr)
+        parametersBefore.resize(parameterCount(node));
+    builtInsBefore.resize(EngineNode::kBuiltIns);
+}
+
+Rebuild::~Rebuild()
+{
+    discardUnseenBatch(replies);
+}
+
+bool Rebuild::sameTree() const noexcept
+{
+    if (root.structureGenerators != liveStructure || liveStructure == nullptr ||
+        liveStructure->size() != structureBefore.size() || root.children == nullptr ||
+        root.children->size() != liveChildren)
+        return false;
+    size_t n = 0;
+    for (const EngineNode* child : *root.children)
+        if (child->unit != nullptr)
+            n += child->unit->paramGenerators.size();
+    return n == parametersBefore.size();
+}
+
+void Rebuild::unlend() noexcept
+{
+    if (copied && sameTree())
+        for (ShapeGenerator* g : *liveStructure)
+            g->libraryLent = false;
+}
+
+void Rebuild::copyLive() noexcept
+{
+    if (!sameTree())
+        return;
+    for (size_t i = 0; i < structureBefore.size(); ++i)
+    {
+        ShapeGenerator* g = (*liveStructure)[i];
+        structureBefore[i] = g->data;
+        g->libraryLent = true; // its shapes are copied on the message thread
+    }
+    size_t k = 0;
+    for (const EngineNode* child : *root.children)
+        if (child->unit != nullptr)
+            for (const ShapeGenerator* p : child->unit->paramGenerators)
+                parametersBefore[k++] = p->data;
+    for (int i = 0; i < EngineNode::kBuiltIns; ++i)
+        if (root.builtIns[i] != nullptr)
+            builtInsBefore[size_t(i)] = root.builtIns[i]->data;
+    copied = true;
+}
+
+void Rebuild::build()
+{
+    if (!copied || control < 0 || control >= SGC_COUNT)
+        return;
+    editorSlots.assign(size_t(SGC_COUNT), nullptr);
+    auto node = std::make_unique<EngineNode>(root.ID_RK, root.ID_LV, root.ID_FX, root.curveTable,
+                                             &editorSlots, root.hostParameters);
+    EngineNode& s = *node;
+    // What the rebuild reads of the root; none of it changes on the audio thread.
+    std::memcpy(s.levelAspect, root.levelAspect, sizeof(s.levelAspect));
+    std::memcpy(s.levelShow, root.levelShow, sizeof(s.levelShow));
+    std::memcpy(s.levelColour, root.levelColour, sizeof(s.levelColour));
+    std::memcpy(s.levelName, root.levelName, sizeof(s.levelName));
+    std::memcpy(s.instanceName, root.instanceName, sizeof(s.instanceName));
+    s.sampleRate = root.sampleRate;
+    s.inverseSampleRate = root.inverseSampleRate;
+    s.latency = root.latency;
+    s.selectionActive = root.selectionActive;
+    s.selectedRk = root.selectedRk;
+    s.selectedLv = root.selectedLv;
+    s.selectedSg = root.selectedSg;
+    s.masterShowMode = root.masterShowMode;
+    s.lockProportion = root.lockProportion;
+    s.lockFlag = root.lockFlag;
+    s.editedElement = root.editedElement;
+    s.waveformEnabled = root.waveformEnabled;
+    s.worker = root.worker;
+    s.exportPlaces = root.exportPlaces;
+    for (int i = 0; i < EngineNode::kBuiltIns; ++i)
+        if (s.builtIns[i] != nullptr && root.builtIns[i] != nullptr)
+            s.builtIns[i]->data = builtInsBefore[size_t(i)];
+
+    std::vector<std::pair<const ShapeGenerator*, int>> copiedFrom;
+    copiedFrom.reserve(structureBefore.size());
+    s.structureGenerators->reserve(structureBefore.size() + 1);
+    for (size_t i = 0; i < structureBefore.size(); ++i)
+    {
+        ShapeGenerator* g = structureCopy(*(*liveStructure)[i], structureBefore[i]);
+        s.structureGenerators->push_back(g);
+        copiedFrom.emplace_back(g, int(i));
+    }
+    size_t k = 0;
+    for (const EngineNode* child : *root.children)
+    {
+        auto* c = new EngineNode(s.ID_RK, child->ID_LV, child->ID_FX, s.curveTable, &editorSlots,
+                                 s.hostParameters);
+        s.children->push_back(c);
+        if (child->unit == nullptr)
+            continue;
+        c->unit = new FxUnit(*child->unit, parametersBefore.data() + k);
+        k += child->unit->paramGenerators.size();
+    }
+
+    const GeneratorAddress& a = ownerAddress;
+    ShapeGenerator* owner = s.findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
+    if (owner == nullptr)
+        return;
+    // The edit snapshot is the live root's: install takes the owner's value there.
+    const bool done = attaching ? attach(s, *owner, control) : detach(s, *owner, control, false);
+    if (!done)
+        return;
+
+    std::sort(copiedFrom.begin(), copiedFrom.end());
+    origins.reserve(s.structureGenerators->size());
+    for (const ShapeGenerator* g : *s.structureGenerators)
+    {
+        const auto at = std::lower_bound(copiedFrom.begin(), copiedFrom.end(),
+                                         std::make_pair(g, std::numeric_limits<int>::min()));
+        origins.push_back(at != copiedFrom.end() && at->first == g ? at->second : -1);
+    }
+    s.collectPostedCommands(replies);
+    // Room for the root's queue as a block finds it, should it be short of it.
+    room.reserve(replies.size() + queuedAtABlocksStart);
+    standIn = std::move(node);
+}
+
+void Rebuild::install(bool selectionPending) noexcept
+{
+    if (standIn == nullptr || !sameTree())
+    {
+        unlend();
+        return;
+    }
+    EngineNode& s = *standIn;
+    const GeneratorAddress& a = ownerAddress;
+    if (!attaching && selectionPending && root.editSnapshot != nullptr)
+        if (const ShapeGenerator* owner = root.findShapeGenerator(a.rk, a.lv, a.fx, a.sg))
+            root.setSnapshotValue(control, owner->data.SGC_GUI_CURRENT_IN[control]);
+
+    // Structure generators: the new ones, with what the audio thread changed in the old ones
+    // since they were copied wherever the rebuild left a setting as it was.
+    auto& fresh = *s.structureGenerators;
+    for (size_t i = 0; i < fresh.size(); ++i)
+    {
+        ShapeGenerator& g = *fresh[i];
+        g.libraryLent = false;
+        const int from = origins[i];
+        if (from < 0)
+            continue;
+        ShapeGenerator& old = *(*liveStructure)[size_t(from)];
+        const ShapeGeneratorData rebuilt = g.data;
+        g.data = old.data;
+        takeChanges(g.data, structureBefore[size_t(from)], rebuilt);
+        g.pendingShape.swap(old.pendingShape);
+        g.shapeDirty = true;
+    }
+    std::swap(root.structureGenerators, s.structureGenerators);
+    std::swap(root.listedGenerators, s.listedGenerators);
+    std::swap(root.engines, s.engines);
+    std::swap(root.connectEngineList, s.connectEngineList);
+    liveStructure = nullptr; // the old list is the stand-in's now, to be freed with it
+
+    // The units keep their parameter generators: they take the rebuild's changes and the new
+    // engines, which move over to them from the copies they were connected on.
+    size_t k = 0;
+    for (size_t c = 0; c < root.children->size(); ++c)
+    {
+        FxUnit* live = (*root.children)[c]->unit;
+        FxUnit* copy = (*s.children)[c]->unit;
+        if (live == nullptr || copy == nullptr)
+            continue;
+        for (size_t j = 0; j < live->paramGenerators.size(); ++j)
+        {
+            ShapeGenerator* p = live->paramGenerators[j];
+            takeChanges(p->data, parametersBefore[k++], copy->paramGenerators[j]->data);
+            ShapeGeneratorEngine* e = copy->paramEngines[j];
+            copy->paramEngines[j] = live->paramEngines[j]; // an old one, freed with the stand-in
+            live->paramEngines[j] = e;
+            if (e != nullptr)
+                e->rebindGenerator(p);
+        }
+    }
+
+    std::memcpy(root.levelAspect, s.levelAspect, sizeof(root.levelAspect));
+    std::memcpy(root.levelShow, s.levelShow, sizeof(root.levelShow));
+    std::memcpy(root.levelColour, s.levelColour, sizeof(root.levelColour));
+    std::memcpy(root.levelName, s.levelName, sizeof(root.levelName));
+    if (root.sharedEngines != nullptr && root.sharedEngines->size() >= size_t(SGC_COUNT))
+        for (int m = 0; m < SGC_COUNT; ++m)
+            if (editorSlots[size_t(m)] != nullptr)
+                (*root.sharedEngines)[size_t(m)] = editorSlots[size_t(m)];
+    root.shapeRefresh = 1;
+    root.takeRecords(replies, room);
+}
+} // namespace control_generators

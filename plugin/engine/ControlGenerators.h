@@ -2,17 +2,23 @@
 
 #include "engine/shapes/ShapeGenerator.h"
 
+#include "plugin/commands/PostedCommand.h"
+
 #include <juce_core/juce_core.h>
 
+#include <memory>
+#include <vector>
+
 class EngineNode;
+class ShapeGeneratorEngine;
 
 // Modulation generators of a generator's own controls. Any of the 18 controls of a structure
 // generator can be driven by a sub-generator of its own: attaching one creates it beside its
 // owner at the owner's level, names it after the control and the owner, gives it the display
 // kind and default position that fit the control and links it into the owner's control slot
 // (SGC_P); detaching unlinks it, removes it with everything hanging off it and renumbers the
-// level. Both rebuild the tree, so they run where the tree may be rebuilt (never inside a
-// tree pass).
+// level. Both rebuild the tree, so they run on a tree no block runs: a running tree gets its
+// attach or detach through Rebuild below.
 namespace control_generators
 {
 // At most this many structure generators: an attach that would pass it is refused, and a list
@@ -75,4 +81,60 @@ bool attach(EngineNode& root, ShapeGenerator& owner, int control);
 // selectionPending: the edit snapshot takes the owner's knob value of the control back. False,
 // with nothing changed, for a control out of range or a structure too long to renumber.
 bool detach(EngineNode& root, ShapeGenerator& owner, int control, bool selectionPending);
+
+// An attach or a detach on a running tree, built away from the audio thread in three steps:
+// 1. copyLive (gate holder) copies the settings of the structure generators, the built-ins and
+//    the units' parameter generators into room made beforehand, and lends every structure
+//    generator's library;
+// 2. build (message thread) makes a stand-in of the root from them (structure copies with
+//    their shapes, units that hold only parameter generator copies), attaches or detaches
+//    there and rebuilds it: display list, engines, links, layout and the replies;
+// 3. install (gate holder, at a block's start) swaps the stand-in's structure, display list
+//    and engines in, moves the unit engines over to the live parameter generators, takes in
+//    the settings the rebuild changed (whatever the audio thread changed meanwhile is kept
+//    everywhere else) and posts the replies. The replaced objects stay in the stand-in and
+//    are freed with this object, on the message thread.
+// copyLive and install allocate and free nothing. A tree replaced between copyLive and install
+// (a state load) is left alone: the command then does nothing.
+class Rebuild
+{
+public:
+    // Message thread, with the engine side as every earlier work left it.
+    Rebuild(EngineNode& root, const GeneratorAddress& owner, int control, bool attach);
+    ~Rebuild();
+    Rebuild(const Rebuild&) = delete;
+    Rebuild& operator=(const Rebuild&) = delete;
+
+    void copyLive() noexcept;
+    void build();
+    // selectionPending: as detach's.
+    void install(bool selectionPending) noexcept;
+
+    // After build: whether install has a tree to swap in.
+    bool built() const { return standIn != nullptr; }
+
+private:
+    bool sameTree() const noexcept;
+    void unlend() noexcept;
+
+    EngineNode& root;
+    GeneratorAddress ownerAddress;
+    int control;
+    bool attaching;
+    // The tree the copies are taken from.
+    const std::vector<ShapeGenerator*>* liveStructure;
+    size_t liveChildren;
+    bool copied = false;
+    std::vector<ShapeGeneratorData> structureBefore;
+    std::vector<ShapeGeneratorData> parametersBefore; // every unit's, in chain order
+    std::vector<ShapeGeneratorData> builtInsBefore;
+    // The stand-in's editor engine slots; the slots it fills are the live ones install fills.
+    std::vector<ShapeGeneratorEngine*> editorSlots;
+    std::unique_ptr<EngineNode> standIn;
+    // Per entry of the stand-in's new structure: the live generator's index it was copied from,
+    // -1 for a new one.
+    std::vector<int> origins;
+    CommandBatch replies;
+    CommandBatch room;
+};
 } // namespace control_generators

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace e2e
@@ -46,6 +47,22 @@ inline juce::AudioBuffer<float> renderDemoVoice(const DemoRender& r)
     settings.automation = r.automation;
     EXPECT_TRUE(hostkit::render(*plugin, input, output, settings, error)) << error;
     return output;
+}
+
+// Energy of the demo voice's held vowel (0.8 s to 1.5 s) between two frequencies, in dB.
+inline double heldVowelBandEnergy(const juce::AudioBuffer<float>& b, double rate, double loHz,
+                                  double hiHz)
+{
+    int size = 0;
+    const auto mag = hostkit::magnitudeSpectrum(b, int(0.8 * rate), int(1.5 * rate), size);
+    double e = 1e-30;
+    for (size_t k = 0; k < mag.size(); ++k)
+    {
+        const double hz = double(k) * rate / double(size);
+        if (hz >= loHz && hz < hiHz)
+            e += mag[k] * mag[k];
+    }
+    return 10 * std::log10(e);
 }
 
 } // namespace e2e

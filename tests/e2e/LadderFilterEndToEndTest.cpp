@@ -24,19 +24,9 @@ juce::AudioBuffer<float> render(const char* definition)
     return e2e::renderDemoVoice(r);
 }
 
-// Energy of the held vowel between two frequencies, in dB.
 double bandEnergy(const juce::AudioBuffer<float>& b, double loHz, double hiHz)
 {
-    int size = 0;
-    const auto mag = hostkit::magnitudeSpectrum(b, int(0.8 * kRate), int(1.5 * kRate), size);
-    double e = 1e-30;
-    for (size_t k = 0; k < mag.size(); ++k)
-    {
-        const double hz = double(k) * kRate / double(size);
-        if (hz >= loHz && hz < hiHz)
-            e += mag[k] * mag[k];
-    }
-    return 10 * std::log10(e);
+    return e2e::heldVowelBandEnergy(b, kRate, loHz, hiHz);
 }
 
 TEST(LadderFilterEndToEnd, LowPassAt500HzTakesTheVoicesHighs)

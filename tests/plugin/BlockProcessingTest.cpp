@@ -2,6 +2,11 @@
 
 #include "plugin/VexoAudioProcessor.h"
 
+#include "engine/modules/NoiseBleachModule.h"
+#include "engine/units/FxTypeIds.h"
+#include "engine/units/FxUnit.h"
+#include "plugin/engine/EngineNode.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -361,3 +366,39 @@ TEST_F(BlockProcessing, NoEditorNoRepliesSurviveABlock)
 }
 
 } // namespace
+
+// The host block's third and fourth channels reach the units as the auxiliary pair, at each
+// sub-block's offset: a Noise Bleach unit fades them and puts the noise it removed on them. With
+// only three channels there is no pair, and the third channel is left alone.
+TEST_F(BlockProcessing, FourthChannelMakesTheAuxiliaryPair)
+{
+    std::vector<ShapeGeneratorEngine*> shared;
+    juce::XmlElement entry("FX");
+    entry.setAttribute("ID_SG", FxTypeId::noiseBleach);
+    entry.setAttribute("ID_LV", -1);
+    entry.setAttribute("ID_FX", 0);
+    auto* child = new EngineNode(0, -1, 0, &processor.curveTable, &shared, nullptr);
+    child->unit = new FxUnit(&entry, 44100.0, 0, false, &processor.curveTable);
+    processor.root->children->push_back(child);
+    processor.root->prepare(44100.0, 0);
+    processor.root->rebuild(false);
+
+    for (int channels : {3, 4})
+    {
+        SCOPED_TRACE(channels);
+        juce::AudioBuffer<float> buffer(channels, 300);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < 300; ++i)
+                buffer.setSample(c, i, 0.25f * std::sin(0.01f * float(i * (c + 1))) + 0.01f);
+        const juce::AudioBuffer<float> in(buffer);
+        processor.processBlock(buffer, midi);
+        int changed = 0;
+        for (int c = 2; c < channels; ++c)
+            for (int i = 0; i < 300; ++i)
+                changed += buffer.getSample(c, i) != in.getSample(c, i) ? 1 : 0;
+        if (channels == 3)
+            EXPECT_EQ(changed, 0);
+        else
+            EXPECT_GT(changed, 500); // past the first sub-block too
+    }
+}

@@ -13,6 +13,7 @@ std::atomic<long> nbrFrees{0};
 // The allocations of this thread: a block path is measured on the thread that runs it, whatever
 // the framework's or the worker's threads allocate meanwhile.
 thread_local long nbrAllocsHere = 0;
+thread_local long nbrFreesHere = 0;
 // The allocations on this thread until the one that fails, or -1.
 thread_local long failCountdown = -1;
 thread_local bool failHappened = false;
@@ -33,6 +34,7 @@ void release(void* p) noexcept
     if (p != nullptr)
     {
         nbrFrees.fetch_add(1, std::memory_order_relaxed);
+        ++nbrFreesHere;
         std::free(p);
     }
 }
@@ -77,6 +79,11 @@ namespace testsupport
 long allocationCount()
 {
     return nbrAllocsHere;
+}
+
+long freeCount()
+{
+    return nbrFreesHere;
 }
 
 long liveAllocationCount()

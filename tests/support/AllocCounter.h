@@ -11,21 +11,25 @@ namespace testsupport
 
 // Allocations so far on this thread.
 long allocationCount();
+// Frees so far on this thread.
+long freeCount();
 // Allocations not freed yet, on any thread.
 long liveAllocationCount();
 
-// Allocations on this thread while this scope is open.
+// Allocations (and frees) on this thread while this scope is open.
 class AllocCounter
 {
 public:
-    AllocCounter() : start(allocationCount()) {}
+    AllocCounter() : start(allocationCount()), freeStart(freeCount()) {}
     AllocCounter(const AllocCounter&) = delete;
     AllocCounter& operator=(const AllocCounter&) = delete;
 
     size_t count() const { return size_t(allocationCount() - start); }
+    size_t frees() const { return size_t(freeCount() - freeStart); }
 
 private:
     long start;
+    long freeStart;
 };
 
 // While this scope is open, the allocation `n` from now on this thread (0: the next one) throws

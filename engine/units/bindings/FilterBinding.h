@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/units/FxBinding.h"
-#include "engine/units/FxStandIns.h"
+#include "engine/modules/FilterModule.h"
 
 // Type 1, "Filter". Parameter 5 "DFL" is not passed: a constant 0 stands in its place.
 struct FilterBinding : FxBinding

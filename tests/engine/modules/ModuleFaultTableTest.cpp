@@ -4,6 +4,7 @@
 // the wet path to work.
 
 #include "engine/modules/DistortionModule.h"
+#include "engine/modules/FilterModule.h"
 #include "engine/modules/Wendle_FX_Delay.h"
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/Shape.h"
@@ -50,6 +51,33 @@ const std::vector<Row>& rows()
         // the holds fall depends on the sub-block length.
         {"Bit/Samplerate, held", bitSamplerate, {{1, 0.3f}, {3, 1.0f}, {4, 1.0f}}, false},
         {"Distortion", distortion, {{10, 1.0f}}},
+        // "Type" choice k of 15 is k / 14. The state-variable pair alone ends in exact zeros;
+        // the all-pass stage, the ladder and the vowel filter are effects of the DSP layer,
+        // whose tails end in values far below hearing (denormals, or a residue near -270 dB)
+        // that the processor's flush-to-zero removes. The ladder fades its mode in over its
+        // first block, so its output depends on where the blocks fall.
+        {"Filter band-pass", filter, {{0, 0.3f}, {1, 1.0f}, {2, 1.0f / 14.0f}}},
+        {"Filter high-pass, all-pass first",
+         filter,
+         {{1, 0.9f}, {2, 2.0f / 14.0f}, {6, 0.6f}, {8, 1.0f}, {9, 0.8f}},
+         true,
+         false},
+        {"Filter ladder BP4",
+         filter,
+         {{1, 0.7f}, {2, 5.0f / 14.0f}, {9, 0.5f}, {10, 0.7f}},
+         false,
+         false},
+        // Thresholds above a quiet stretch, so that the gate closes and opens. Its followers
+        // and gain ramps step once per block, so where the blocks fall shapes the gains.
+        {"Noise Bleach",
+         noiseBleach,
+         {{0, 0.3f}, {4, 0.3f}, {8, 0.3f}, {14, 0.3f}, {32, 0.7f}},
+         false},
+        {"Filter vowel",
+         filter,
+         {{0, 0.4f}, {1, 1.0f}, {2, 13.0f / 14.0f}, {4, 1.0f}},
+         true,
+         false},
         // The pitched modulators in each mode ("Modulation", "MOD": choice m of 7 is m / 6). Their
         // first block ramps in over its own length, and their grains are cut and blended per
         // block. The FLUX rows' notes are high enough for their grains to blend in the burst.

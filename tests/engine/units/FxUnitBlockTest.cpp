@@ -1,4 +1,5 @@
 #include "engine/modules/DistortionModule.h"
+#include "engine/modules/FilterModule.h"
 #include "engine/modules/TandrelModule.h"
 #include "engine/modules/VolumeModule.h"
 #include "engine/modules/Wendle_FX_Delay.h"
@@ -113,7 +114,8 @@ TEST(FxUnitBlock, UnpreparedUnitsAndPassThroughTypesLeaveTheAudio)
         Rig r(FxTypeId::filter);
         r.unit.paramEngines[4] = nullptr;
         EXPECT_EQ(r.run(64), 0.0);
-        EXPECT_EQ(r.unit.dsp.filter->processCalls, 0);
+        EXPECT_TRUE(r.untouched());
+        EXPECT_EQ(r.unit.dsp.filter->getFadeValue(), 0.0f); // a run would have started the fade
     }
 }
 

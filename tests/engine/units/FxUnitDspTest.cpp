@@ -244,11 +244,11 @@ const std::vector<FormRow>& forms()
         {flux,
          {t(Arg::triggers), arr(0), arr(1), arr(3), arr(4), vals(7), arr(8), choice(5, 14),
           choice(2, 39), choice(6, 38), arr(9), sw(10), countArg}},
-        {noiseBleach, join({{t(Arg::sideLeft), t(Arg::sideRight), t(Arg::triggers)},
+        {noiseBleach, join({{t(Arg::sideLeft), t(Arg::sideRight)},
                             {arr(0), sw(1), arr(2), sw(3), arr(4), sw(5), arr(6), sw(7), arr(8),
                              sw(9), arr(10), sw(11), arr(12), sw(13), arr(14), sw(15)},
-                            {sw(16), sw(17), sw(18), sw(19), val(20), arr(32), sw(33),
-                             t(Arg::hostLatency), countArg, t(Arg::waveform)}})},
+                            {sw(16), sw(17), sw(18), sw(19), val(20), arr(32), sw(33), countArg,
+                             t(Arg::waveform)}})},
         {slotRecorder,
          join({{sw(0), sw(1), val(2), val(3), val(4)},
                {sw(5), sw(6), sw(7), sw(8), sw(9), sw(10), sw(11), sw(12), sw(13), sw(14), sw(15),
@@ -548,7 +548,7 @@ TEST(FxUnitDsp, SwitchChoicePolarityAndLevelEdges)
     }
     // Filter "Type": 0.5 of 15 choices is 7.
     {
-        FxUnitDsp dsp(FxTypeId::filter);
+        RecordingDsp dsp(FxTypeId::filter);
         dsp.create(44100.0, nullptr);
         ParamBlocks params(12);
         for (const auto& cs : {std::pair<float, int>{0.5f, 7}, {1.0f, 14}, {0.0f, 0}})
@@ -859,11 +859,12 @@ TEST(FxUnitDsp, CreateReRateResetAndDestroy)
     EXPECT_EQ(reverb.reverb->clearCalls, 1);
     EXPECT_EQ(ambrelo.ambrelo->clearCalls, 1);
     EXPECT_EQ(filter.filter->clearCalls, 0);
-    EXPECT_EQ(bleach.noiseBleach->lastLatency, 5);
+    EXPECT_EQ(bleach.noiseBleach->clearCalls, 0);
+    EXPECT_EQ(bleach.noiseBleach->lastLatency, 0); // re-rated with the rate alone
     EXPECT_EQ(bleach.noiseBleach->lastRate, 48000.0);
     EXPECT_EQ(delay.delay->constructRate, 44100.0);
     EXPECT_EQ(delay.delay->lastRate, 48000.0);
-    EXPECT_EQ(delay.delay->lastLatency, 0); // the latency reaches Noise Bleach only
+    EXPECT_EQ(delay.delay->lastLatency, 0);
     EXPECT_EQ(adapter.woxDelay->lastRate, 48000.0);
     EXPECT_EQ(adapter.woxDelay->constructRate, 44100.0);
     float bands[32];

@@ -1,4 +1,5 @@
 #include "engine/units/FxUnit.h"
+#include "engine/modules/NoiseBleachModule.h"
 #include "engine/modules/Wendle_FX_Delay.h"
 #include "engine/shapes/ShapeGenerator.h"
 #include "engine/units/FxParamSettings.h"
@@ -266,11 +267,11 @@ TEST(FxUnit, SampleRateRulesOfCreateAndPrepare)
     {
         auto e = parse(R"(<FX ID_SG="12"/>)");
         FxUnit u(e.get(), 96000.0, 9, false, nullptr);
-        EXPECT_EQ(u.dsp.noiseBleach->lastLatency, 9);
+        EXPECT_EQ(u.dsp.noiseBleach->getSampleRate(), 96000.0);
         EXPECT_EQ(u.latency, 9);
         u.prepare(48000.0, 2, nullptr);
-        EXPECT_EQ(u.dsp.noiseBleach->lastRate, 48000.0);
-        EXPECT_EQ(u.dsp.noiseBleach->lastLatency, 2);
+        EXPECT_EQ(u.dsp.noiseBleach->getSampleRate(), 48000.0);
+        EXPECT_EQ(u.latency, 2);
     }
     for (int type : {14, 40, 200})
     {
@@ -299,10 +300,13 @@ TEST(FxUnit, PrepareCreatesAMissingObject)
 TEST(FxUnit, ResetEffectClearsOnlyDelayReverbAndAmbrelo)
 {
     {
-        auto e = parse("<FX ID_SG=\"1\"/>");
-        FxUnit u(e.get(), 44100.0, 0, false, nullptr);
-        u.resetEffect();
-        EXPECT_EQ(u.dsp.filter->clearCalls, 0);
+        // The noise gate keeps its state: the band cursor and the values sent stay.
+        unittest::UnitRig r(FxTypeId::noiseBleach, 44100.0);
+        std::vector<float> l(128, 0.1f), rr(l.size(), 0.1f);
+        r.runAll(l, rr, 0, l.size());
+        r.unit.resetEffect();
+        EXPECT_EQ(r.unit.dsp.noiseBleach->getCursor(), 2);
+        EXPECT_EQ(r.unit.dsp.noiseBleach->getCachedValue(0), 1.0f);
     }
     // The reverbs ring on after an impulse, wet only, unless the unit's reset silenced them.
     for (int type : {FxTypeId::reverb, FxTypeId::ambrelo})

@@ -63,7 +63,8 @@ inline bool hasRealEffect(int type)
     using namespace FxTypeId;
     return type == delay || type == flangerChorus || type == phaser || type == reverb ||
            type == bitSamplerate || type == ambrelo || type == ringAmpMod || type == flux ||
-           type == tandrel || type == volume || type == slotRecorder || adapterHasEffect(type);
+           type == tandrel || type == volume || type == slotRecorder || type == filter ||
+           type == noiseBleach || adapterHasEffect(type);
 }
 
 struct UnitRig

@@ -3,6 +3,7 @@
 
 #include "tests/plugin/editorcommands/CommandFixture.h"
 
+#include "engine/units/FxUnit.h"
 #include "plugin/appdata/Preferences.h"
 #include "plugin/engine/ControlGenerators.h"
 #include "plugin/engine/EngineNode.h"
@@ -183,6 +184,133 @@ TEST_F(Handed, AControlGeneratorAttachesBesideItsOwnerAndDetachesAgain)
     send(CommandId::setControlGenerator, a, -1, 0);
     exchange();
     EXPECT_EQ(processor.root->structureGenerators->size(), before);
+}
+
+// Attaching and detaching rebuild the tree on the message thread: the audio thread's part (a
+// copy of the settings, then the swap at a block's start) allocates and frees nothing, what the
+// audio thread changes meanwhile is kept, and the commands sent behind it are carried out after
+// it, in order.
+TEST_F(Handed, AControlGeneratorsRebuildLeavesTheAudioThreadAlone)
+{
+    processor.prepareToPlay(44100.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    ExchangeGate& gate = processor.commandExchange().gate();
+    const GeneratorAddress a = addressOf(*(*processor.root->structureGenerators)[0]);
+
+    struct Counts
+    {
+        int works = 0;
+        size_t allocations = 0;
+        size_t frees = 0;
+    };
+    ASSERT_FALSE(processor.root->children->empty());
+    ShapeGenerator* parameter = processor.root->children->front()->unit->getParamGenerator(0);
+    ASSERT_NE(parameter, nullptr);
+    float moved = 0.0f;
+
+    // One command through the exchange and the message thread, with a stand-in audio thread
+    // applying the works as a block's start does and moving a position between them, as the
+    // host's automation would.
+    auto handOff = [&](int control, int attach)
+    {
+        moved += 0.125f;
+        processor.processBlock(buffer, midi); // audio runs
+        drain();
+        send(CommandId::setControlGenerator, a, control, attach);
+        send(CommandId::setPencilMode, a, 4 + attach);
+        {
+            MessageScope scope(gate);
+            processor.commandExchange().exchangeCommands(false);
+        }
+        EXPECT_TRUE(processor.editorCommandHandler().isWaiting());
+        std::atomic<bool> stop{false};
+        std::atomic<int> applied{0};
+        Counts counts;
+        std::thread audio(
+            [&]
+            {
+                while (!stop.load())
+                {
+                    AudioScope scope(gate);
+                    if (scope.entered())
+                    {
+                        testsupport::AllocCounter counter;
+                        const int n = gate.applyPostedWork();
+                        counts.allocations += counter.count();
+                        counts.frees += counter.frees();
+                        if (n > 0 && applied.load() == 0)
+                        {
+                            processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg)
+                                ->data.SG_GUI_POS_CURRENT_IN = moved;
+                            parameter->data.SG_GUI_POS_CURRENT_IN = moved;
+                        }
+                        applied += n;
+                    }
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+            });
+        EXPECT_EQ(processor.serviceEditorCommands(), 1);
+        for (int i = 0; i < 500 && applied.load() < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stop = true;
+        audio.join();
+        counts.works = applied.load();
+        ShapeGenerator* o = processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
+        EXPECT_NE(o->data.SG_PENCIL_MODE, 4 + attach); // still waiting behind it
+        exchange();
+        return counts;
+    };
+
+    for (const int control : {SGC_RATE, SGC_MORPH})
+        for (const int attach : {1, 0})
+        {
+            const Counts counts = handOff(control, attach);
+            EXPECT_EQ(counts.works, 2) << control; // the copy and the swap, both on that thread
+            EXPECT_EQ(counts.allocations, 0u) << control << " attach " << attach;
+            EXPECT_EQ(counts.frees, 0u) << control << " attach " << attach;
+            ShapeGenerator* o = processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(o->data.SGC_P[control] >= 0, attach == 1) << control;
+            EXPECT_EQ(o->data.SG_PENCIL_MODE, 4 + attach) << control;
+            EXPECT_FALSE(o->libraryLent);
+            EXPECT_EQ(o->data.SG_GUI_POS_CURRENT_IN, moved) << control;
+            EXPECT_EQ(parameter->data.SG_GUI_POS_CURRENT_IN, moved) << control;
+            const Ids replies = replyIds();
+            EXPECT_NE(std::find(replies.begin(), replies.end(), ReplyId::instanceName),
+                      replies.end());
+        }
+    processor.releaseResources();
+}
+
+// A tree replaced between the copy and the swap (a definition loaded meanwhile) is not the one
+// the rebuild was made from: the swap leaves it as it is.
+TEST_F(Handed, AControlGeneratorsRebuildLeavesATreeReplacedMeanwhile)
+{
+    ExchangeGate& gate = processor.commandExchange().gate();
+    const GeneratorAddress a = addressOf(*(*processor.root->structureGenerators)[0]);
+    control_generators::Rebuild rebuild(*processor.root, a, SGC_RATE, true);
+    {
+        MessageScope scope(gate);
+        rebuild.copyLive();
+    }
+    rebuild.build();
+    ASSERT_TRUE(rebuild.built());
+    {
+        MessageScope scope(gate);
+        processor.root->reloadContentDefinition(processor.root->sharedEngines, false);
+    }
+    const std::vector<ShapeGenerator*>* loaded = processor.root->structureGenerators;
+    const size_t count = loaded->size();
+    {
+        MessageScope scope(gate);
+        rebuild.install(false);
+    }
+    EXPECT_EQ(processor.root->structureGenerators, loaded);
+    EXPECT_EQ(loaded->size(), count);
+    const ShapeGenerator* o = processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->data.SGC_P[SGC_RATE], -1);
 }
 
 // The audio thread's part of the handling: taking a batch, skipping, carrying out the commands

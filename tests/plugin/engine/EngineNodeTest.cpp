@@ -1,4 +1,5 @@
 #include "plugin/engine/EngineNode.h"
+#include "engine/modules/FilterModule.h"
 #include "engine/modules/VolumeModule.h"
 #include "engine/shapes/ChoiceQuantize.h"
 #include "engine/shapes/CurveTable.h"
@@ -91,14 +92,14 @@ TEST_F(TreeFixture, IdlePassRunsOnlyVolumeSubtreesAndActivePassRunsAll)
     pass(true, l, r);
     const float afterIdle = a->unit->dsp.volume->getFadeValue();
     EXPECT_GT(afterIdle, 0.0f);
-    EXPECT_EQ(c->unit->dsp.filter->processCalls, 0);
+    EXPECT_EQ(c->unit->dsp.filter->getFadeValue(), 0.0f);
     pass(false, l, r);
     EXPECT_GT(a->unit->dsp.volume->getFadeValue(), afterIdle);
-    EXPECT_EQ(c->unit->dsp.filter->processCalls, 1);
+    EXPECT_GT(c->unit->dsp.filter->getFadeValue(), 0.0f);
 }
 
 // A unit parameter in combination mode 11 hands its module the level of the sub-block's input,
-// clamp((|L| + |R|) * 0.5), sample by sample.
+// clamp((|L| + |R|) * 0.5), sample by sample: the filter's cutoff moves with it.
 TEST_F(TreeFixture, UnitParameterFollowsTheInputLevel)
 {
     constexpr int kParam = 0; // "Cutoff", passed as an array
@@ -125,12 +126,10 @@ TEST_F(TreeFixture, UnitParameterFollowsTheInputLevel)
             level[i] = std::min(1.0f, (std::fabs(l[i]) + std::fabs(r[i])) * 0.5f);
         }
         pass(false, l, r);
-        const FxCallRecord& call = child->unit->dsp.filter->lastCall();
-        const auto* values = static_cast<const float*>(call.args[0].pointer);
-        ASSERT_EQ(values, child->unit->paramEngines[kParam]->block);
-        EXPECT_EQ(call.args[1].integer, 1);
-        for (int i = 0; i < 64; ++i)
-            ASSERT_NEAR(values[i], level[i], 1e-6) << block << " " << i;
+        // A moving cutoff is taken at samples 0, 17, 34 and 51 of the block; the last one stays.
+        const FilterModule& filter = *child->unit->dsp.filter;
+        EXPECT_EQ(filter.getRedesignCounter(), 64 % 17);
+        EXPECT_NEAR(filter.getCachedCutoff(), level[51], 1e-6) << block;
     }
 }
 
