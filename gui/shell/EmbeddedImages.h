@@ -18,6 +18,8 @@ struct Picture
 extern const Picture presetBarLogo;
 // The preset menu's folder icon, 64 x 64: a white line drawing of a parcel box on transparent.
 extern const Picture folderIcon;
+// The main view's background picture, 1912 x 820, opaque (gui/mainview/MainViewImages.h).
+extern const Picture mainViewBackground;
 
 // The decoded picture, through JUCE's image cache (an invalid image when it does not decode).
 inline juce::Image image(const Picture& p)
