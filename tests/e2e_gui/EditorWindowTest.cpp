@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 namespace
 {
 
@@ -314,27 +317,31 @@ TEST_F(EditorWindow, TheMainViewShowsTheChainAndTheHeldSpectrum)
                                 int(b.getPixelAt(x, y).getBrightness() * 255.0f));
         return double(sum) / double(panel.getWidth() * panel.getHeight());
     };
-    // The held voice shapes the line: its brightest row wanders over the panel's height (flat
-    // bands would draw it straight along the middle).
-    const auto lineRows = [&](const juce::Image& img)
+    // The held voice shapes the line: in most columns its brightest row leaves the row where
+    // flat bands would draw it straight along the whole panel.
+    const auto bentColumns = [&](const juce::Image& img)
     {
-        int lo = panel.getBottom(), hi = panel.getY();
+        std::map<int, int> rows;
+        std::vector<int> best;
         for (int x = panel.getX(); x < panel.getRight(); ++x)
         {
-            int best = panel.getY();
+            int row = panel.getY();
             float brightest = -1.0f;
             for (int y = panel.getY(); y < panel.getBottom(); ++y)
                 if (img.getPixelAt(x, y).getBrightness() > brightest)
                 {
                     brightest = img.getPixelAt(x, y).getBrightness();
-                    best = y;
+                    row = y;
                 }
-            lo = std::min(lo, best);
-            hi = std::max(hi, best);
+            best.push_back(row);
+            ++rows[row];
         }
-        return hi - lo;
+        int common = 0;
+        for (const auto& [row, n] : rows)
+            common = std::max(common, n);
+        return int(best.size()) - common;
     };
-    EXPECT_GT(lineRows(held), 4) << "the held spectrum is not flat";
+    EXPECT_GT(bentColumns(held), panel.getWidth() / 4) << "the held spectrum is not flat";
     // The modulated control's shape panel at the top right: its curve across the panel and its
     // orange run marker, which the LFO carries along the panel once per bar (2 s).
     const juce::Rectangle<int> lfo = area(0.63f, 0.08f, 0.31f, 0.32f);

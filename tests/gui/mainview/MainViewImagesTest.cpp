@@ -1,6 +1,6 @@
 // The main view's background picture as the view loads it into its texture: the size the view
-// stretches, opaque everywhere (but for the smoothing of its outermost pixels), never near black, lighter toward its middle than at its top and
-// bottom, with its faint rules.
+// stretches, opaque everywhere (but for the smoothing of its outermost pixels), never near black,
+// lighter toward its middle than at its top and bottom, with its faint rules.
 
 #include "gui/mainview/MainViewImages.h"
 

@@ -46,9 +46,13 @@ TEST(BuiltInView, ListsTheSwitchTheKnobsTheSpectrumAndTheModulatedControl)
             EXPECT_EQ(label.rfind(std::string("+") + e.name + ":", 0), 0u) << label;
         }
         if (label.find(":FFTVISUAL") != std::string::npos)
+        {
             EXPECT_EQ(d.ID_LV, 1) << "the first unit's";
+        }
         if (view->viewKind == kindSwitch)
+        {
             EXPECT_GT(d.FFX_PARAM[13], 0.5f) << "latching";
+        }
         if (view->viewKind == kindModulatedPanel)
         {
             ASSERT_NE(view->shape, nullptr);
