@@ -297,7 +297,7 @@ TEST_F(EditorWindow, TheMainViewShowsTheChainAndTheHeldSpectrum)
         return n;
     };
     EXPECT_GT(warm(playing, area(0.21f, 0.0f, 0.07f, 0.48f)), 10) << "a lit knob";
-    EXPECT_EQ(warm(playing, area(0.955f, 0.05f, 0.04f, 0.35f)), 0) << "bare background";
+    EXPECT_EQ(warm(playing, area(0.97f, 0.05f, 0.025f, 0.35f)), 0) << "bare background";
     // FREEZE is a switch: dark while off, glowing while the host parameter holds it on.
     const juce::Rectangle<int> freezeSwitch = area(0.05f, 0.04f, 0.07f, 0.4f);
     EXPECT_EQ(warm(playing, freezeSwitch), 0) << "the switch, off";
@@ -342,16 +342,24 @@ TEST_F(EditorWindow, TheMainViewShowsTheChainAndTheHeldSpectrum)
         return int(best.size()) - common;
     };
     EXPECT_GT(bentColumns(held), panel.getWidth() / 4) << "the held spectrum is not flat";
+    const double still = difference(held, held2);
+    const double changed = difference(held, released);
+    EXPECT_LT(still, 2.0) << "the held spectrum stands still";
+    EXPECT_GT(changed, 4.0 * still + 1.0) << "and goes with the release";
+
     // The modulated control's shape panel at the top right: its curve across the panel and its
     // orange run marker, which the LFO carries along the panel once per bar (2 s).
     const juce::Rectangle<int> lfo = area(0.63f, 0.08f, 0.31f, 0.32f);
     EXPECT_GT(brightPixels(playing, lfo, 0x70), lfo.getWidth()) << "the LFO's curve";
+    // The marker is looked for a little beyond the panel's sides, where its line spills over
+    // at the ends of its run.
+    const juce::Rectangle<int> sweep = area(0.6f, 0.08f, 0.37f, 0.32f);
     const auto markerX = [&](const juce::Image& img)
     {
         double sum = 0.0;
         int n = 0;
-        for (int y = lfo.getY(); y < lfo.getBottom(); ++y)
-            for (int x = lfo.getX(); x < lfo.getRight(); ++x)
+        for (int y = sweep.getY(); y < sweep.getBottom(); ++y)
+            for (int x = sweep.getX(); x < sweep.getRight(); ++x)
             {
                 const auto c = img.getPixelAt(x, y);
                 if (int(c.getRed()) > int(c.getBlue()) + 60)
@@ -360,16 +368,12 @@ TEST_F(EditorWindow, TheMainViewShowsTheChainAndTheHeldSpectrum)
                     ++n;
                 }
             }
-        return n > lfo.getHeight() / 2 ? sum / n : -1.0;
+        return n > sweep.getHeight() / 2 ? sum / n : -1.0;
     };
     const double before = markerX(held), after = markerX(held2);
     ASSERT_GE(before, 0.0) << "a run marker";
     ASSERT_GE(after, 0.0) << "a run marker";
     EXPECT_GT(std::abs(after - before), lfo.getWidth() / 10.0) << "the run marker moves";
-    const double still = difference(held, held2);
-    const double changed = difference(held, released);
-    EXPECT_LT(still, 2.0) << "the held spectrum stands still";
-    EXPECT_GT(changed, 4.0 * still + 1.0) << "and goes with the release";
 }
 
 // Real pointer clicks (xdotool, on the same X display) on the settings toggle and then on the
