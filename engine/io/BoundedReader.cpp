@@ -654,14 +654,21 @@ BoundedReader::Refusal BoundedReader::readSingleZipEntry(const void* archive, si
     if (zip.getNumEntries() != 1)
         return Refusal::wrongEntryCount;
 
-    const juce::ZipFile::ZipEntry* entry = zip.getEntry(0);
+    return readZipEntry(zip, 0, maxEntryBytes, out);
+}
+
+BoundedReader::Refusal BoundedReader::readZipEntry(juce::ZipFile& zip, int index,
+                                                   size_t maxEntryBytes, juce::MemoryBlock& out)
+{
+    out.reset();
+    const juce::ZipFile::ZipEntry* entry = zip.getEntry(index);
     if (entry == nullptr || entry->isSymbolicLink || entry->filename.endsWithChar('/') ||
         entry->filename.endsWithChar('\\'))
         return Refusal::badEntry;
     if (entry->uncompressedSize < 0 || juce::uint64(entry->uncompressedSize) > maxEntryBytes)
         return Refusal::tooLarge;
 
-    std::unique_ptr<juce::InputStream> data(zip.createStreamForEntry(0));
+    std::unique_ptr<juce::InputStream> data(zip.createStreamForEntry(index));
     if (data == nullptr)
         return Refusal::badEntry;
     // Never more than one byte past the bound, whatever the entry declares.

@@ -114,6 +114,12 @@ public:
                                       size_t maxEntryBytes, juce::MemoryBlock& out,
                                       int* entries = nullptr);
 
+    // Entry `index` of an open archive: refused when it is a folder or link entry, declares more
+    // than maxEntryBytes, or does not inflate to exactly the size it declares (never more than
+    // one byte past the bound is inflated).
+    static Refusal readZipEntry(juce::ZipFile& zip, int index, size_t maxEntryBytes,
+                                juce::MemoryBlock& out);
+
     // The largest zip archive that can hold one xml blob within the limits (deflate never grows
     // data by more than a few bytes in 16 KB, plus the archive's own headers).
     static size_t maxSingleBlobArchiveBytes(const Limits& limits = {});

@@ -148,8 +148,9 @@ void WR_Export_Class::writeTake()
             writeAudioFile(places->desktop, name, format, channels, 2, frames);
         if (!onDesktop.written)
         {
-            failed.store(true, std::memory_order_release);
+            // Reported once the fallback copy is on disk, so whoever reads the failure finds it.
             writeAudioFile(places->fallback, name, format, channels, 2, frames);
+            failed.store(true, std::memory_order_release);
         }
     }
     else if (frames > 0)

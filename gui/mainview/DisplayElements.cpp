@@ -125,6 +125,12 @@ void DisplayElements::configureFlash(const NodeViewState& e)
         switchFlash.colour[c] = colourByte(e.colours[10][c]);
 }
 
+void DisplayElements::startSwitchFlash(const NodeViewState& e)
+{
+    switchFlash.level.store(1.0f, std::memory_order_relaxed);
+    configureFlash(e);
+}
+
 void DisplayElements::setCurve(int index, Shape& shape)
 {
     if (shape.getNumSegments() >= longShapeSegments)
@@ -353,6 +359,15 @@ bool DisplayElements::setElementValue(int index, int phase, float value)
     return marked;
 }
 
+ParamMapEntry* DisplayElements::entryOf(int index) const
+{
+    const NodeViewState* e = element(index);
+    if (hostParameters == nullptr || e == nullptr || e->hostPosition < 0 ||
+        e->hostPosition >= int(hostParameters->size()))
+        return nullptr;
+    return (*hostParameters)[size_t(e->hostPosition)];
+}
+
 void DisplayElements::setHostParameters(std::vector<ParamMapEntry*>* list)
 {
     if (hostParameters != nullptr || list == nullptr)
@@ -436,6 +451,17 @@ void DisplayElements::clearElementFlashes()
         if (NodeViewState* e = element(i))
             e->flash = 0.0f;
     repaintRequested.store(true, std::memory_order_relaxed);
+}
+
+DisplayElements::SelectorGrid DisplayElements::selectorGridOf(const NodeViewState& e)
+{
+    // Counts in ninths; parameter 20 asks for them ten times larger.
+    const auto count = [&e](int index)
+    {
+        const float v = e.parameters[index] * (e.parameters[20] > 0.5f ? 10.0f : 1.0f);
+        return int(std::floor(9.0f * v));
+    };
+    return {count(16) + 1, count(17) + 1, count(15)};
 }
 
 std::unique_ptr<DisplayElements::ElementList>

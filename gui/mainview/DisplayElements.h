@@ -65,6 +65,8 @@ public:
                      const TriggerRecord* runState);
     void clearElements() { elements.reset(); }
 
+    // A switch's flash over the view, configured from the switch.
+    void startSwitchFlash(const NodeViewState& e);
     void updateElementVisibility();
     int findInactiveMaster(int index, int k) const;
     void switchOnMaster(int k);
@@ -72,6 +74,8 @@ public:
     // when the element's name starts with neither "+" nor "*".
     bool setElementValue(int index, int phase, float value);
     void setHostParameters(std::vector<ParamMapEntry*>* list);
+    // The host parameter entry an element is bound to, null when none.
+    ParamMapEntry* entryOf(int index) const;
     void setElementText(int index, const char* text, bool flash);
     void setElementShown(int index, bool shown);
     void findAutoRecordElement(float report);
@@ -101,6 +105,16 @@ public:
     static bool isPitch24Label(const NodeViewState& e);
     // The master number (1 to 32) an element names, 0 when none.
     static int masterNumberOf(const NodeViewState& e);
+
+    // A switch element's selector grid: columns and rows of cells and the extra cells below
+    // them; a single switch has one column and one row.
+    struct SelectorGrid
+    {
+        int columns = 1;
+        int rows = 1;
+        int extra = 0;
+    };
+    static SelectorGrid selectorGridOf(const NodeViewState& e);
 
     // Cells of a selector grid: the extra row first, then the rows from the last to the first.
     static std::unique_ptr<ElementList> layoutElementGrid(const NodeViewState& cellTemplate,

@@ -2,14 +2,13 @@
 
 #include "gui/mainview/MainViewImages.h"
 #include "gui/mainview/MainViewShaders.h"
+#include "gui/shell/GuiClock.h"
 
 #include <cstring>
 
 namespace
 {
 constexpr int viewTickMs = 10;
-// The repaint countdown runs out a tenth of a second after it is set.
-constexpr float countdownPerSecond = 10.0f;
 constexpr int initialWidth = 600;
 constexpr int initialHeight = 400;
 } // namespace
@@ -17,7 +16,7 @@ constexpr int initialHeight = 400;
 VEXO_OPENGL_FINAL_FX::VEXO_OPENGL_FINAL_FX()
 {
     setOpaque(true);
-    lastTick = juce::Time::getMillisecondCounter();
+    lastTick = GuiClock::now();
     startTimer(viewTickMs);
     setSize(initialWidth, initialHeight);
 }
@@ -25,6 +24,7 @@ VEXO_OPENGL_FINAL_FX::VEXO_OPENGL_FINAL_FX()
 VEXO_OPENGL_FINAL_FX::~VEXO_OPENGL_FINAL_FX()
 {
     stopTimer();
+    abandonPress();
     // Waits for the render thread, which runs shutdown; no lock of ours is held meanwhile.
     shutdownOpenGL();
     juce::ImageCache::releaseUnusedImages();
@@ -73,37 +73,12 @@ FrameStats VEXO_OPENGL_FINAL_FX::lastFrameStats() const
     return drawer.stats;
 }
 
-void VEXO_OPENGL_FINAL_FX::paint(juce::Graphics& g)
-{
-    const float fade = fadeLevel.load(std::memory_order_relaxed);
-    if (fade > 0.0f)
-        g.fillAll(juce::Colours::black.withAlpha(juce::jlimit(0.0f, 1.0f, fade)));
-}
-
 void VEXO_OPENGL_FINAL_FX::resized()
 {
     viewWidth.store(getWidth(), std::memory_order_relaxed);
     viewHeight.store(getHeight(), std::memory_order_relaxed);
     if (getHeight() > 0)
         viewAspect.store(float(getWidth()) / float(getHeight()), std::memory_order_relaxed);
-}
-
-void VEXO_OPENGL_FINAL_FX::timerCallback()
-{
-    const juce::uint32 now = juce::Time::getMillisecondCounter();
-    const float seconds = float(now - lastTick) * 0.001f;
-    lastTick = now;
-
-    bool repaintNow = model.repaintRequested.exchange(false, std::memory_order_relaxed);
-    const float countdown = model.repaintCountdown.load(std::memory_order_relaxed);
-    if (countdown > 0.0f)
-    {
-        const float next = countdown - seconds * countdownPerSecond;
-        model.repaintCountdown.store(next > 0.0f ? next : 0.0f, std::memory_order_relaxed);
-        repaintNow = repaintNow || next <= 0.0f;
-    }
-    if (repaintNow)
-        repaint();
 }
 
 void VEXO_OPENGL_FINAL_FX::setAudioRunning(bool running)
@@ -195,28 +170,4 @@ void VEXO_OPENGL_FINAL_FX::setHostParameters(std::vector<ParamMapEntry*>* list)
     const juce::ScopedLock sl(elementLock);
     model.setHostParameters(list);
     hostParameters = model.hostParameters;
-}
-
-void VEXO_OPENGL_FINAL_FX::applySetting(int index, bool value)
-{
-    switch (index)
-    {
-    case 0:
-    case 1:
-    case 6:
-    case 7:
-    case 10:
-        settings[size_t(index)] = value;
-        break;
-    case 5:
-        settings[size_t(index)] = value;
-        animation.store(value, std::memory_order_relaxed);
-        break;
-    case 9:
-        settings[size_t(index)] = value;
-        waveform.store(value, std::memory_order_relaxed);
-        break;
-    default:
-        break;
-    }
 }

@@ -3,14 +3,19 @@
 #include "gui/mainview/DisplayElements.h"
 #include "gui/mainview/FrameRecords.h"
 #include "gui/mainview/RenderQueue.h"
+#include "gui/shell/MakerPage.h"
+#include "plugin/appdata/AppFolders.h"
+#include "plugin/appdata/UserLockFile.h"
 #include "plugin/commands/PostCommand.h"
 #include "plugin/engine/NodeViewState.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +53,34 @@ public:
     bool keyPressed(const juce::KeyPress&) override { return true; }
     bool keyStateChanged(bool) override { return true; }
 
+    // The mouse on the elements (message thread).
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void mouseMove(const juce::MouseEvent& e) override;
+    void mouseEnter(const juce::MouseEvent& e) override { mouseMove(e); }
+    void mouseExit(const juce::MouseEvent& e) override;
+    // A view hidden or disabled during a press never sees its release: the press ends there.
+    void visibilityChanged() override;
+    void enablementChanged() override;
+
+    // One 10 ms step of fades, frame control, pointer restore and the requested menus.
+    void timerTick();
+    void toggleAboutBox() { aboutBoxShown = !aboutBoxShown; }
+    // The folder of the lock file; reads the user lock flags (every flag set when it is missing).
+    void setAppFolders(const AppFolders& folders);
+
+    static juce::PopupMenu lockMenu(bool anyLockMode);
+    static juce::PopupMenu morphMenu(bool insertAllowed);
+    static constexpr int itemLockAll = 11;
+    static constexpr int itemLockNone = 12;
+    static constexpr int itemExitLockMode = 13;
+    static constexpr int itemInsertMorph = 1;
+    static constexpr int itemStartWithMorph = 2;
+    static constexpr int lockEditMode = 3;
+
     void setAudioRunning(bool running);
     void setRedrawHold(bool hold);
     bool getRedrawHold() const { return redrawHold; }
@@ -66,7 +99,6 @@ public:
     void setHostParameters(std::vector<ParamMapEntry*>* list);
     void applySetting(int index, bool value);
     bool setting(int index) const { return index >= 0 && index < 12 && settings[size_t(index)]; }
-    void scanUpdateFiles() { ++updateScans; }
 
     // Render thread (or a test standing in for it, with no context attached): applies what the
     // queue holds under the element lock.
@@ -86,6 +118,80 @@ public:
     std::vector<ParamMapEntry*>* hostParameters = nullptr;
     CurveTable* curveTable = nullptr;
 
+    // The about box's version line names the plug-in format.
+    juce::AudioProcessor::WrapperType wrapperType = juce::AudioProcessor::wrapperType_Undefined;
+    // Shown in the about box; the link opens it through openMakerPage.
+    juce::String makerAddress = MakerPage::address;
+    // Opens the maker's page (the editor's one seam for it).
+    std::function<void()> openMakerPage;
+    // Puts the system pointer back after a hidden-pointer drag; tests record it instead.
+    std::function<void(juce::Point<int>)> movePointer;
+    // Overlay repaints asked for by the timer and the settings (a count, for tests).
+    int overlayRepaints = 0;
+    // Frames the timer asked of the OpenGL context while it does not repaint continuously.
+    int triggeredFrames = 0;
+
+    // Press and drag state.
+    bool pressPending = false;
+    int pressElement = -1;
+    float pressValue = 0.0f;
+    std::atomic<bool> dragging{false};
+    std::atomic<int> lastActiveElement{-1};
+    std::atomic<bool> fineDrag{false};
+    int dragSteps = -1;
+    float dragStartValue = 0.0f;
+    juce::Point<int> pressScreenPosition;
+    bool restoreMousePending = false;
+    bool releasePending = false;
+    int releaseElement = -1;
+    bool ignoreNextPress = false;
+    float finePulsePhase = 0.0f;
+    std::atomic<float> finePulseLevel{0.0f};
+    std::atomic<float> dragLevelA{0.0f};
+    std::atomic<float> dragLevelB{0.0f};
+    float wheelValue = 0.5f;
+    int wheelElement = -1;
+    std::atomic<bool> wheelIndicatorOn{false};
+    std::atomic<int> wheelIndicatorElement{-1};
+    std::atomic<float> wheelIndicatorLevel{0.0f};
+    std::atomic<float> audioHintLevel{1.0f};
+    juce::String hoverText;
+    int hoverElement = -1;
+
+    // Menu requests for the timer. The morph destination is kept as its address: the element
+    // list may be replaced while the menu is open.
+    bool morphMenuPending = false;
+    bool morphDestinationFound = false;
+    GeneratorAddress morphDestination = GeneratorAddress::none();
+    std::unique_ptr<Shape> morphShape;
+    bool morphInsertAllowed = false;
+    int morphShapeCount = 0;
+    float morphSourceValue = 0.0f;
+    bool lockMenuPending = false;
+    int lockMenuElement = -1;
+
+    bool userLockFlags[numUserLockFlags] = {};
+    std::atomic<float> lockModeFades[4] = {};
+
+    // About box.
+    bool aboutBoxShown = false;
+    std::atomic<float> aboutOpacity{0.0f};
+    bool aboutLinkHover = false;
+    std::atomic<float> aboutLinkFade{0.0f};
+
+    // Overlay levels the timer animates.
+    std::atomic<float> updateHintLevel{0.0f};
+    std::atomic<float> packDropLevel{0.0f};
+    bool pressHighlight = false;
+    std::atomic<float> pressHighlightLevel{0.0f};
+    std::atomic<float> optionTipLevel{0.0f};
+
+    // Render mode: continuous repainting, or one frame per processor tick.
+    std::atomic<bool> continuousRepaint{true};
+    bool repaintModePending = false;
+    bool mouseWheelEnabled = false;
+    bool mouseHideEnabled = false;
+
     std::atomic<bool> audioRunning{true};
     juce::Rectangle<int> displayUserArea;
     std::atomic<float> spectrum[spectrumBands] = {};
@@ -93,19 +199,15 @@ public:
     std::atomic<float> freezeStart{0.0f};
     std::atomic<bool> frameRequest{true};
     float refreshLevel = 0.0f;
-    float flashLevel = 0.0f;
     std::atomic<float> fadeLevel{1.0f}; // the transition level: 1 black, 0 fully shown
     int hoveredOption = -1;
     int lastShownOption = -1;
-    juce::String helpText;
-    int helpId = 0;
     bool pageFlags[4] = {false, false, false, false};
     int updateMarker = -1;
     int dropHintKind = 0;
     juce::String dropHintText;
     char nameText[nameSize] = {};
     bool lockModeFlags[4] = {false, false, false, false};
-    int updateScans = 0;
     std::atomic<bool> animation{true};
     std::atomic<bool> waveform{true};
     std::atomic<float> viewAspect{3.0f};
@@ -116,8 +218,27 @@ public:
     std::atomic<float> frameClock{0.0f};
 
 private:
-    void timerCallback() override;
+    void timerCallback() override { timerTick(); }
     void drawFrame();
+
+    bool lockEditing() const { return lockModeFlags[lockEditMode]; }
+    void toggleUserLock(int index);
+    void writeUserLocks();
+    void sendToParent(int id);
+    void repaintOverlay();
+    // Ends the host gesture a drag began and the momentary press a release was due for, when
+    // the view loses the mouse without a release.
+    void abandonPress();
+    void endHostGesture();
+    void switchPressed(int index, NodeViewState& e, const juce::MouseEvent& ev, bool& stop);
+    void knobReleased(const juce::MouseEvent& e, bool rightClick);
+    void showLockMenu();
+    void showMorphMenu();
+    void finishMorphMenu();
+    void paintElementOverlay(juce::Graphics& g, int index, NodeViewState& e);
+    void paintSelectorCaptions(juce::Graphics& g, const NodeViewState& e);
+    void paintAboutBox(juce::Graphics& g);
+    static float fadeToward(std::atomic<float>& level, bool up, float rate, float dt);
 
     DisplayElements model{this};
     juce::CriticalSection elementLock;
@@ -130,4 +251,8 @@ private:
     std::array<bool, 12> settings{};
     bool redrawHold = false;
     juce::uint32 lastTick = 0;
+    int tickCounter = 0;
+    const AppFolders* folders = nullptr;
+    // The parameter entry whose host gesture a drag of this view began and has not ended yet.
+    ParamMapEntry* gestureEntry = nullptr;
 };

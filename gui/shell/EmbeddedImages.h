@@ -20,6 +20,15 @@ extern const Picture presetBarLogo;
 extern const Picture folderIcon;
 // The main view's background picture, 1912 x 820, opaque (gui/mainview/MainViewImages.h).
 extern const Picture mainViewBackground;
+// The about box's banner, 1024 x 256, and its product box, 256 x 256.
+extern const Picture aboutBanner;
+extern const Picture productBox;
+// The logo over the main view's drop hints, 232 x 232, drawn dark for a white ground.
+extern const Picture hintLogo;
+
+// The picture a resource name stands for ("PLUGIN_ABOUT_png", "PLUGIN_3DBOX_jpg"; also in
+// capitals), null for any other.
+const Picture* named(const juce::String& resourceName);
 
 // The decoded picture, through JUCE's image cache (an invalid image when it does not decode).
 inline juce::Image image(const Picture& p)

@@ -5,14 +5,32 @@
 
 namespace
 {
-// Metric twins where one exists (Liberation for the Arial and Times families, Nimbus Sans for
-// Helvetica); DejaVu Sans, the Verdana-like face, for the humanist sans faces and for the wide
-// Unicode coverage of "Arial Unicode MS"; narrow and heavy faces by a bold style.
+// Metric twins where one exists (Liberation for the Arial, Times and Courier families, Nimbus
+// Sans for Helvetica, P052 for Palatino); DejaVu Sans, the Verdana-like face, for the humanist
+// sans faces and for the wide Unicode coverage of "Arial Unicode MS"; narrow and heavy faces by
+// a bold style; the URW symbol and dingbat faces for the picture fonts.
 constexpr FontTable::Substitute table[] = {
-    {"Arial", "Liberation Sans", false},        {"Arial Black", "DejaVu Sans", true},
-    {"Arial Unicode MS", "DejaVu Sans", false}, {"Tahoma", "DejaVu Sans", false},
-    {"Verdana", "DejaVu Sans", false},          {"Impact", "Nimbus Sans Narrow", true},
-    {"Helvetica", "Nimbus Sans", false},        {"default serif", "Liberation Serif", false},
+    {"Arial", "Liberation Sans", false},
+    {"Arial Black", "DejaVu Sans", true},
+    {"Arial Unicode MS", "DejaVu Sans", false},
+    {"Tahoma", "DejaVu Sans", false},
+    {"Verdana", "DejaVu Sans", false},
+    {"Impact", "Nimbus Sans Narrow", true},
+    {"Helvetica", "Nimbus Sans", false},
+    {"default serif", "Liberation Serif", false},
+    {"Comic Sans MS", "URW Gothic", false},
+    {"Courier New", "Liberation Mono", false},
+    {"Georgia", "DejaVu Serif", false},
+    {"Lucida Console", "DejaVu Sans Mono", false},
+    {"Lucida Sans Unicode", "DejaVu Sans", false},
+    {"Palatino Linotype", "P052", false},
+    {"Times New Roman", "Liberation Serif", false},
+    {"Trebuchet MS", "DejaVu Sans", false},
+    {"Symbol", "Standard Symbols PS", false},
+    {"MS Serif", "Liberation Serif", false},
+    {"MS Sans Serif", "Liberation Sans", false},
+    {"Webdings", "D050000L", false},
+    {"Wingdings", "D050000L", false},
 };
 
 struct Resolved

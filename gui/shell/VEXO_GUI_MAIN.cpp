@@ -36,6 +36,7 @@ VEXO_GUI_MAIN::VEXO_GUI_MAIN()
     shapes->bindShapeGenerator(edited.get());
 
     view = std::make_unique<VEXO_OPENGL_FINAL_FX>();
+    view->openMakerPage = [this] { openMakerWebPage(); };
     addChildComponent(*view);
     view->setBounds(0, 0, 0, 0);
 
@@ -93,22 +94,38 @@ juce::String VEXO_GUI_MAIN::importPresetPackFile(const juce::File& file)
 
 void VEXO_GUI_MAIN::chooseAndImportPresetPacks()
 {
-    AsyncDialogs::chooseFiles(
-        this, "Load Packs", juce::File::getSpecialLocation(juce::File::userDesktopDirectory),
-        "*.zip",
-        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
-            juce::FileBrowserComponent::canSelectMultipleItems,
-        [this](const juce::Array<juce::File>& chosen)
-        {
-            for (const auto& f : chosen)
-                if (importPresetPackFile(f).length() >= minPackNameLength)
-                    importPresetPack(f.getFullPathName());
-        });
+    AsyncDialogs::chooseFiles(this, "Load Packs", bar->getDesktopFolder(), "*.zip",
+                              juce::FileBrowserComponent::openMode |
+                                  juce::FileBrowserComponent::canSelectFiles |
+                                  juce::FileBrowserComponent::canSelectMultipleItems,
+                              [this](const juce::Array<juce::File>& chosen)
+                              {
+                                  for (const auto& f : chosen)
+                                      if (importPresetPackFile(f).length() >= minPackNameLength)
+                                          importPresetPack(f.getFullPathName());
+                              });
 }
 
 void VEXO_GUI_MAIN::importPresetPack(const juce::String& path)
 {
     bar->importPresetPack(path);
+}
+
+void VEXO_GUI_MAIN::setDropHint(int kind, const juce::String& text)
+{
+    if (view == nullptr)
+        return;
+    view->dropHintKind = kind;
+    view->dropHintText = text;
+    view->repaint();
+}
+
+void VEXO_GUI_MAIN::setUpdateMarker(int number)
+{
+    if (view == nullptr)
+        return;
+    view->updateMarker = number;
+    view->repaint();
 }
 
 void VEXO_GUI_MAIN::paint(juce::Graphics& g)
@@ -219,14 +236,14 @@ void VEXO_GUI_MAIN::handleCommandMessage(int id)
     {
         queueCommand(CommandId::setLockMode, GeneratorAddress::zero(), id - (pageNone + 1));
         for (int i = 0; i < 4; ++i)
-            view->pageFlags[i] = id == pageNone + 1 + i;
+            view->pageFlags[i] = view->lockModeFlags[i] = id == pageNone + 1 + i;
         bar->setViewMode(id - pageNone);
         return;
     }
     switch (id)
     {
     case pressedWhileIdle:
-        view->flashLevel = 1.0f;
+        view->audioHintLevel = 1.0f;
         break;
     case shapeEditorClosed:
         queueCommand(CommandId::endSelection, {-1, -1, 0, 0}, 0);
@@ -242,10 +259,10 @@ void VEXO_GUI_MAIN::handleCommandMessage(int id)
         queueCommand(CommandId::setPresetModified, GeneratorAddress::zero(), 1);
         break;
     case helpTextChanged:
-        bar->setHelpText(view->helpText, view->helpId);
+        bar->setHelpText(view->hoverText, view->hoverElement);
         break;
     case scanUpdates:
-        view->scanUpdateFiles();
+        view->toggleAboutBox();
         break;
     case openMakerPage:
         openMakerWebPage();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/shell/MakerPage.h"
+
 #include "plugin/commands/PostCommand.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -67,7 +69,7 @@ public:
 
     // The maker's page, from the preset menu's link item (5075). A neutral placeholder address
     // until the product has a page of its own.
-    static constexpr const char* makerPageAddress = "https://www.example.org/qelm-corvane";
+    static constexpr const char* makerPageAddress = MakerPage::address;
     void openMakerWebPage();
     // Opens a page in place of the default browser (tests); empty: the browser.
     std::function<void(const juce::URL&)> launchUrl;
@@ -80,6 +82,10 @@ public:
     // no existing file or not so named.
     static juce::String importPresetPackFile(const juce::File& file);
     void importPresetPack(const juce::String& path);
+    // The main view's drop hint while a file is dragged over the window: kind 0 none, 1 a pack
+    // (text its name); and the update marker (the update's number, -1 none).
+    void setDropHint(int kind, const juce::String& text);
+    void setUpdateMarker(int number);
 
 private:
     void timerCallback() override { tick(); }

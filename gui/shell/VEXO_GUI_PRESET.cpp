@@ -1,13 +1,19 @@
 #include "gui/shell/VEXO_GUI_PRESET.h"
 
 #include "engine/io/BoundedReader.h"
+#include "engine/io/FileReplace.h"
+#include "gui/shell/AsyncDialogs.h"
 #include "gui/shell/EmbeddedImages.h"
 #include "gui/shell/FontTable.h"
 #include "gui/shell/GuiClock.h"
 #include "gui/shell/GuiCommandIds.h"
 #include "gui/shell/Utf8Cut.h"
 #include "plugin/appdata/AppFolders.h"
+#include "plugin/appdata/RecycleBin.h"
+#include "plugin/presets/ArchiveInstall.h"
 #include "plugin/presets/PresetFile.h"
+
+#include <filesystem>
 
 #include <cmath>
 #include <cstring>
@@ -177,6 +183,20 @@ void VEXO_GUI_PRESET::queue(int32_t id, int32_t value)
     postInt(1, id, GeneratorAddress::zero(), value);
 }
 
+void VEXO_GUI_PRESET::queueText(int32_t id, const juce::String& text, int32_t value)
+{
+    // The name block: whole characters only, at most 511 bytes and the terminator.
+    char* block = makeTextBlock(nullptr, nameBlockBytes);
+    copyWholeCharacters(block, nameBlockBytes, text.toRawUTF8());
+    postTwoIntsBlock(1, id, GeneratorAddress::zero(), value, 0, block);
+}
+
+juce::File VEXO_GUI_PRESET::presetFile(const juce::String& name) const
+{
+    // The name may carry its folder ("Live/My Take"); "/" is a separator on every platform.
+    return juce::File(AppFolders::withSeparator(presetsFolder) + name + preset_files::extension);
+}
+
 void VEXO_GUI_PRESET::handleCommandMessage(int id)
 {
     using namespace GuiCommandId;
@@ -203,6 +223,18 @@ void VEXO_GUI_PRESET::handleCommandMessage(int id)
     {
     case addButtonClick:
         presetSelector->beginSaveAs();
+        break;
+    case GuiCommandId::presetSelector:
+        loadChosenPreset();
+        break;
+    case randomiseRequest:
+        postInt(1, CommandId::announceHostValues, GeneratorAddress::none(), 0);
+        break;
+    case saveAsName:
+        saveUnderNewName();
+        break;
+    case deleteRequest:
+        deleteChosenPreset();
         break;
     case inputMeterClicked:
     case outputMeterClicked:
@@ -281,6 +313,124 @@ void VEXO_GUI_PRESET::meterClicked(int id)
     repaint();
 }
 
+// ---- preset files
+
+void VEXO_GUI_PRESET::loadChosenPreset()
+{
+    const juce::String name = presetSelector->getSelectedName();
+    if (name.isEmpty())
+        return;
+    unlockOnNextClick = viewMode > 0;
+    queueText(CommandId::loadPreset, presetFile(name).getFullPathName());
+    queueText(CommandId::setPresetName, name);
+    juce::String entry = presetSelector->entries[presetSelector->selectedIndex];
+    isFavourite = VEXO_SG_SELECTOR::entryInCategory(entry, VEXO_SG_SELECTOR::viewFavorites);
+    repaint();
+    presetSelector->setModified(false);
+    queue(CommandId::setPresetModified, 0);
+}
+
+void VEXO_GUI_PRESET::saveUnderNewName()
+{
+    // A new preset always goes straight into the preset folder.
+    const juce::String name = presetSelector->newName.fromLastOccurrenceOf("/", false, false);
+    const juce::File target = presetFile(name);
+    const auto save = [this, name, target]
+    {
+        queueText(CommandId::savePreset, target.getFullPathName(), 1);
+        queueText(CommandId::setPresetName, name);
+        presetSelector->setModified(false);
+        queue(CommandId::setPresetModified, 0);
+        isFavourite = false;
+        repaint();
+    };
+    if (!target.existsAsFile())
+    {
+        save();
+        return;
+    }
+    AsyncDialogs::askOkCancel(this, "Replace Preset ?",
+                              target.getFileNameWithoutExtension() +
+                                  " already exists.\n\nDo you want to overwrite this preset ?",
+                              [save](bool ok)
+                              {
+                                  if (ok)
+                                      save();
+                              });
+}
+
+void VEXO_GUI_PRESET::deleteChosenPreset()
+{
+    // The file the entry names, its folder included, as a load would open it.
+    const juce::String name = presetSelector->getSelectedName();
+    if (name.isEmpty() ||
+        name.fromLastOccurrenceOf("/", false, false).equalsIgnoreCase(initialPresetName))
+        return;
+    const juce::File target = presetFile(name);
+    AsyncDialogs::askOkCancel(this, "Delete Preset ?",
+                              "Delete preset called " + name +
+                                  " ?\n\nClick OK to move file to trash.",
+                              [this, target](bool ok)
+                              {
+                                  if (!ok)
+                                      return;
+                                  moveToRecycleBin(target);
+                                  reloadPresetList({});
+                              });
+}
+
+void VEXO_GUI_PRESET::resetToFactoryPresets()
+{
+    const juce::String product = AppFolders::productName;
+    AsyncDialogs::askOkCancel(
+        this, "Reset presets ?",
+        "This will reset all presets to factory preset, and will erase all the other.\n\nYou "
+        "need also to restart the plugin so change take effect, proceed ?",
+        [this, product](bool ok)
+        {
+            if (!ok)
+                return;
+            // The processor installs the factory set again when it finds no preset folder.
+            if (presetsFolder != juce::File() && presetsFolder.isDirectory())
+                presetsFolder.deleteRecursively();
+            AsyncDialogs::showMessage(this, product + " need restart.",
+                                      "All " + product + " preset will be reset after restart.");
+        });
+}
+
+bool VEXO_GUI_PRESET::rewriteFavouriteMark(const juce::File& file, const juce::String& oldEntry,
+                                           const juce::String& newEntry)
+{
+    // A preset the user made read-only keeps its text: the move over it would not ask.
+    std::error_code error;
+    const auto perms =
+        std::filesystem::status(file.getFullPathName().toStdString(), error).permissions();
+    if (error || (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+        return false;
+    juce::MemoryBlock data;
+    if (BoundedReader::readFile(file, preset_files::maxPresetFileBytes(), data) !=
+        BoundedReader::Refusal::none)
+        return false;
+    juce::String content =
+        juce::String::fromUTF8(static_cast<const char*>(data.getData()), int(data.getSize()));
+    content = content.replace(oldEntry.fromLastOccurrenceOf("/", false, false),
+                              newEntry.fromLastOccurrenceOf("/", false, false), true);
+    juce::MemoryOutputStream text;
+    text.writeText(content, false, false, "\r\n");
+    // Written beside the file and moved over it: a failed write keeps the old preset.
+    return replaceFileContents(file, text.getData(), text.getDataSize());
+}
+
+void VEXO_GUI_PRESET::toggleFavourite()
+{
+    isFavourite = !isFavourite;
+    juce::String oldEntry, newEntry, name;
+    presetSelector->buildFavouriteName(isFavourite, oldEntry, newEntry, name);
+    if (newEntry.length() >= 2)
+        rewriteFavouriteMark(presetFile(name), oldEntry, newEntry);
+    repaint();
+}
+
 // ---- mouse
 
 void VEXO_GUI_PRESET::mouseMove(const juce::MouseEvent& e)
@@ -321,9 +471,28 @@ void VEXO_GUI_PRESET::mouseExit(const juce::MouseEvent&)
 
 void VEXO_GUI_PRESET::mouseDown(const juce::MouseEvent& e)
 {
-    // The padlock steps 0 -> 1 -> 2 -> 3 -> 4 -> 0; a right click jumps to the user lock and back.
-    if (!lockButtonBounds.contains(float(e.x), float(e.y)))
+    if (lockButtonBounds.contains(float(e.x), float(e.y)))
+    {
+        lockClicked(e);
         return;
+    }
+    const int W = getWidth();
+    const int H = getHeight();
+    if (juce::Rectangle<int>(0, 0, R(0.1f * W), R(0.8f * H)).contains(e.x, e.y))
+    {
+        if (e.mods.isShiftDown())
+            resetToFactoryPresets();
+        else
+            passOn(GuiCommandId::scanUpdates);
+        return;
+    }
+    if (audioRunning && favouriteHovered)
+        toggleFavourite();
+}
+
+void VEXO_GUI_PRESET::lockClicked(const juce::MouseEvent& e)
+{
+    // The padlock steps 0 -> 1 -> 2 -> 3 -> 4 -> 0; a right click jumps to the user lock and back.
     int id;
     if (e.mods.isRightButtonDown() && viewMode != userLock)
     {
@@ -665,4 +834,47 @@ void VEXO_GUI_PRESET::reloadPresetList(const juce::String& selectName)
     }
     if (select >= 0)
         selector.setSelectedIndex(select);
+}
+
+// ---- preset packs
+
+juce::String VEXO_GUI_PRESET::packNameOfStem(const juce::String& stem)
+{
+    const juce::String prefix = juce::String(AppFolders::productName) + "_PACK_";
+    if (!stem.contains(prefix))
+        return {};
+    const juce::String name = stem.replace(prefix, "");
+    // One plain folder name inside the preset folder, never the folder itself or its parent.
+    if (name.isEmpty() || name == "." || name == ".." || !archive_install::isSafeEntryName(name))
+        return {};
+    return name;
+}
+
+void VEXO_GUI_PRESET::importPresetPack(const juce::String& path)
+{
+    if (path.isEmpty() || !juce::File::isAbsolutePath(path) || !juce::File(path).existsAsFile())
+        return;
+    const juce::File archive(path);
+    const juce::String prefix = juce::String(AppFolders::productName) + "_PACK_";
+    const juce::String packName = packNameOfStem(archive.getFileNameWithoutExtension());
+    if (packName.isEmpty())
+    {
+        AsyncDialogs::showMessage(this, "Not a Preset PACK",
+                                  "This file is not a Preset PACK. \n\nPlease choose another "
+                                  "file.\n\n\nNote : file name should start with \n\"" +
+                                      prefix + "\".");
+        return;
+    }
+    const auto result = archive_install::install(archive, presetsFolder.getChildFile(packName));
+    if (!result.ok())
+    {
+        AsyncDialogs::showMessage(this, "Something when wrong when extracting.",
+                                  "This file seems to have a problem, extraction went wrong.");
+        return;
+    }
+    reloadPresetList({});
+    AsyncDialogs::showMessage(this, packName + " PACK added !",
+                              juce::String(result.entries) + " presets added to " +
+                                  AppFolders::productName + ".",
+                              [this] { reloadPresetList({}); });
 }

@@ -32,6 +32,8 @@ public:
     static constexpr float fadePerSecond = 4.9f;
     static constexpr float blinkCountdownPerSecond = 0.35f;
     static constexpr int userLock = 4;
+    static constexpr size_t nameBlockBytes = 512;
+    static constexpr const char* initialPresetName = "INIT";
     static constexpr juce::uint32 backColour = 0xff0a0c0e;
     static constexpr juce::uint32 darkGrey = 0xff555555;
     static constexpr juce::uint32 grey = 0xff808080;
@@ -65,8 +67,13 @@ public:
                                   int meter, int mode);
     // Rescans the preset folder and selects `selectName` when found (empty: keeps the selection).
     void reloadPresetList(const juce::String& selectName);
-    // A chosen preset pack's archive; it is not unpacked yet.
-    void importPresetPack(const juce::String&) {}
+    // Unpacks a preset pack's archive into a sub-folder of the preset folder named after the
+    // pack, tells the user how it went and rescans the list. The archive stays where it is.
+    void importPresetPack(const juce::String& path);
+    // The pack name of an archive's stem: every "QELM Corvane_PACK_" removed; empty when the stem
+    // holds none or what is left is no plain folder name (empty, "." or "..", a separator, a
+    // drive colon or a control character).
+    static juce::String packNameOfStem(const juce::String& stem);
     void setViewMode(int mode);
     void setPresetModified(bool modified);
     // The modified mark; true when it was not set yet.
@@ -80,6 +87,12 @@ public:
     // that was given none touches no file).
     void setAppFolders(const AppFolders& folders) { appFolders = folders; }
     const juce::File& getPresetsFolder() const { return presetsFolder; }
+    // The user's desktop as the processor's folders give it (the redirect of tests included).
+    juce::File getDesktopFolder() const
+    {
+        return appFolders ? appFolders->desktopFolder()
+                          : juce::File::getSpecialLocation(juce::File::userDesktopDirectory);
+    }
     // The order of preset files: their names before ".txt", ignoring case, a name whose
     // trailing number is 0 compared with " 0" appended (numbers compare as text).
     static bool presetFileNameLess(const juce::File& a, const juce::File& b);
@@ -87,6 +100,11 @@ public:
     static juce::String codeTagOf(const juce::String& text);
     // Whether the construction time gives the logo blink: (seconds + minutes) % 7 == 1.
     static bool blinksAt(const juce::Time& localTime);
+    // Rewrites a preset file with its favourite mark changed (oldEntry replaced by newEntry,
+    // ignoring case, each taken after its last "/"). False, with the file as it was, when it is
+    // read-only, unreadable or could not be written.
+    static bool rewriteFavouriteMark(const juce::File& file, const juce::String& oldEntry,
+                                     const juce::String& newEntry);
 
     bool lockButtonHovered = false;
     float lockButtonHoverFade = 0.0f;
@@ -132,6 +150,14 @@ private:
     void queue(int32_t id, int32_t value);
     void helpAndSettings(int id);
     void meterClicked(int id);
+    void queueText(int32_t id, const juce::String& text, int32_t value = 0);
+    juce::File presetFile(const juce::String& name) const;
+    void loadChosenPreset();
+    void saveUnderNewName();
+    void deleteChosenPreset();
+    void resetToFactoryPresets();
+    void toggleFavourite();
+    void lockClicked(const juce::MouseEvent& e);
 
     uint32_t lastTickMs;
     juce::File presetsFolder;

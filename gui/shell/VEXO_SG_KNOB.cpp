@@ -66,20 +66,8 @@ void VEXO_SG_KNOB::mouseDown(const juce::MouseEvent& e)
 
 void VEXO_SG_KNOB::mouseDrag(const juce::MouseEvent& e)
 {
-    const float delta = float(juce::roundToInt(e.position.y - e.mouseDownPosition.y)) * perPixel;
-    const float v = dragStartValue - delta;
-    float next = v;
-    if (v <= 0.0f)
-    {
-        next = 0.0f;
-        dragStartValue = delta;
-    }
-    else if (v >= 1.0f)
-    {
-        next = 1.0f;
-        dragStartValue = 1.0f + delta;
-    }
-    setValue(next);
+    const float pixels = float(juce::roundToInt(e.position.y - e.mouseDownPosition.y));
+    setValue(knobDragValue(dragStartValue, pixels, perPixel));
     repaint();
 }
 

@@ -4,10 +4,13 @@
 #include "engine/io/FileReplace.h"
 #include "gui/mainview/VEXO_OPENGL_FINAL_FX.h"
 #include "gui/shapeeditor/VEXO_SG_EDITOR_COMMON.h"
+#include "gui/shell/AsyncDialogs.h"
 #include "gui/shell/GuiClock.h"
 #include "gui/shell/VEXO_GUI_MAIN.h"
 #include "gui/shell/VEXO_GUI_PRESET.h"
 #include "plugin/VexoAudioProcessor.h"
+#include "plugin/appdata/AppFolders.h"
+#include "plugin/presets/ArchiveInstall.h"
 
 #include <algorithm>
 #include <cstring>
@@ -271,6 +274,8 @@ void VexoAudioProcessorEditor::applyOpeningState(const EditorOpeningState& s)
     VEXO_GUI_PRESET* bar = gui->presetBar();
     bar->setPresetsFolder(processor.appFolders().presetsFolder());
     bar->setAppFolders(processor.appFolders());
+    gui->mainView()->setAppFolders(processor.appFolders());
+    gui->mainView()->wrapperType = processor.wrapperType;
     bar->setPresetNameBuffers(s.instanceName);
     gui->setPresetHeaderName(s.instanceName);
     std::memcpy(gui->mainView()->nameText, gui->getPresetHeaderName(),
@@ -313,4 +318,112 @@ juce::AudioProcessorEditor* VexoAudioProcessor::createEditor()
 
     editor->timerCallback();
     return editor;
+}
+
+// ---- file drops
+
+namespace
+{
+// The one dropped file's name when the drop is exactly one existing file (a folder is none).
+// The name is the last part of the path by the platform's rules: a backslash is an ordinary
+// character of a Linux name.
+juce::String singleDroppedFileName(const juce::StringArray& files)
+{
+    if (files.size() != 1 || !juce::File::isAbsolutePath(files[0]))
+        return {};
+    const juce::File f(files[0]);
+    return f.existsAsFile() ? f.getFileName() : juce::String();
+}
+
+const juce::String zipExtension = ".zip";
+} // namespace
+
+juce::String VexoAudioProcessorEditor::getDroppedPresetPackName(const juce::StringArray& files)
+{
+    const juce::String name = singleDroppedFileName(files);
+    const juce::String prefix = juce::String(AppFolders::productName) + "_PACK_";
+    if (!name.startsWith(prefix) || !name.endsWith(zipExtension))
+        return {};
+    return name.fromFirstOccurrenceOf(prefix, false, false)
+        .upToLastOccurrenceOf(zipExtension, false, false);
+}
+
+int VexoAudioProcessorEditor::getDroppedUpdateVersion(const juce::StringArray& files)
+{
+    const juce::String name = singleDroppedFileName(files);
+    const juce::String prefix = juce::String(AppFolders::productName) + "_UPDATE_";
+    if (!name.startsWith(prefix) || !name.endsWith(zipExtension))
+        return -1;
+    // The value of the leading digits (none gives 0), held from overflowing.
+    int n = 0;
+    for (const juce::juce_wchar c : name.substring(prefix.length()))
+    {
+        if (c < '0' || c > '9')
+            break;
+        n = std::min(n * 10 + int(c - '0'), lastUpdate + 1);
+    }
+    return n >= firstUpdate && n <= lastUpdate ? n : -1;
+}
+
+bool VexoAudioProcessorEditor::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    return getDroppedUpdateVersion(files) != -1 ||
+           getDroppedPresetPackName(files).length() >= minPackNameLength;
+}
+
+void VexoAudioProcessorEditor::fileDragEnter(const juce::StringArray& files, int, int)
+{
+    const int update = getDroppedUpdateVersion(files);
+    if (update != -1)
+    {
+        gui->setUpdateMarker(update);
+        return;
+    }
+    const juce::String pack = getDroppedPresetPackName(files);
+    if (pack.length() >= minPackNameLength)
+        gui->setDropHint(1, pack);
+}
+
+void VexoAudioProcessorEditor::fileDragExit(const juce::StringArray&)
+{
+    gui->setDropHint(0, {});
+    gui->setUpdateMarker(-1);
+}
+
+void VexoAudioProcessorEditor::filesDropped(const juce::StringArray& files, int, int)
+{
+    gui->setUpdateMarker(-1);
+    gui->setDropHint(0, {});
+    if (getDroppedUpdateVersion(files) == -1)
+    {
+        if (getDroppedPresetPackName(files).length() >= minPackNameLength)
+            gui->importPresetPack(files[0]);
+        return;
+    }
+    installUpdate(juce::File(files[0]));
+}
+
+void VexoAudioProcessorEditor::installUpdate(const juce::File& zip)
+{
+    const juce::File updates = processor.appFolders().updatesFolder();
+    const juce::File readMe =
+        updates.getChildFile(zip.getFileNameWithoutExtension() + "_ReadMe.txt");
+    if (!zip.existsAsFile() || !updates.isDirectory() ||
+        !archive_install::install(zip, updates).ok())
+    {
+        AsyncDialogs::showMessage(this, "Couldn't Install update",
+                                  "Update couldn't be Installed (could not write file), Please "
+                                  "check your permissions.");
+        return;
+    }
+    juce::String text;
+    juce::MemoryBlock data;
+    if (readMe.existsAsFile() &&
+        BoundedReader::readFile(readMe, maxReadMeBytes, data) == BoundedReader::Refusal::none)
+        text =
+            juce::String::fromUTF8(static_cast<const char*>(data.getData()), int(data.getSize())) +
+            "\n\nPlease save and reload your project to apply changes.\n\n";
+    if (readMe.existsAsFile())
+        readMe.deleteFile();
+    AsyncDialogs::showMessage(this, "New update Successfully installed", text);
 }

@@ -21,6 +21,7 @@ struct EditorOpeningState;
 // producer of the editor-to-processor ring; it never calls the processor's work, and every
 // record it takes out of a ring it frees. Message thread only.
 class VexoAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                 public juce::FileDragAndDropTarget,
                                  private juce::Timer,
                                  public POST_COMMAND
 {
@@ -63,12 +64,31 @@ public:
     void setStoredHeight(int height);
 
     VEXO_GUI_MAIN& mainGui() { return *gui; }
+
+    // Files dropped on the window: a preset pack ("QELM Corvane_PACK_" + name + ".zip") goes to
+    // the preset bar; a content update ("QELM Corvane_UPDATE_" + 101..199 + any text + ".zip")
+    // is installed into the Updates folder here, and its read-me is shown and deleted. The names
+    // are compared case-sensitively; the main view shows a hint while one is dragged over.
+    static constexpr int minPackNameLength = 2;
+    static constexpr int firstUpdate = 101;
+    static constexpr int lastUpdate = 199;
+    static constexpr size_t maxReadMeBytes = size_t(1) << 20;
+    // The pack name, or empty unless the drop is exactly one existing file named as a pack.
+    static juce::String getDroppedPresetPackName(const juce::StringArray& files);
+    // The update number 101..199, or -1.
+    static int getDroppedUpdateVersion(const juce::StringArray& files);
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void fileDragEnter(const juce::StringArray& files, int x, int y) override;
+    void fileDragExit(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
     // The window's fixed width-to-height ratio.
     double getAspectRatio() const { return aspect; }
     int getRedrawHoldCountdown() const { return holdCountdown; }
     bool isAudioRunning() const { return audioRunning; }
 
 private:
+    void installUpdate(const juce::File& zip);
+
     VexoAudioProcessor& processor;
     CorvaneLookAndFeel lookAndFeel;
     std::unique_ptr<VEXO_GUI_MAIN> gui;

@@ -1,12 +1,15 @@
 // libFuzzer target: the readers of the host state and of preset files, end to end. The first
 // byte of an input chooses the reader; the rest is what comes from outside:
 //
-// - even: a host chunk (the bytes the host hands setStateInformation): the bounded reader, the
-//   staging of its "Preset_Data" and the staged state applied to a tree built from the built-in
-//   content definition;
-// - odd: the content of a preset file in a folder of its own: the preset importer (line, strict
-//   Base64, the archive and its one entry), then the extracted blob read, staged and applied
-//   with the locks of lock mode 3.
+// - 0 modulo 4: a host chunk (the bytes the host hands setStateInformation): the bounded
+//   reader, the staging of its "Preset_Data" and the staged state applied to a tree built from
+//   the built-in content definition;
+// - 1 modulo 4: the content of a preset file in a folder of its own: the preset importer (line,
+//   strict Base64, the archive and its one entry), then the extracted blob read, staged and
+//   applied with the locks of lock mode 3;
+// - 2 or 3 modulo 4: a preset pack or update archive installed into a folder: whatever it
+//   holds, nothing may appear outside that folder, and what appears inside it must be regular
+//   files and folders.
 //
 // After each input the tree runs a few sub-blocks, and the state it holds must survive being
 // written and read again unchanged. The importer must leave nothing in the folder but the file
@@ -25,6 +28,7 @@
 #include "plugin/engine/EngineNode.h"
 #include "plugin/engine/TriggerWords.h"
 #include "plugin/params/HostParameters.h"
+#include "plugin/presets/ArchiveInstall.h"
 #include "plugin/presets/PresetFile.h"
 #include "plugin/state/EngineState.h"
 #include "tests/fuzz/FuzzTree.h"
@@ -162,6 +166,23 @@ void importPreset(const uint8_t* data, size_t size)
     file.deleteFile();
 }
 
+void installArchive(const uint8_t* data, size_t size)
+{
+    const juce::File archive = folder().getChildFile("fuzz.zip");
+    const juce::File target = folder().getChildFile("Pack");
+    archive.replaceWithData(data, size);
+    archive_install::install(archive, target);
+    for (const auto& left : folder().findChildFiles(juce::File::findFilesAndDirectories, false))
+        if (left != archive && left != target)
+            stop("the installer left something beside its target");
+    for (const auto& e :
+         juce::RangedDirectoryIterator(target, true, "*", juce::File::findFilesAndDirectories))
+        if (e.getFile().isSymbolicLink() || !e.getFile().isAChildOf(target))
+            stop("the installer made a link or reached outside its target");
+    target.deleteRecursively();
+    archive.deleteFile();
+}
+
 void writeSeed(const juce::File& dir, const juce::String& name, uint8_t mode,
                const juce::MemoryBlock& body)
 {
@@ -204,6 +225,14 @@ void writeSeeds(const juce::File& dir)
         juce::MemoryBlock text(line.toRawUTF8(), line.getNumBytesAsUTF8());
         writeSeed(dir, "preset" + juce::String(variant), 1, text);
     }
+    // A pack: two presets, one in a sub-folder.
+    juce::ZipFile::Builder pack;
+    for (const char* name : {"Sub/a.txt", "b.txt"})
+        pack.addEntry(new juce::MemoryInputStream(juce::MemoryBlock("x", 1), true), 9, name,
+                      juce::Time(2026, 0, 1, 0, 0)); // zip times start in 1980
+    juce::MemoryOutputStream zipped;
+    pack.writeToStream(zipped, nullptr);
+    writeSeed(dir, "pack", 2, zipped.getMemoryBlock());
 }
 } // namespace
 
@@ -225,6 +254,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     Tree& t = tree();
     t.restart();
+    if ((data[0] & 2) != 0)
+    {
+        installArchive(data + 1, size - 1);
+        return 0;
+    }
     if ((data[0] & 1) == 0)
     {
         const bool none[numUserLockFlags] = {};

@@ -8,8 +8,8 @@
 //
 //   corvane_guihost --out DIR [--plugin PATH] [--appdata DIR] [--audio] STEP...
 //   steps:  wait:MS   shot:NAME (DIR/NAME.png)   height:H (host resize, width by aspect)
-//           report (appends the editor's and the display's sizes and the number of audio blocks
-//           run so far to DIR/report.txt)
+//           report (appends the editor's and the display's sizes, the number of audio blocks
+//           run so far and the plug-in's parameter values to DIR/report.txt)
 //           close (deletes the editor)   open (a new editor, when none is open)
 //           mute (the audio thread stops: no more blocks)
 
@@ -118,8 +118,9 @@ private:
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < blockSize; ++i)
                     buffer.setSample(c, i,
-                                     silent.load() ? 0.0f
-                                                   : voice.getSample(c, (at + i) % voice.getNumSamples()));
+                                     silent.load()
+                                         ? 0.0f
+                                         : voice.getSample(c, (at + i) % voice.getNumSamples()));
             at = (at + blockSize) % voice.getNumSamples();
             instance->processBlock(buffer, midi);
             ++blocks;
@@ -140,6 +141,14 @@ private:
         if (editor != nullptr)
             text << "editor " << editor->getWidth() << " " << editor->getHeight() << "\n";
         text << "blocks " << int(blocks.load()) << "\n";
+        // The plug-in's own parameters as the host reads them (not the wrapper's MIDI ones).
+        if (instance != nullptr)
+        {
+            const auto& params = instance->getParameters();
+            for (int i = 0; i < params.size(); ++i)
+                if (!params[i]->getName(128).startsWith("MIDI CC"))
+                    text << "param " << i << " " << params[i]->getValue() << "\n";
+        }
         for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
             text << "display " << d.userArea.getX() << " " << d.userArea.getY() << " "
                  << d.userArea.getWidth() << " " << d.userArea.getHeight() << "\n";

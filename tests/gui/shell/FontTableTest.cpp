@@ -10,7 +10,7 @@ TEST(FontTable, EveryDesignFaceResolvesToAnInstalledFace)
     const juce::StringArray installed = juce::Font::findAllTypefaceNames();
     int count = 0;
     const FontTable::Substitute* table = FontTable::entries(count);
-    ASSERT_EQ(count, 8);
+    ASSERT_EQ(count, 21);
     for (int i = 0; i < count; ++i)
     {
         const juce::String face = FontTable::resolve(table[i].designFace);
