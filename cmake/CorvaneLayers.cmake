@@ -69,6 +69,18 @@ add_custom_command(
     COMMENT "Embedding the main view's shaders"
     VERBATIM)
 target_sources(corvane_gui PRIVATE ${main_view_shaders_cpp})
+# The curve editor's shaders, the same way.
+file(GLOB curve_editor_shaders CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/gui/shapeeditor/shaders/*.glsl")
+set(curve_editor_shaders_cpp ${CMAKE_BINARY_DIR}/generated/CurveEditorShaderSources.cpp)
+add_custom_command(
+    OUTPUT ${curve_editor_shaders_cpp}
+    COMMAND ${CMAKE_COMMAND} -DSHADER_DIR=${CMAKE_SOURCE_DIR}/gui/shapeeditor/shaders
+            -DOUTPUT=${curve_editor_shaders_cpp} -DHEADER=gui/shapeeditor/CurveEditorShaders.h
+            -DPREFIX=curveEditor -P ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
+    DEPENDS ${curve_editor_shaders} ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
+    COMMENT "Embedding the curve editor's shaders"
+    VERBATIM)
+target_sources(corvane_gui PRIVATE ${curve_editor_shaders_cpp})
 target_link_libraries(corvane_gui PUBLIC corvane_processor corvane_juce_headers)
 corvane_warnings(corvane_gui)
 

@@ -1,5 +1,14 @@
-# Writes the main view's GLSL sources (one file per slot, "NN_Name.glsl") into a C++ table.
-# Run as: cmake -DSHADER_DIR=<dir> -DOUTPUT=<file.cpp> -P EmbedShaders.cmake
+# Writes a view's GLSL sources (one file per slot, "NN_Name.glsl") into a C++ table.
+# Run as: cmake -DSHADER_DIR=<dir> -DOUTPUT=<file.cpp> [-DHEADER=<include> -DPREFIX=<name>]
+#         -P EmbedShaders.cmake
+# The table is <PREFIX>ShaderSources, <PREFIX>ShaderNames and <PREFIX>ShaderFileCount, declared
+# in HEADER; without them, the main view's.
+if(NOT DEFINED HEADER)
+    set(HEADER "gui/mainview/MainViewShaders.h")
+endif()
+if(NOT DEFINED PREFIX)
+    set(PREFIX "mainView")
+endif()
 file(GLOB shader_files "${SHADER_DIR}/*.glsl")
 list(SORT shader_files)
 set(sources "")
@@ -22,9 +31,9 @@ foreach(f IN LISTS shader_files)
     math(EXPR count "${count} + 1")
 endforeach()
 file(WRITE "${OUTPUT}.tmp"
-"// Generated from gui/mainview/shaders at build time.\n"
-"#include \"gui/mainview/MainViewShaders.h\"\n\n"
-"const char* const mainViewShaderSources[] = {\n${sources}};\n\n"
-"const char* const mainViewShaderNames[] = {\n${names}};\n\n"
-"const int mainViewShaderFileCount = ${count};\n")
+"// Generated from the GLSL files of ${SHADER_DIR} at build time.\n"
+"#include \"${HEADER}\"\n\n"
+"const char* const ${PREFIX}ShaderSources[] = {\n${sources}};\n\n"
+"const char* const ${PREFIX}ShaderNames[] = {\n${names}};\n\n"
+"const int ${PREFIX}ShaderFileCount = ${count};\n")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)

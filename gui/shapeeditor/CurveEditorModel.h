@@ -43,7 +43,11 @@ public:
         normal,
         pencil,
         envelopePencil,
-        iBeam
+        iBeam,
+        crosshair,
+        pointingHand,
+        draggingHand,
+        leftRightResize
     };
 
     // The shape actions 1 to 14.
@@ -161,6 +165,66 @@ public:
 
     bool isShiftHeld() const;
 
+    // --- mouse tools ----------------------------------------------------------------------------
+    // Positions are curve-area pixels (x to the right, y down from the top of the curve area);
+    // dx, dy the distance from the press in whole pixels. W and H are the curve area's size.
+    void setCurveArea(float widthPx, float heightPx);
+    void mouseMoveAt(float px, float py);
+    void mouseDownAt(float px, float py);
+    void mouseDragTo(float px, float py, float dx, float dy, float pressX, float pressY);
+    void mouseUpAt(float px, float py, bool moved);
+    void mouseDoubleClickAt(float px, float py);
+    // One wheel event of vertical delta; posts the grid steps.
+    void mouseWheel(float deltaY, bool reversed);
+    void pencilStrokeTo(int x, int y);
+    // The curve table of the editor, or one of the model's own while none is set.
+    CurveTable& table();
+
+    static constexpr int kDeadZonePx = 8;
+    static constexpr int kDeadZoneOn = 3;
+    static constexpr int kRubberBandDeadZonePx = 7;
+
+    float curveW = 300.0f;
+    float curveH = 300.0f;
+    bool pencilStroke = false;
+    float lastStrokePoint[2] = {0.0f, 0.0f};
+    float pressPoint[2] = {-1.0f, -1.0f};
+    int insertedSegment = -1;
+    bool clickErasedPoint = false;
+    bool moveIndicatorH = false;
+    bool moveIndicatorV = false;
+    int deadZoneLock = 0;
+    juce::uint32 shakeSampleTime = 0;
+    juce::uint32 shakeToggleTime = 0;
+    float shakeSampleX = 0.0f;
+    float shakeLastX = 0.0f;
+    float shakeLastStep = 0.0f;
+    float grabOffset[2] = {0.0f, 0.0f};
+    bool pointDragActive = false;
+    bool hoverSelectedPoint = false;
+    // Hovered and dragged start, end and control point (-1: none).
+    enum HoverIndex
+    {
+        hoveredStart = 0,
+        draggedStart,
+        hoveredEnd,
+        draggedEnd,
+        hoveredControl,
+        draggedControl
+    };
+    std::array<int, 6> hoverIndices{{-1, -1, -1, -1, -1, -1}};
+    float wheelAccumulator = 0.5f;
+    float tilt = 0.0f;
+    float tiltDisplay = 0.0f;
+    bool blockZoneHover = false;
+    bool reselectLeft = false;
+    bool reselectRight = false;
+    bool startMarkerDrag = false;
+    float startMarkerAtPress = 0.0f;
+    float blockDragLastEdge = 0.0f;
+    float blockStartAtPress = 0.0f;
+    float blockEndAtPress = 0.0f;
+
     // --- binding and identity -----------------------------------------------------------------
     ShapeGenerator* boundGenerator = nullptr;
     GeneratorAddress generatorIds;
@@ -250,6 +314,22 @@ public:
     CurveEditorSeams seams;
 
 private:
+    void blockHover(float u, float v);
+    // True when the press ends in the block tools.
+    bool blockPress(float u, float v);
+    bool blockDrag(float dx);
+    void startMarkerDragTo(float dx);
+    void axisLockedMove(float u, float v, float dx, float dy);
+    void blockRubberBand(float u);
+    void reselectTo(float u, float dx);
+    void blockRelease(bool moved);
+    bool blockDoubleClickStart(float px, float py);
+    void blockDoubleClickSelect();
+    bool takeBlockSnapshots(float lo, float hi, bool splitWhole, bool flattenFromSplit);
+    void clearBlockSnapshots();
+    void replaceWhole(const EditableShape& source);
+    void insertOver(const EditableShape& source, float a, float b);
+    float snapBandEnd(float x) const;
     void post(int id) const;
     void loadLibraryShape();
     bool requiresTable() const { return curveTable != nullptr; }

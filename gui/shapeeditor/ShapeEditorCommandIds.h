@@ -55,3 +55,19 @@ constexpr int32_t rateHintShow = 5091;       // the window reads the editor's ra
 constexpr int32_t rateHintHide = 5092;
 constexpr int32_t editStateChanged = 5093; // the window shows the editor's edit state as help
 } // namespace GuiCommandId
+
+// The shape thumbnails.
+namespace GuiCommandId
+{
+constexpr int32_t morphFilesDeleted = 5051;  // to the window: a morph's files went, reload
+constexpr int32_t thumbnailDeleteAsk = 5190; // to the panel: delete this library shape
+constexpr int32_t thumbnailReleased = 5191;  // to the parent: a release on an interactive one
+} // namespace GuiCommandId
+
+// The curve editor's mouse.
+namespace GuiCommandId
+{
+constexpr int32_t rightButtonReleased = 5001; // the window decides what a right click does
+constexpr int32_t wheelGridUp = 5018;         // the wheel asks for one more grid column
+constexpr int32_t wheelGridDown = 5019;       // ... one fewer
+} // namespace GuiCommandId

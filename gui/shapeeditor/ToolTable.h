@@ -54,13 +54,14 @@ struct ToolRow
 
 enum ToolType
 {
-#define TOOL(type, name, caption, hint, row, from, to, click, first, second, route, shown) name = type,
+#define TOOL(type, name, caption, hint, row, from, to, click, first, second, route, shown)         \
+    name = type,
 #include "gui/shapeeditor/ToolRows.inc"
 #undef TOOL
 };
 
 constexpr ToolRow kToolRows[] = {
-#define TOOL(type, name, caption, hint, row, from, to, click, first, second, route, shown)        \
+#define TOOL(type, name, caption, hint, row, from, to, click, first, second, route, shown)         \
     {type, caption, hint, row, from, to, Click::click, first, second, Route::route, Shown::shown},
 #include "gui/shapeeditor/ToolRows.inc"
 #undef TOOL

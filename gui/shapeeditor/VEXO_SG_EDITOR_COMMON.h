@@ -3,72 +3,23 @@
 #include "engine/shapes/EditSnapshot.h"
 #include "engine/shapes/EditableShape.h"
 #include "engine/shapes/Shape.h"
-#include "gui/shell/VEXO_SG_EDITOR_PROPS_LABEL.h"
+#include "gui/shapeeditor/VEXO_SG_EDITOR_CURVE_GL.h"
+#include "gui/shapeeditor/VEXO_SG_EDITOR_LOAD.h"
+#include "gui/shapeeditor/VEXO_SG_EDITOR_PROPS.h"
 #include "plugin/commands/PostCommand.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CurveTable;
 class ShapeGenerator;
 
-// The shape editor and its parts, for now plain components that keep what the editor shell
-// hands them; the curve editor's drawing, the tools and the library browser come later.
-
-class VEXO_SG_EDITOR_CURVE_GL : public juce::Component
-{
-public:
-    // Every edit value back to its initial value.
-    void resetEditState();
-    void setRedrawHold(bool hold);
-
-    int viewState[2] = {0, 0};
-    float editZoom = 1.0f; // the one edit value that starts at 1
-    int editTool = 0;
-    bool editDragging = false;
-    std::unique_ptr<EditableShape> currentShape;
-    std::unique_ptr<EditableShape> incomingShape;
-    bool incomingPresent = false;
-    std::unique_ptr<EditableShape> undoCopy;
-    bool redrawHold = false;
-    bool frameRequest = false;
-    float fade = 1.0f;
-    CurveTable* curveTable = nullptr;
-};
-
-// Shape-editor replies for the thumbnails (502..504), handled by the shown panel.
-class ShapeThumbnailReplies
-{
-public:
-    void handleReplies(std::vector<PostedCommand*>* batch);
-
-    std::vector<std::unique_ptr<Shape>> thumbnails;
-    int flashed = -1;
-};
-
-class VEXO_SG_EDITOR_PROPS : public juce::Component,
-                             public POST_COMMAND,
-                             public ShapeThumbnailReplies
-{
-public:
-    VEXO_SG_EDITOR_PROPS();
-    void handleCommandMessage(int id) override;
-    void refreshControls() { ++controlRefreshes; }
-
-    VEXO_SG_EDITOR_PROPS_LABEL label;
-    float fade = 1.0f;
-    bool blockSelectTool = false;
-    int controlRefreshes = 0;
-};
-
-class VEXO_SG_EDITOR_LOAD : public juce::Component,
-                            public POST_COMMAND,
-                            public ShapeThumbnailReplies
-{
-};
+// The shape editor window and its parts: the curve editor (VEXO_SG_EDITOR_CURVE_GL.h), the tool
+// panel (VEXO_SG_EDITOR_PROPS.h) and the library browser (VEXO_SG_EDITOR_LOAD.h).
 
 class VEXO_SG_EDITOR_COMMON : public juce::Component, public POST_COMMAND
 {
@@ -84,13 +35,33 @@ public:
 
     void resized() override;
     void paint(juce::Graphics& g) override;
+    // The panels' ids: tool ids to the curve editor, clipboard, morph files, the library browser.
+    void handleCommandMessage(int id) override;
 
     void bindShapeGenerator(ShapeGenerator* generator);
     ShapeGenerator* boundGenerator() const { return generator; }
     // Reloads the generator's current shape into the curve editor; the undo copy goes when the
     // shape index changed.
     void selectShape();
-    void markCurveChanged() { ++curveChanges; }
+    // Reply 544: the whole edited curve flashes.
+    void markCurveChanged()
+    {
+        ++curveChanges;
+        flashCurve();
+    }
+    void flashCurve();
+    // 5003: the edited shape goes to the processor as library shape `currentShapeIndex`.
+    void sendEditedShape();
+    void copyToClipboard();
+    void pasteFromClipboard();
+    void saveMorphShapes();
+    void chopAllShapes();
+    void undoSwap();
+    void openLibrary();
+    // With `reselect` the processor publishes the edited generator again (the browser's own
+    // close after its fade).
+    void closeLibrary(bool reselect);
+    void setFolders(const AppFolders& f);
     void updateRunState(const EditSnapshot& snapshot);
     void applySetting(int index, bool value, bool notify);
     bool setting(int index) const { return index >= 0 && index < 12 && settings[size_t(index)]; }
@@ -105,6 +76,9 @@ public:
     EditSnapshot runState;
     int curveChanges = 0;
     int restartNotices = 0;
+    bool libraryStale = true;
+    // The local time a morph save is named after; tests set their own.
+    std::function<juce::Time()> clock = [] { return juce::Time::getCurrentTime(); };
 
 private:
     ShapeGenerator* generator = nullptr;
@@ -112,4 +86,5 @@ private:
     std::unique_ptr<VEXO_SG_EDITOR_PROPS> props;
     std::unique_ptr<VEXO_SG_EDITOR_LOAD> load;
     std::array<bool, 12> settings{};
+    AppFolders folders;
 };

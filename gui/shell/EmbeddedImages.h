@@ -20,6 +20,10 @@ extern const Picture presetBarLogo;
 extern const Picture folderIcon;
 // The main view's background picture, 1912 x 820, opaque (gui/mainview/MainViewImages.h).
 extern const Picture mainViewBackground;
+// The curve editor's pencil cursors, 20 x 20, the tip (the hot spot) at pixel (0, 19): the line
+// and step pencils', and the envelope pencil's with a small envelope beside the pencil.
+extern const Picture pencilCursor;
+extern const Picture envelopePencilCursor;
 // The about box's banner, 1024 x 256, and its product box, 256 x 256.
 extern const Picture aboutBanner;
 extern const Picture productBox;

@@ -63,7 +63,11 @@ void VEXO_GUI_MAIN::setCurveTable(CurveTable* table)
     curveTable = table;
     view->curveTable = table;
     if (auto* c = shapes->curveEditor())
-        c->curveTable = table;
+        c->setCurveTable(table);
+    if (auto* p = shapes->toolPanel())
+        p->curveTable = table;
+    if (auto* l = shapes->libraryPanel())
+        l->setCurveTable(table);
 }
 
 void VEXO_GUI_MAIN::setPresetHeaderName(const char* name)
@@ -199,7 +203,7 @@ void VEXO_GUI_MAIN::tick()
         view->repaint();
         if (auto* c = shapes->curveEditor())
         {
-            c->fade = f;
+            c->setCover(f);
             c->repaint();
         }
         if (auto* p = shapes->toolPanel())

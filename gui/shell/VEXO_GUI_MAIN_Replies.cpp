@@ -85,9 +85,8 @@ void VEXO_GUI_MAIN::handleGeneratorState(PostedCommand& r)
     if (curve != nullptr)
     {
         curve->resetEditState();
-        if (curve->currentShape != nullptr)
-            curve->currentShape->clearSelection();
-        curve->undoCopy.reset();
+        curve->model.currentShape->clearSelection();
+        curve->model.dropUndo();
     }
 }
 
@@ -342,8 +341,8 @@ void VEXO_GUI_MAIN::handleProcessorReplies(CommandBatch* batch)
                 if (a1 >= 0 && a1 < edited->getLibrarySize() && edited->library[size_t(a1)])
                     edited->library[size_t(a1)]->SP = r.values[0];
                 if (props != nullptr && curve != nullptr && a1 == shapes->currentShapeIndex &&
-                    curve->currentShape != nullptr)
-                    curve->currentShape->SP = r.values[0];
+                    curve->model.currentShape != nullptr)
+                    curve->model.currentShape->SP = r.values[0];
             }
             break;
 

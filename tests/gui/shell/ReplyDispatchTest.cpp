@@ -160,7 +160,8 @@ TEST_F(ReplyDispatch, NodeViewsBecomeTheElementsAndIndexedRepliesStayInside)
     view().drainRenderQueue();
     ASSERT_EQ(view().getNumElements(), 3);
 
-    dispatch({reply(ReplyId::generatorSelection, {1, 0}), reply(ReplyId::generatorSelection, {3, 0}),
+    dispatch({reply(ReplyId::generatorSelection, {1, 0}),
+              reply(ReplyId::generatorSelection, {3, 0}),
               reply(ReplyId::generatorSelection, {-1, 0}), reply(ReplyId::elementGlow, {2, 1}),
               withText(reply(ReplyId::parameterText, {0, 1}), "12 dB")});
     EXPECT_EQ(element(0).displayFlag, 1);
@@ -301,8 +302,8 @@ TEST_F(ReplyDispatch, RepliesWithoutActionStayLiveAndOthersAreConsumed)
 
 TEST_F(ReplyDispatch, GeneratorStateOpensTheShapeEditor)
 {
-    curve().undoCopy = std::make_unique<EditableShape>();
-    curve().editZoom = 3.0f;
+    curve().model.undoShape = std::make_unique<EditableShape>();
+    curve().zoom = 3.0f;
     auto* r = withGenerator(reply(ReplyId::generatorState, {11, 12}, {0.6f, 0.8f}),
                             generatorWithLibrary(3, 0));
     dispatchOne(r);
@@ -312,8 +313,8 @@ TEST_F(ReplyDispatch, GeneratorStateOpensTheShapeEditor)
     EXPECT_EQ(curve().viewState[0], 11);
     EXPECT_EQ(curve().viewState[1], 12);
     EXPECT_EQ(shapes().curveWidthShare, 0.8f); // mode 0 takes the second share
-    EXPECT_EQ(curve().editZoom, 1.0f);
-    EXPECT_EQ(curve().undoCopy, nullptr);
+    EXPECT_EQ(curve().zoom, 1.0f);
+    EXPECT_EQ(curve().model.undoShape, nullptr);
     EXPECT_TRUE(shapes().isVisible());
     EXPECT_FALSE(view().isVisible());
     EXPECT_FALSE(bar().isEnabled());
@@ -357,8 +358,8 @@ TEST_F(ReplyDispatch, LibraryShapeCopyReplacesOnlyShapesInsideTheLibrary)
     // SP values: in range only, and the shown shape's own copy when it is the current one.
     dispatch({reply(ReplyId::shapeSpSet, {0}, {4.0f}), reply(ReplyId::shapeSpSet, {5}, {6.0f})});
     EXPECT_EQ(gui.editedGenerator()->library[0]->SP, 4.0f);
-    ASSERT_NE(curve().currentShape, nullptr);
-    EXPECT_EQ(curve().currentShape->SP, 4.0f);
+    ASSERT_NE(curve().model.currentShape, nullptr);
+    EXPECT_EQ(curve().model.currentShape->SP, 4.0f);
 }
 
 TEST_F(ReplyDispatch, CurrentShapeAndMorphRepliesSteerTheIncomingShape)
@@ -383,7 +384,7 @@ TEST_F(ReplyDispatch, CurrentShapeAndMorphRepliesSteerTheIncomingShape)
     // The shape index selects the library shape shown in the curve editor.
     dispatchOne(reply(ReplyId::shapeIndex, {}, {1.0f}));
     EXPECT_EQ(shapes().currentShapeIndex, 2);
-    EXPECT_EQ(curve().currentShape->SP, 3.0f);
+    EXPECT_EQ(curve().model.currentShape->SP, 3.0f);
     dispatchOne(reply(ReplyId::shapeSelection, {}, {0.5f}));
     EXPECT_EQ(shapes().currentShapeIndex, 1);
 }
@@ -402,7 +403,9 @@ TEST_F(ReplyDispatch, ShapeEditorPanelsAndSettings)
     auto& props = *shapes().toolPanel();
     EXPECT_TRUE(props.blockSelectTool);
     EXPECT_EQ(gui.editedGenerator()->data.SG_MODE, 2);
-    EXPECT_EQ(props.controlRefreshes, 1);
+    // A sequence generator shows the library strip and the Morph knob, which FLW hides.
+    EXPECT_TRUE(props.shapeStrip->isVisible());
+    EXPECT_TRUE(props.knobHolders[4]->isVisible());
     EXPECT_EQ(shapes().curveChanges, 1);
     EXPECT_EQ(shapes().runState.slotValues[3], 0.4f);
     EXPECT_EQ(props.label.message, "Shape saved");

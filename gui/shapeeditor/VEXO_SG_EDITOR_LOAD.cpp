@@ -1,0 +1,543 @@
+#include "gui/shapeeditor/VEXO_SG_EDITOR_LOAD.h"
+
+#include "engine/shapes/ChoiceQuantize.h"
+#include "engine/shapes/ShapeGenerator.h"
+#include "gui/shapeeditor/BuiltInWaveforms.h"
+#include "gui/shapeeditor/ShapeEditorUtilities.h"
+#include "gui/shapeeditor/ShapeLibraryFolder.h"
+#include "gui/shapeeditor/ShapePanelIds.h"
+#include "gui/shapeeditor/ShapeWindowFiles.h"
+#include "gui/shapeeditor/VEXO_SHAPE_PREVIEW_CONTAINER.h"
+#include "gui/shell/FontTable.h"
+#include "gui/shell/GuiClock.h"
+#include "plugin/commands/CommandIds.h"
+#include "plugin/engine/NodeViewState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr uint8_t kGuiCommand = 1;
+constexpr float kLibraryWeight = 1.5f;
+constexpr int kMaxLibrary = librarylayout::kLibrarySlots;
+constexpr juce::uint32 kClosingFill = 0xff000000;
+constexpr juce::uint32 kBackground = 0xff282828;
+constexpr juce::uint32 kHint = 0xff808080;
+constexpr juce::uint32 kTitle = 0xffd3d3d3;
+constexpr juce::uint32 kHeader = 0xffb5b5b5;
+constexpr int kArrowCount = 13;
+
+ModifierState realtimeModifiers()
+{
+    const juce::ModifierKeys m = juce::ModifierKeys::getCurrentModifiersRealtime();
+    return {m.isShiftDown(), m.isCtrlDown(), m.isAltDown()};
+}
+
+std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER> makeThumbnail(ShapeGenerator* g, const int ids[4],
+                                                            int index, CurveTable* table)
+{
+    return std::make_unique<VEXO_SHAPE_PREVIEW_CONTAINER>(g, ids[0], ids[1], ids[2], ids[3], index,
+                                                          table);
+}
+
+void makeInteractive(VEXO_SHAPE_PREVIEW_CONTAINER& t, int base, int position)
+{
+    t.interactive = true;
+    t.setInterceptsMouseClicks(true, true);
+    t.pressId = base + position;
+    t.dropId = base + PanelId::idRange + position;
+    t.doubleClickId = base + 2 * PanelId::idRange + position;
+}
+
+void drawHeader(juce::Graphics& g, const char* text, float w, float h, float top)
+{
+    const int t = juce::roundToInt(0.03f * h);
+    const juce::Rectangle<float> box(0.005f * w, (top + 0.005f) * h, 0.125f * w, 0.03f * h);
+    g.setColour(juce::Colour(kHeader));
+    g.fillRoundedRectangle(box, float(t) / 8.0f);
+    g.setColour(juce::Colours::black);
+    g.setFont(FontTable::font("Tahoma", 0.9f * float(t)));
+    g.drawText(text, juce::Rectangle<float>(0.01f * w, box.getY(), 0.125f * w, 0.03f * h),
+               juce::Justification::centredLeft, false);
+}
+} // namespace
+
+VEXO_SG_EDITOR_LOAD::VEXO_SG_EDITOR_LOAD(ShapeGenerator* generator, int id0, int id1, int id2,
+                                         int id3, CurveTable* table)
+    : boundGenerator(generator), curveTable(table), modifiers(realtimeModifiers)
+{
+    generatorIds[0] = id0;
+    generatorIds[1] = id1;
+    generatorIds[2] = id2;
+    generatorIds[3] = id3;
+    addAndMakeVisible(prevPageArrow);
+    addAndMakeVisible(nextPageArrow);
+    addAndMakeVisible(closeButton);
+    libraryColumn = std::make_unique<VEXO_ARRAY>();
+    addAndMakeVisible(*libraryColumn);
+    addChildComponent(dragSource);
+    setSize(400, 400);
+    lastTickMs = GuiClock::now();
+    startTimer(kTimerMs);
+}
+
+VEXO_SG_EDITOR_LOAD::~VEXO_SG_EDITOR_LOAD()
+{
+    stopTimer();
+    // The column holds only pointers to the thumbnails: it goes first.
+    libraryColumn.reset();
+    for (auto& slot : libraryThumbnails)
+        slot.reset();
+}
+
+std::vector<VEXO_SHAPE_PREVIEW_CONTAINER*> VEXO_SG_EDITOR_LOAD::listOf(
+    const std::vector<std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER>>& list) const
+{
+    std::vector<VEXO_SHAPE_PREVIEW_CONTAINER*> out;
+    for (const auto& t : list)
+        out.push_back(t.get());
+    return out;
+}
+
+void VEXO_SG_EDITOR_LOAD::clearLibraryColumn()
+{
+    if (libraryColumn != nullptr)
+        libraryColumn->clear();
+    for (auto& slot : libraryThumbnails)
+        slot.reset();
+}
+
+void VEXO_SG_EDITOR_LOAD::addLibraryThumbnail(int index, const int ids[4])
+{
+    auto t = makeThumbnail(boundGenerator, ids, index, curveTable);
+    t->closeButton.setVisible(false);
+    libraryColumn->addItem(t.get(), kLibraryWeight, index);
+    libraryThumbnails[size_t(index)] = std::move(t);
+}
+
+void VEXO_SG_EDITOR_LOAD::bindGenerator(ShapeGenerator& generator)
+{
+    boundGenerator = &generator;
+    std::copy(&generator.data.ID_RK, &generator.data.ID_RK + 4, generatorIds);
+    generatorMode = generator.data.SG_MODE;
+
+    // Every pointer to the previous generator goes here: the column's items, the ten library
+    // thumbnails, and (through the rebinding below) the lists.
+    libraryColumn.reset();
+    for (auto& slot : libraryThumbnails)
+        slot.reset();
+    libraryColumn = std::make_unique<VEXO_ARRAY>();
+    addAndMakeVisible(*libraryColumn);
+    closeButton.setVisible(true);
+    columnPending = true;
+    if (isShowing())
+        fillLibraryColumn();
+
+    rebindThumbnails(listOf(builtInThumbnails), generator, false);
+    rebindThumbnails(listOf(fileThumbnails), generator, true);
+    rebindThumbnails(listOf(morphThumbnails), generator, true);
+    resized();
+}
+
+// The column's thumbnails are made when the browser shows: the window binds every generator the
+// user selects, and most bindings never open the browser.
+void VEXO_SG_EDITOR_LOAD::fillLibraryColumn()
+{
+    columnPending = false;
+    if (boundGenerator == nullptr || libraryColumn == nullptr)
+        return;
+    const int n = std::min(boundGenerator->getLibrarySize(), kMaxLibrary);
+    for (int i = 0; i < n; ++i)
+    {
+        if (libraryThumbnails[size_t(i)] != nullptr)
+            continue;
+        addLibraryThumbnail(i, generatorIds);
+        if (const Shape* s = boundGenerator->library[size_t(i)].get())
+            libraryThumbnails[size_t(i)]->setShape(*s);
+    }
+    resized();
+}
+
+void VEXO_SG_EDITOR_LOAD::visibilityChanged()
+{
+    if (isShowing() && columnPending)
+        fillLibraryColumn();
+}
+
+juce::File VEXO_SG_EDITOR_LOAD::shapeFolder() const
+{
+    return shapewindow::shapeFolderForMode(folders, generatorMode);
+}
+
+void VEXO_SG_EDITOR_LOAD::reloadLibrary()
+{
+    builtInThumbnails.clear();
+    fileThumbnails.clear();
+    morphThumbnails.clear();
+
+    for (int i = 0; i < builtinwave::kCount; ++i)
+    {
+        auto t = makeThumbnail(boundGenerator, generatorIds, i, curveTable);
+        makeInteractive(*t, PanelId::builtInPressed, i);
+        t->setShape(builtinwave::make(i));
+        addAndMakeVisible(*t);
+        builtInThumbnails.push_back(std::move(t));
+    }
+    builtInCount = int(builtInThumbnails.size());
+
+    std::vector<ShapeFileEntry> files = loadShapeFolder(shapeFolder());
+    for (size_t k = 0; k < files.size(); ++k)
+    {
+        auto t = makeThumbnail(boundGenerator, generatorIds, int(k), curveTable);
+        makeInteractive(*t, PanelId::morphPressed, int(k));
+        t->filePath = files[k].file.getFullPathName();
+        t->displayName = files[k].name;
+        t->setShape(*files[k].shape);
+        addChildComponent(*t);
+        fileThumbnails.push_back(std::move(t));
+    }
+    fileCount = int(fileThumbnails.size());
+
+    for (const MorphSetFiles& set : groupMorphSets(files))
+    {
+        const int k = int(morphThumbnails.size());
+        const ShapeFileEntry& zero = files[size_t(set.members.front())];
+        auto t = makeThumbnail(boundGenerator, generatorIds, k, curveTable);
+        makeInteractive(*t, PanelId::morphPressed, k);
+        t->filePath = zero.file.getFullPathName();
+        t->displayName = zero.name;
+        for (int m : set.members)
+            t->addMorphShape(std::make_unique<Shape>(*files[size_t(m)].shape));
+        t->refreshPreview();
+        addAndMakeVisible(*t);
+        morphThumbnails.push_back(std::move(t));
+    }
+    morphCount = int(morphThumbnails.size());
+    builtInTop = librarylayout::kBuiltInTop;
+    filesTop = librarylayout::sectionBottom(builtInCount, builtInTop, getWidth(),
+                                            std::max(1, getHeight()));
+    resized();
+}
+
+void VEXO_SG_EDITOR_LOAD::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    if (w == 0 || h == 0)
+        return;
+    const librarylayout::Browser b = librarylayout::layout(builtInCount, morphCount, page, w, h);
+    builtInTop = librarylayout::kBuiltInTop;
+    filesTop = b.filesTop;
+    gridFraction = b.gridFraction;
+    closeButton.setBounds(b.closeButton);
+    if (libraryColumn != nullptr)
+        libraryColumn->setBounds(b.libraryColumn);
+    prevPageArrow.setBounds(b.previousArrow);
+    nextPageArrow.setBounds(b.nextArrow);
+    auto place = [](std::vector<std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER>>& list,
+                    const librarylayout::Grid& grid)
+    {
+        for (size_t i = 0; i < list.size() && i < grid.places.size(); ++i)
+        {
+            list[i]->setBounds(grid.places[i].bounds);
+            list[i]->setVisible(grid.places[i].shown);
+        }
+    };
+    place(builtInThumbnails, b.builtIns);
+    place(morphThumbnails, b.morphs);
+    page = b.morphs.page;
+    lastPage = b.morphs.lastPage;
+    itemsPerPage = b.morphs.itemsPerPage;
+    for (auto& t : fileThumbnails)
+        t->setVisible(false);
+    prevPageArrow.setVisible(b.previousShown);
+    nextPageArrow.setVisible(b.nextShown);
+}
+
+void VEXO_SG_EDITOR_LOAD::paint(juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    if (w == 0 || h == 0)
+        return;
+    if (closing.closing())
+    {
+        g.fillAll(juce::Colour(kClosingFill));
+        for (auto* list : {&builtInThumbnails, &fileThumbnails, &morphThumbnails})
+            for (auto& t : *list)
+                t->setVisible(false);
+        closeButton.setVisible(false);
+        if (libraryColumn != nullptr)
+            libraryColumn->setVisible(false);
+        if (closing.paintStep())
+        {
+            if (auto* parent = getParentComponent())
+                parent->postCommandMessage(PanelId::browserClosed);
+        }
+        else
+            repaint();
+        return;
+    }
+
+    const float fw = float(w), fh = float(h);
+    g.fillAll(juce::Colour(kBackground));
+    const juce::Colour hint = juce::Colour(kHint).withAlpha(0.25f + 0.75f * dragFade);
+    g.setColour(hint);
+    if (libraryColumn != nullptr)
+    {
+        const juce::Rectangle<float> c = libraryColumn->getBounds().toFloat();
+        const float a = 0.12f * c.getWidth();
+        g.drawRoundedRectangle(c.getX() - a, c.getY() - a, std::max(c.getWidth() + 2 * a, 0.0f),
+                               std::max(c.getHeight() + 2 * a, 0.0f), a, a / 2.0f);
+        const float d = fh / float(kArrowCount);
+        const float offset = c.getWidth() * pulse * dragFade * 0.15f;
+        for (int i = 0; i < kArrowCount; ++i)
+        {
+            const float y = float(i) * d + d / 2.0f;
+            const juce::Line<float> line(fw - 1.78f * c.getWidth() - offset, y,
+                                         fw - 1.3f * c.getWidth() - offset, y);
+            juce::Path arrow;
+            arrow.addArrow(line, 0.2f * d, 0.5f * d, line.getLength() / 2.0f);
+            g.fillPath(arrow);
+        }
+    }
+    const int titleH = juce::roundToInt(0.05f * fh);
+    g.setColour(juce::Colour(kTitle));
+    g.setFont(
+        FontTable::font("Arial", float(titleH) * 0.67f, juce::Font::bold | juce::Font::italic));
+    g.drawText("Drag or double-click to load", juce::Rectangle<int>(0, 0, w, titleH),
+               juce::Justification::centred, false);
+
+    const float offset = libraryColumn != nullptr
+                             ? float(libraryColumn->getWidth()) * pulse * dragFade * 0.15f
+                             : 0.0f;
+    const int hereH = juce::roundToInt(0.2f * fh);
+    g.setColour(hint);
+    g.setFont(
+        FontTable::font("Arial", float(hereH) * 0.67f, juce::Font::bold | juce::Font::italic));
+    g.drawText("Drag here",
+               juce::Rectangle<float>(float(juce::roundToInt(0.5f * fw)) - 1.7f * offset,
+                                      float(juce::roundToInt(0.7f * filesTop * fh)),
+                                      float(juce::roundToInt(0.5f * fw)), float(hereH)),
+               juce::Justification::centredTop, false);
+    if (builtInCount >= 1)
+        drawHeader(g, "Shapes", fw, fh, builtInTop);
+    if (fileCount > 0)
+        drawHeader(g, "Morphs", fw, fh, filesTop);
+}
+
+void VEXO_SG_EDITOR_LOAD::timerCallback()
+{
+    const juce::uint32 now = GuiClock::now();
+    if (closing.closing())
+        repaint();
+    if (isShowing() && isEnabled())
+    {
+        if (columnPending)
+            fillLibraryColumn();
+        const float dt = float(now - lastTickMs) / 1000.0f;
+        if (dragActive)
+        {
+            dragFade = std::min(1.0f, dragFade + 4.0f * dt);
+            repaint();
+        }
+        else if (dragFade > 0.0f)
+        {
+            dragFade = std::max(0.0f, dragFade - 3.0f * dt);
+            repaint();
+        }
+        pulseTime += 3.0f * dt;
+        pulse = 0.5f + 0.5f * std::sin(pulseTime);
+        const bool shift = modifiers ? modifiers().shift : false;
+        if (shift != shiftShown)
+        {
+            shiftShown = shift;
+            for (auto* list : {&builtInThumbnails, &fileThumbnails})
+                for (auto& t : *list)
+                    t->setPointCountShown(shift);
+        }
+    }
+    lastTickMs = now;
+}
+
+void VEXO_SG_EDITOR_LOAD::startDrag(VEXO_SHAPE_PREVIEW_CONTAINER& thumbnail, int onItem,
+                                    int onEmpty, void* set)
+{
+    dragSource.onItem = onItem;
+    dragSource.onEmpty = onEmpty;
+    dragSource.attached = set;
+    dragSource.setBounds(thumbnail.getBounds());
+    const juce::Image image = thumbnail.createComponentSnapshot(thumbnail.getLocalBounds());
+    startDragging(kDragDescription, &dragSource, juce::ScaledImage(image), false);
+    dragActive = true;
+    dragFade = pulseTime = pulse = 0.0f;
+}
+
+// The library shape a drop on a column item replaces: the item under the drop, carried by the
+// column, so that it does not hang on the processor having answered the hover's selection.
+int VEXO_SG_EDITOR_LOAD::libraryTargetIndex() const
+{
+    const int size = boundGenerator != nullptr ? boundGenerator->getLibrarySize() : 0;
+    if (libraryColumn != nullptr && libraryColumn->dropTarget >= 0 &&
+        libraryColumn->dropTarget < int(libraryColumn->items().size()) &&
+        libraryColumn->dropTarget < size)
+        return libraryColumn->dropTarget;
+    return size > 0 ? quantizeChoiceIndex(boundGenerator->data.SGC_GUI_CURRENT_IN[SGC_MORPH], size)
+                    : -1;
+}
+
+void VEXO_SG_EDITOR_LOAD::handleCommandMessage(int id)
+{
+    using namespace PanelId;
+    const int librarySize = boundGenerator != nullptr ? boundGenerator->getLibrarySize() : 0;
+    switch (id)
+    {
+    case GuiCommandId::shapeEditorClosed:
+        closing.start();
+        repaint();
+        return;
+    case GuiCommandId::previous:
+        if (lastPage >= 1 && page > 0)
+        {
+            --page;
+            resized();
+            repaint();
+        }
+        return;
+    case GuiCommandId::next:
+        if (lastPage >= 1 && page < lastPage)
+        {
+            ++page;
+            resized();
+            repaint();
+        }
+        return;
+    case GuiCommandId::thumbnailReleased:
+        dragActive = false;
+        return;
+    case GuiCommandId::thumbnailDeleteAsk:
+    {
+        const int items = libraryColumn != nullptr ? int(libraryColumn->items().size()) : 0;
+        if (items <= 1)
+            return;
+        int last = -1;
+        for (int i = 0; i < items && i < kMaxLibrary; ++i)
+            if (auto& t = libraryThumbnails[size_t(i)])
+            {
+                if (t->deleteRequested)
+                    last = i;
+                t->deleteRequested = false;
+            }
+        if (last >= 0)
+            postInt(kGuiCommand, CommandId::deleteShape, address(), last);
+        return;
+    }
+    case GuiCommandId::columnReordered:
+        if (libraryColumn != nullptr && libraryColumn->committedCount >= 2)
+        {
+            const int m = libraryColumn->committedCount;
+            auto* order = new int32_t[size_t(m)];
+            for (int i = 0; i < m; ++i)
+                order[i] = i < int(libraryColumn->committedOrder.size())
+                               ? libraryColumn->committedOrder[size_t(i)]
+                               : i;
+            postRefInt(kGuiCommand, CommandId::reorderShapes, address(), m, order);
+        }
+        return;
+    case GuiCommandId::columnPressed:
+        if (libraryColumn != nullptr)
+        {
+            const int k = std::max(libraryColumn->pressedItem, libraryColumn->dropTarget);
+            if (k >= 0 && k < int(libraryColumn->items().size()))
+                postInt(kGuiCommand, CommandId::setShapeIndex, address(), k);
+        }
+        return;
+    default:
+        break;
+    }
+
+    const int group = id / idRange;
+    const int position = id % idRange;
+    auto at = [position](std::vector<std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER>>& list)
+        -> VEXO_SHAPE_PREVIEW_CONTAINER* {
+        return position >= 0 && position < int(list.size()) ? list[size_t(position)].get()
+                                                            : nullptr;
+    };
+    switch (group * idRange)
+    {
+    case builtInPressed:
+        if (auto* t = at(builtInThumbnails))
+            startDrag(*t, builtInDropped + position, builtInDoubleClicked + position, nullptr);
+        return;
+    case builtInDropped:
+    {
+        const int index = libraryTargetIndex();
+        if (at(builtInThumbnails) != nullptr && index >= 0)
+            postReplaceLibraryShape(*this, address(), index, 0,
+                                    std::make_unique<Shape>(builtinwave::make(position)));
+        if (libraryColumn != nullptr)
+            libraryColumn->dropTarget = -1;
+        return;
+    }
+    case builtInDoubleClicked:
+        if (at(builtInThumbnails) != nullptr && librarySize < kMaxLibrary)
+            postRef(kGuiCommand, CommandId::appendShape, address(),
+                    payloadObject(
+                        new ShapePayload(std::make_unique<Shape>(builtinwave::make(position)))));
+        return;
+    case morphPressed:
+        if (auto* t = at(morphThumbnails))
+            startDrag(*t, morphDropped + position, morphDropped + position, t->morphSet.get());
+        return;
+    case morphDropped:
+    case morphDoubleClicked:
+        if (auto* t = at(morphThumbnails); t != nullptr && t->morphSet != nullptr)
+            postRef(kGuiCommand, CommandId::pasteLibrary, address(),
+                    payloadObject(
+                        new GeneratorPayload(std::make_unique<ShapeGenerator>(*t->morphSet))));
+        return;
+    default:
+        return;
+    }
+}
+
+void VEXO_SG_EDITOR_LOAD::handleReplies(std::vector<PostedCommand*>& replies)
+{
+    for (PostedCommand* r : replies)
+    {
+        if (r == nullptr || r->live == 0)
+            continue;
+        const int k = r->ints[0];
+        switch (r->id)
+        {
+        case ReplyId::libraryShapeChanged:
+            if (k >= 0 && k < kMaxLibrary && libraryThumbnails[size_t(k)] != nullptr)
+                libraryThumbnails[size_t(k)]->flash();
+            break;
+        case ReplyId::libraryFollows:
+            clearLibraryColumn();
+            break;
+        case ReplyId::libraryShape:
+        {
+            auto* payload = static_cast<ShapePayload*>(recordPayloadOf(r->object));
+            if (k >= 0 && k < kMaxLibrary && libraryColumn != nullptr)
+            {
+                if (libraryThumbnails[size_t(k)] == nullptr)
+                {
+                    const int ids[4] = {r->address.rk, r->address.lv, r->address.fx, r->address.sg};
+                    addLibraryThumbnail(k, ids);
+                }
+                libraryColumn->resized();
+                if (k < int(libraryColumn->items().size()) && payload != nullptr &&
+                    payload->shape != nullptr)
+                    libraryThumbnails[size_t(k)]->setShape(*payload->shape);
+            }
+            if (payload != nullptr)
+                payload->shape.reset();
+            break;
+        }
+        default:
+            continue;
+        }
+        r->live = 0;
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "gui/shapeeditor/CurveEditorSeams.h"
+#include "gui/shapeeditor/ToolPanelControl.h"
+#include "gui/shapeeditor/ToolPanelLayout.h"
+#include "gui/shell/VEXO_ARRAY.h"
+#include "gui/shell/VEXO_FX_LOAD.h"
+#include "gui/shell/VEXO_HELP.h"
+#include "gui/shell/VEXO_KNOB_SHOW.h"
+#include "gui/shell/VEXO_SG_EDITOR_BUTTON.h"
+#include "gui/shell/VEXO_SG_EDITOR_CLOSE.h"
+#include "gui/shell/VEXO_SG_EDITOR_PROPS_LABEL.h"
+#include "plugin/commands/PostCommand.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CurveTable;
+class ShapeGenerator;
+class VEXO_SHAPE_PREVIEW_CONTAINER;
+
+// The tool panel at the right of the shape editor window: the bound generator's name, the 30
+// tool buttons, a strip of the library's thumbnails with a "+" button, the Morph knob, a help
+// line and a close button. Its children's messages and the held modifier keys become ids for
+// the window and processor commands on its own queue (toolpanel::Control decides them).
+// Message thread.
+class VEXO_SG_EDITOR_PROPS : public juce::Component, public POST_COMMAND, public juce::Timer
+{
+public:
+    static constexpr int kTimerMs = 10;
+    static constexpr int kHolderCount = 18;
+
+    // `generator` may be null until the window binds one.
+    explicit VEXO_SG_EDITOR_PROPS(ShapeGenerator* generator = nullptr);
+    ~VEXO_SG_EDITOR_PROPS() override;
+
+    void applyShapeGeneratorState(ShapeGenerator* generator);
+    void refreshControls();
+    void handleReplies(std::vector<PostedCommand*>& replies);
+    void handleReplies(std::vector<PostedCommand*>* replies)
+    {
+        if (replies != nullptr)
+            handleReplies(*replies);
+    }
+    void setHelpForMode(int editState);
+    void setTemporaryBlockSelect(int id);
+    void setLibraryMode(bool on);
+    void setThumbnailSelectMode(bool on) { thumbnailSelectMode = on; }
+    void setValueDisplay(bool on, float value);
+    void refreshMorphPosition();
+    // Makes the strip's thumbnails of the bound library now rather than when the panel shows.
+    void fillStrip();
+
+    void handleCommandMessage(int id) override;
+    void timerCallback() override;
+    void resized() override;
+    void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
+    void visibilityChanged() override;
+
+    ShapeGenerator* generator = nullptr; // the window's copy, not owned
+    CurveTable* curveTable = nullptr;    // the editor's, not owned
+    GeneratorAddress generatorAddress;
+    toolpanel::Control control;
+    std::array<std::unique_ptr<VEXO_SG_EDITOR_BUTTON>, tools::kToolCount> toolButtons;
+    std::array<std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER>, toolpanel::kStripSlots> thumbnails;
+    std::array<std::unique_ptr<VEXO_KNOB_SHOW>, kHolderCount> knobHolders;
+    VEXO_HELP helpLine;
+    VEXO_SG_EDITOR_CLOSE closeButton;
+    std::unique_ptr<VEXO_ARRAY> shapeStrip;
+    VEXO_FX_LOAD addShapeButton;
+    VEXO_SG_EDITOR_PROPS_LABEL label; // set by the processor's message reply; kept hidden
+    tools::HelpLine help;
+    bool thumbnailSelectMode = false;
+    bool valueDisplayOn = false;
+    float displayValue = 0.0f;
+    bool libraryMode = false;
+    float fade = 1.0f;
+    bool blockSelectTool = false; // the processor asked for the block-select tool
+    // The modifier keys held right now and whether the processor answers every block; tests
+    // set their own.
+    std::function<ModifierState()> modifiers;
+    std::function<bool()> escapeDown;
+    std::function<bool()> audioRunning;
+
+private:
+    int mode() const;
+    int libraryShapes() const;
+    int currentShapeIndex() const;
+    void carryOut(const toolpanel::Output& out);
+    void syncButtons();
+
+    bool stripPending = false;
+    std::array<bool, toolpanel::kStripSlots> noteDeleteShown{};
+};
