@@ -101,7 +101,9 @@ struct ShapeGeneratorData
     bool excluded;
     bool labelVisible;
     bool labelChanged;
-    int masterIn[2];
+    // The input position at each of the last two master-link updates, in [0, 1]: the x of the
+    // main view's run points, so a fraction, never truncated to a whole number.
+    float masterIn[2];
     float masterFollow[2];
     float masterLevel[2];
     int masterIndex;

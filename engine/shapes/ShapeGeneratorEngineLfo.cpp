@@ -120,8 +120,7 @@ void ShapeGeneratorEngine::updateMasterMeter(ShapeGeneratorData& d,
                 v = blockStartIn;
             }
         }
-        using MasterIn = std::remove_reference_t<decltype(d.masterIn[0])>;
-        d.masterIn[i] = static_cast<MasterIn>(v);
+        d.masterIn[i] = v;
         d.masterFollow[i] = f;
         d.masterLevel[i] =
             transport.isPlaying

@@ -212,3 +212,24 @@ bool runPosition(const DisplayCurve& curve, float& r)
     r = std::min(1.0f, r);
     return r != 0.0f;
 }
+
+SparkFill makeSpark(const NodeViewState& e, int j, bool fourthFrame, float u, const FrameSize& f)
+{
+    SparkFill s;
+    const TriggerRecord& run = e.trigger;
+    const float t = run.pulses[j & 1];
+    if (!(t > 0.0f))
+        return s;
+    s.x = e.x + e.w * clamp01(run.inputs[j & 1]);
+    s.y = e.y + e.h * clamp01(1.0f - run.outputs[j & 1]);
+    float size = std::clamp(clamp01(t - 1.0f) * 2.2f + 0.25f, 0.0f, 2.0f) * 0.91f;
+    if (fourthFrame && run.inputFlag != 0)
+        size = u * u * u + 1.1f;
+    const float R = (size * 10.6f * t) * (size * 10.6f * t) * 0.0025f;
+    s.pointSize = (2.0f - size) * 55.0f + 13.0f;
+    s.rect = clipToFrame({int(s.x * f.W - R * f.H), int(s.y * f.H - R * f.H), int(2.0f * R * f.H),
+                          int(2.0f * R * f.H)},
+                         f);
+    s.drawn = !s.rect.empty();
+    return s;
+}

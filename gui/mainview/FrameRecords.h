@@ -137,6 +137,21 @@ struct SegmentFill
 SegmentFill clipSegment(const DisplayPoint& p, float x, float y, float w, float h,
                         const FrameSize& f, int& previousEnd);
 
+// One trail spark of a running shape element: a point light on one of its two run points.
+struct SparkFill
+{
+    bool drawn = false;
+    float x = 0.0f; // the spark's centre in fractions of the view, y from the top
+    float y = 0.0f;
+    float pointSize = 0.0f;
+    PixelRect rect; // the square around it, kept inside the frame
+};
+
+// The spark of run point j (0 or 1) of element e: nothing when the point's level is not above 0.
+// On every fourth frame (`fourthFrame`) a running element's spark flares to a random size from
+// u (a fresh random number in [0, 1)).
+SparkFill makeSpark(const NodeViewState& e, int j, bool fourthFrame, float u, const FrameSize& f);
+
 // The value marker's position in the shape for kind 9 and kind 10 elements.
 float valueMarker(int kind, float value, const DisplayCurve& curve);
 // The run line's position from the curve's start offset; false when there is none.
@@ -149,6 +164,7 @@ struct FrameStats
     int knobs = 0;
     int glows = 0;
     int segments = 0;
+    int sparks = 0;
     bool spectrum = false;
     bool cleared = false;
 };

@@ -605,6 +605,41 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
     }
     stats.glows = glowCount;
 
+    // Trail sparks: a point light on each of the two run points of every running shape whose
+    // transport plays, flaring on every fourth frame.
+    drawer.sparkPhase = (drawer.sparkPhase + 1) % 4;
+    int sparks = 0;
+    if (running)
+        for (int i = 0; i < model.size(); ++i)
+        {
+            NodeViewState* ep = model.element(i);
+            if (ep == nullptr || ep->displayFlag == 0 || !model.visible(i) ||
+                ep->viewKind != DisplayElements::kindMorphShape || ep->trigger.playing == 0 ||
+                !DisplayElements::showsTrail(*ep))
+                continue;
+            juce::Random& random = juce::Random::getSystemRandom();
+            for (int k = 1; k <= 2; ++k)
+            {
+                const int j = (k + ep->trigger.slot) & 1;
+                const SparkFill spark =
+                    makeSpark(*ep, j, drawer.sparkPhase == 0, random.nextFloat(), fs);
+                if (!spark.drawn)
+                    continue;
+                ++sparks;
+                const float time = random.nextFloat() * 100.0f;
+                fill(ms::pointGlow, spark.rect,
+                     [&](const Uniforms& u)
+                     {
+                         u.v2("location", spark.x, spark.y);
+                         u.f("time", time);
+                         u.f("selalpha", 0.4f);
+                         u.f("glowsize", 0.01f);
+                         u.f("pointsize", spark.pointSize);
+                     });
+            }
+        }
+    stats.sparks = sparks;
+
     const float flash = model.switchFlash.level.load(std::memory_order_relaxed);
     if (flash > 0.0f)
     {

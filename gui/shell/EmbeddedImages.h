@@ -18,6 +18,8 @@ struct Picture
 extern const Picture presetBarLogo;
 // The preset menu's folder icon, 64 x 64: a white line drawing of a parcel box on transparent.
 extern const Picture folderIcon;
+// The main view's background picture, 1912 x 820, opaque (gui/mainview/MainViewImages.h).
+extern const Picture mainViewBackground;
 // The curve editor's pencil cursors, 20 x 20, the tip (the hot spot) at pixel (0, 19): the line
 // and step pencils', and the envelope pencil's with a small envelope beside the pencil.
 extern const Picture pencilCursor;

@@ -70,7 +70,7 @@ inline RecordPayload* recordPayloadOf(void* object)
 // generator engine keeps, its trigger-input flag and whether the transport plays.
 struct TriggerRecord
 {
-    int32_t inputs[2] = {0, 0};
+    float inputs[2] = {0.0f, 0.0f};
     float outputs[2] = {0.0f, 0.0f};
     float pulses[2] = {0.0f, 0.0f};
     int32_t slot = 0;

@@ -18,6 +18,7 @@ struct FxServices;
 class CurveTable;
 class FxUnit;
 class ShapeGenerator;
+struct ShapeGeneratorData;
 class ShapeGeneratorEngine;
 struct HostPushValue;
 struct ParamMapEntry;
@@ -146,6 +147,11 @@ public:
     // The entry and parameter object of display-list generator g at index, registered under
     // identifier; null when g is not exposed.
     ParamMapEntry* createHostParameter(ShapeGenerator* g, int index, int identifier);
+    // Every entry follows its generator to where the rebuilt display list holds it now.
+    void retargetHostParameters();
+    // Which of the structure generators with the host slot of a listed copy it was made from,
+    // in structure order (stable across rebuilds); -1 when none is.
+    int slotOrdinal(const ShapeGeneratorData& listed) const;
     // Every exposed listed generator learns the index of its entry.
     void assignHostParameterPositions();
     // At the start of every block: changed host values into their generators.

@@ -460,6 +460,8 @@ void EngineNode::rebuildListedGenerators()
     }
     if (hostParameters == nullptr)
         createHostParameters();
+    else
+        retargetHostParameters();
     assignHostParameterPositions();
 }
 

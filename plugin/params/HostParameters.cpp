@@ -215,8 +215,50 @@ void EngineNode::createHostParameters()
         given.insert(identifier);
         if (ParamMapEntry* e = createHostParameter(
                 (*listedGenerators)[static_cast<size_t>(x.index)], x.index, identifier))
+        {
+            e->sourceSlot = x.slot;
+            e->sourceOrdinal = slotOrdinal((*listedGenerators)[static_cast<size_t>(x.index)]->data);
             hostParameters->push_back(e);
+        }
     }
+}
+
+void EngineNode::retargetHostParameters()
+{
+    if (hostParameters == nullptr || listedGenerators == nullptr)
+        return;
+    for (ParamMapEntry* e : *hostParameters)
+    {
+        if (e == nullptr || e->sourceSlot == -1)
+            continue;
+        e->targetIndex = -1;
+        for (size_t i = 0; i < listedGenerators->size(); ++i)
+        {
+            const ShapeGenerator* g = (*listedGenerators)[i];
+            if (g != nullptr && g->data.SG_VPG[VEXO_VPG_VST] == e->sourceSlot &&
+                slotOrdinal(g->data) == e->sourceOrdinal)
+            {
+                e->targetIndex = static_cast<int32_t>(i);
+                break;
+            }
+        }
+    }
+}
+
+int EngineNode::slotOrdinal(const ShapeGeneratorData& listed) const
+{
+    const int slot = listed.SG_VPG[VEXO_VPG_VST];
+    int ordinal = 0;
+    for (const ShapeGenerator* s : *structureGenerators)
+    {
+        const ShapeGeneratorData& d = s->data;
+        if (d.ID_RK == listed.ID_RK && d.ID_LV == listed.ID_LV && d.ID_FX == listed.ID_FX &&
+            d.ID_SG == listed.ID_SG)
+            return ordinal;
+        if (d.SG_IS_CONNECTED_TO_MASTER && d.SG_VPG[VEXO_VPG_VST] == slot)
+            ++ordinal;
+    }
+    return -1;
 }
 
 ParamMapEntry* EngineNode::createHostParameter(ShapeGenerator* g, int index, int identifier)

@@ -28,7 +28,14 @@ struct ParamMapEntry
     std::atomic<uint8_t> gestureActive{0};
     uint8_t hasFollower = 0;
     int32_t midiController = -1;
+    // The display-list index of the generator the parameter drives; -1 while it is not listed.
     int32_t targetIndex = -1;
+    // Which generator that is: its own host slot (before a duplicate took a free identifier)
+    // and how many structure generators with that slot come before it. A rebuild may reorder the
+    // display list (a control that takes a modulation generator moves to the shape panels), so
+    // the index is found again from these.
+    int32_t sourceSlot = -1;
+    int32_t sourceOrdinal = 0;
     int32_t choiceCount = 0;
     // Millisecond counter at the last host change of a float parameter during playback; 0 when
     // it changed while stopped.

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 namespace
 {
 
@@ -256,24 +259,24 @@ TEST_F(EditorWindow, BrowserShowsInitAndTheMetersFollowTheAudio)
 }
 
 // The main view in the window: the knobs of the chain as rings of light over the background,
-// and the spectrum of the first unit while the freeze holds it: line and halo over the whole
+// the FREEZE switch, the modulated control's shape panel with its moving run marker, and the
+// spectrum of the first unit while the freeze holds it: the held voice's line over the whole
 // panel, standing still with silence in; after the release the panel is back.
 TEST_F(EditorWindow, TheMainViewShowsTheChainAndTheHeldSpectrum)
 {
     const juce::File prefs = heightFile().getParentDirectory();
     ASSERT_TRUE(prefs.createDirectory());
     ASSERT_TRUE(prefs.getChildFile("Waveform.txt").replaceWithText("ON"));
-    const HostRun run = host({"wait:" + juce::String(settleMs), "report", "shot:playing",
-                              "param:FREEZE=1", "wait:700", "silence", "wait:800", "shot:held",
-                              "wait:500", "shot:held2", "param:FREEZE=0", "wait:900",
-                              "shot:released"});
+    const HostRun run =
+        host({"wait:" + juce::String(settleMs), "report", "shot:playing", "param:FREEZE=1",
+              "wait:700", "silence", "wait:800", "shot:held", "wait:500", "shot:held2",
+              "param:FREEZE=0", "wait:900", "shot:released"});
     ASSERT_TRUE(run.ok) << run.output;
     ASSERT_EQ(run.editor.size(), 1u);
     const Size e = run.editor[0];
     const int viewH = int(float(e.w) / 6.5f);
     const int top = e.h - viewH;
-    const auto area = [&](float x, float y, float w, float h)
-    {
+    const auto area = [&](float x, float y, float w, float h) {
         return juce::Rectangle<int>(int(x * e.w), top + int(y * viewH), int(w * e.w),
                                     int(h * viewH));
     };
@@ -294,7 +297,12 @@ TEST_F(EditorWindow, TheMainViewShowsTheChainAndTheHeldSpectrum)
         return n;
     };
     EXPECT_GT(warm(playing, area(0.21f, 0.0f, 0.07f, 0.48f)), 10) << "a lit knob";
-    EXPECT_EQ(warm(playing, area(0.7f, 0.05f, 0.25f, 0.35f)), 0) << "bare background";
+    EXPECT_EQ(warm(playing, area(0.97f, 0.05f, 0.025f, 0.35f)), 0) << "bare background";
+    // FREEZE is a switch: dark while off, glowing while the host parameter holds it on.
+    const juce::Rectangle<int> freezeSwitch = area(0.05f, 0.04f, 0.07f, 0.4f);
+    EXPECT_EQ(warm(playing, freezeSwitch), 0) << "the switch, off";
+    EXPECT_GT(warm(held, freezeSwitch), freezeSwitch.getWidth() * 2) << "the switch, on";
+    EXPECT_EQ(warm(released, freezeSwitch), 0) << "the switch, off again";
 
     // While the freeze holds, the panel gives way to the spectrum line across its whole width.
     const juce::Rectangle<int> panel = area(0.2f, 0.55f, 0.7f, 0.35f);
@@ -309,10 +317,63 @@ TEST_F(EditorWindow, TheMainViewShowsTheChainAndTheHeldSpectrum)
                                 int(b.getPixelAt(x, y).getBrightness() * 255.0f));
         return double(sum) / double(panel.getWidth() * panel.getHeight());
     };
+    // The held voice shapes the line: in most columns its brightest row leaves the row where
+    // flat bands would draw it straight along the whole panel.
+    const auto bentColumns = [&](const juce::Image& img)
+    {
+        std::map<int, int> rows;
+        std::vector<int> best;
+        for (int x = panel.getX(); x < panel.getRight(); ++x)
+        {
+            int row = panel.getY();
+            float brightest = -1.0f;
+            for (int y = panel.getY(); y < panel.getBottom(); ++y)
+                if (img.getPixelAt(x, y).getBrightness() > brightest)
+                {
+                    brightest = img.getPixelAt(x, y).getBrightness();
+                    row = y;
+                }
+            best.push_back(row);
+            ++rows[row];
+        }
+        int common = 0;
+        for (const auto& [row, n] : rows)
+            common = std::max(common, n);
+        return int(best.size()) - common;
+    };
+    EXPECT_GT(bentColumns(held), panel.getWidth() / 4) << "the held spectrum is not flat";
     const double still = difference(held, held2);
     const double changed = difference(held, released);
     EXPECT_LT(still, 2.0) << "the held spectrum stands still";
     EXPECT_GT(changed, 4.0 * still + 1.0) << "and goes with the release";
+
+    // The modulated control's shape panel at the top right: its curve across the panel and its
+    // orange run marker, which the LFO carries along the panel once per bar (2 s).
+    const juce::Rectangle<int> lfo = area(0.63f, 0.08f, 0.31f, 0.32f);
+    EXPECT_GT(brightPixels(playing, lfo, 0x70), lfo.getWidth()) << "the LFO's curve";
+    // The marker is looked for a little beyond the panel's sides, where its line spills over
+    // at the ends of its run.
+    const juce::Rectangle<int> sweep = area(0.6f, 0.08f, 0.37f, 0.32f);
+    const auto markerX = [&](const juce::Image& img)
+    {
+        double sum = 0.0;
+        int n = 0;
+        for (int y = sweep.getY(); y < sweep.getBottom(); ++y)
+            for (int x = sweep.getX(); x < sweep.getRight(); ++x)
+            {
+                const auto c = img.getPixelAt(x, y);
+                if (int(c.getRed()) > int(c.getBlue()) + 60)
+                {
+                    sum += x;
+                    ++n;
+                }
+            }
+        return n > sweep.getHeight() / 2 ? sum / n : -1.0;
+    };
+    const double before = markerX(held), after = markerX(held2);
+    ASSERT_GE(before, 0.0) << "a run marker";
+    ASSERT_GE(after, 0.0) << "a run marker";
+    EXPECT_GT(std::abs(after - before), lfo.getWidth() / 10.0) << "the run marker moves";
 }
 
 // Real pointer clicks (xdotool, on the same X display) on the settings toggle and then on the

@@ -190,9 +190,9 @@ TEST(MainViewPointer, ThePadlockTintsTheLockedElements)
     out.deleteRecursively();
 }
 
-// Dragging the FREEZE knob up with the real pointer switches the freeze on: the host reads
-// FREEZE as On afterwards (a still press and release before it changes nothing).
-TEST(MainViewPointer, DraggingTheFreezeKnobUpSwitchesTheFreezeOn)
+// Clicking the FREEZE switch with the real pointer latches the freeze on, and a second click
+// lets it go: the host reads FREEZE as On, then Off.
+TEST(MainViewPointer, ClickingTheFreezeSwitchLatchesTheFreezeOnAndOff)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     hostkit::AppDataRoot appdata{juce::File(), true};
@@ -206,20 +206,14 @@ TEST(MainViewPointer, DraggingTheFreezeKnobUpSwitchesTheFreezeOn)
     ASSERT_TRUE(editorSize(out, w, h)) << host.readAllProcessOutput();
     const int viewH = int(float(w) / 6.5f);
     const int top = h - viewH;
-    // The built-in chain's FREEZE knob.
+    // The built-in chain's FREEZE switch.
     const int x = juce::roundToInt((0.05f + 0.035f) * float(w));
     const int y = top + juce::roundToInt((0.04f + 0.2f) * float(viewH));
     juce::Thread::sleep(1500);
     ASSERT_TRUE(xdo({"mousemove", juce::String(x), juce::String(y)}));
     ASSERT_TRUE(xdo({"click", "1"}));
     juce::Thread::sleep(1800);
-    ASSERT_TRUE(xdo({"mousedown", "1"}));
-    for (int i = 0; i < 20; ++i)
-    {
-        ASSERT_TRUE(xdo({"mousemove_relative", "--", "0", "-5"}));
-        juce::Thread::sleep(30);
-    }
-    ASSERT_TRUE(xdo({"mouseup", "1"}));
+    ASSERT_TRUE(xdo({"click", "1"}));
 
     const juce::String output = host.readAllProcessOutput();
     ASSERT_TRUE(host.waitForProcessToFinish(60000) && host.getExitCode() == 0) << output;
@@ -231,7 +225,7 @@ TEST(MainViewPointer, DraggingTheFreezeKnobUpSwitchesTheFreezeOn)
             freeze.push_back(line.fromLastOccurrenceOf(" ", false, false).getFloatValue());
     ASSERT_EQ(freeze.size(), 3u);
     EXPECT_EQ(freeze[0], 0.0f);
-    EXPECT_EQ(freeze[1], 0.0f) << "a click without movement";
-    EXPECT_GT(freeze[2], 0.5f) << "FREEZE reads On after the drag";
+    EXPECT_GT(freeze[1], 0.5f) << "FREEZE reads On after the first click";
+    EXPECT_EQ(freeze[2], 0.0f) << "and Off after the second";
     out.deleteRecursively();
 }

@@ -777,14 +777,21 @@ void SpectralFreezeCore::synthesiseFrozen(SpectralFreezeChannel& chn, int chnInd
         }
     }
 
+    // The display takes each bin's magnitude: the held spectrum's phases turn from frame to
+    // frame, so one coefficient alone would flicker between 0 and the magnitude. Bin 0 has no
+    // sine coefficient (its slot holds the cosine of the last bin).
     if (chnIndex == 0)
     {
-        for (int k = 0; k < nbrBins; ++k)
+        display[0] = float(2 * nbrBins) * std::fabs(cs[0]);
+        for (int k = 1; k < nbrBins; ++k)
         {
-            display[k] = float(2 * nbrBins) * cs[k];
+            display[k] = float(2 * nbrBins) * std::sqrt(cs[k] * cs[k] + sn[k] * sn[k]);
         }
     }
-    if (levelTarget == 0.0f)
+    // A level target of 0 blanks the display only where it silences the held sound: with the
+    // auto level on. Without it the target changes nothing that is heard, and a blank display
+    // would hide a held spectrum that sounds (the parameter's default is 0).
+    if (autoLevel && levelTarget == 0.0f)
     {
         std::fill(display.begin(), display.begin() + nbrBins, 1e-8f);
     }

@@ -254,8 +254,9 @@ TEST(LfoMode, SpeedChangeRequestsResync)
     }
 }
 
-// The motion meter of a master-linked LFO: each update writes one of its two entries and decays
-// both by (0.97 x)^2, down to 0 below 0.01; with the host stopped the written entry is 0.
+// The motion meter of a master-linked LFO: each update writes one of its two entries, the input
+// position as it is (a fraction), and decays both by (0.97 x)^2, down to 0 below 0.01; with the
+// host stopped the written entry is 0.
 TEST(LfoMode, MasterMeterDecays)
 {
     FakeEngineNode node;
@@ -266,6 +267,7 @@ TEST(LfoMode, MasterMeterDecays)
     EXPECT_TRUE(g->data.eventPending);
     const int first = (g->data.masterIndex + 1) & 1;
     EXPECT_GT(g->data.masterLevel[first], 0.9f); // 1 + motion, decayed once
+    EXPECT_EQ(g->data.masterIn[first], node.engine(0).in);
     node.runSubBlock();
 
     node.transport.isPlaying = false;

@@ -149,3 +149,59 @@ TEST(FrameRecords, ValueMarkerAndRunLine)
     }
 }
 } // namespace
+
+namespace
+{
+// A running shape element's sparks sit on its run points (x across, y up from its bottom),
+// clamped into its bounds, sized by the point's level; every fourth frame a running element's
+// spark flares to u³ + 1.1; a point without level gives none.
+TEST(FrameRecords, SparksSitOnTheRunPointsAndFlareEveryFourthFrame)
+{
+    const FrameSize f{800.0f, 200.0f, 4.0f, 1.0f};
+    NodeViewState e;
+    e.viewKind = 10;
+    e.x = 0.5f;
+    e.y = 0.2f;
+    e.w = 0.4f;
+    e.h = 0.5f;
+    e.trigger.inputs[0] = 0.25f;
+    e.trigger.outputs[0] = 0.75f;
+    e.trigger.pulses[0] = 1.5f;
+    e.trigger.inputs[1] = 1.7f;
+    e.trigger.outputs[1] = -0.5f;
+    e.trigger.pulses[1] = 0.5f;
+    struct Case
+    {
+        int j;
+        bool fourthFrame, running;
+        float x, y, size;
+    };
+    const Case cases[] = {
+        {0, false, false, 0.6f, 0.325f, 1.35f * 0.91f},
+        {0, true, false, 0.6f, 0.325f, 1.35f * 0.91f}, // only a running element flares
+        {0, true, true, 0.6f, 0.325f, 0.125f + 1.1f},
+        {1, false, true, 0.9f, 0.7f, 0.25f * 0.91f}, // clamped into the bounds
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.j << c.fourthFrame << c.running);
+        e.trigger.inputFlag = c.running ? 1 : 0;
+        const SparkFill s = makeSpark(e, c.j, c.fourthFrame, 0.5f, f);
+        ASSERT_TRUE(s.drawn);
+        EXPECT_FLOAT_EQ(s.x, c.x);
+        EXPECT_FLOAT_EQ(s.y, c.y);
+        EXPECT_NEAR(s.pointSize, (2.0f - c.size) * 55.0f + 13.0f, 1e-3f);
+        const float t = e.trigger.pulses[c.j];
+        const float R = (c.size * 10.6f * t) * (c.size * 10.6f * t) * 0.0025f;
+        const PixelRect want = clipToFrame({int(c.x * f.W - R * f.H), int(c.y * f.H - R * f.H),
+                                            int(2.0f * R * f.H), int(2.0f * R * f.H)},
+                                           f);
+        EXPECT_EQ(s.rect.x, want.x);
+        EXPECT_EQ(s.rect.y, want.y);
+        EXPECT_EQ(s.rect.w, want.w);
+        EXPECT_EQ(s.rect.h, want.h);
+    }
+    e.trigger.pulses[0] = 0.0f;
+    EXPECT_FALSE(makeSpark(e, 0, true, 0.5f, f).drawn);
+}
+} // namespace

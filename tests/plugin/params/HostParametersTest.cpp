@@ -231,6 +231,46 @@ TEST_F(HostParameterList, SortedStablyAndDuplicatesGetFreeIdentifiers)
         EXPECT_EQ(listed(entry(i)).paramMapIndex, int(i));
 }
 
+// A rebuild lists generators by how they show: a control that takes a modulation generator
+// becomes a shape panel, listed before the knobs. Every parameter keeps driving its own
+// generator (twins on one slot included), and one whose generator is no longer listed drives
+// nothing.
+TEST_F(HostParameterList, ParametersFollowTheirGeneratorsWhenTheListReorders)
+{
+    expose("A", 7, 0);
+    ShapeGenerator* b = expose("B", 7, 1);
+    expose("C", 7, 2);
+    ShapeGenerator* twin = expose("C TWIN", 7, 2);
+    ShapeGenerator* gone = expose("GONE", 7, 3);
+    build();
+    ASSERT_EQ(root->hostParameters->size(), 5u);
+
+    twin->data.SG_GUI_SHOWS_AS = 5;
+    b->data.SG_GUI_SHOWS_AS = 5;
+    gone->data.SG_IS_CONNECTED_TO_MASTER = false;
+    build();
+    const char* const names[] = {"A", "B", "C", "C TWIN"};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const ParamMapEntry& e = entry(i);
+        ASSERT_STREQ(e.name, names[i]);
+        ASSERT_NE(root->listedGeneratorAt(e.targetIndex), nullptr) << e.name;
+        EXPECT_STREQ(listed(e).SG_FINAL_LABEL, names[i]);
+        EXPECT_EQ(listed(e).paramMapIndex, int(i));
+    }
+    ParamMapEntry& lost = entry(4);
+    EXPECT_EQ(lost.targetIndex, -1);
+
+    const size_t listedCount = root->listedGenerators->size();
+    entry(0).floatParameter->setValueNotifyingHost(0.75f);
+    lost.floatParameter->setValueNotifyingHost(0.25f);
+    root->pollHostParameters(false, true);
+    EXPECT_EQ((*root->structureGenerators)[0]->data.SG_GUI_POS_CURRENT_IN, 0.75f);
+    EXPECT_NE(b->data.SG_GUI_POS_CURRENT_IN, 0.25f);
+    EXPECT_NE(gone->data.SG_GUI_POS_CURRENT_IN, 0.25f);
+    EXPECT_EQ(root->listedGenerators->size(), listedCount);
+}
+
 TEST_F(HostParameterList, ChoicePollsAsIndexOverCountMinusOne)
 {
     expose("TEN", 5, 0); // 10 entries

@@ -175,6 +175,14 @@ TEST(SpectralFreezeFrame, SpectrumBandsAndFrozenSlots)
     EXPECT_TRUE(frozen);
     // 440 Hz lies in bin 37 at 48 kHz, in the first band of 64 bins.
     EXPECT_GT(bands[0], 10.0f * bands[5]);
+    // The held spectrum's phases turn from hop to hop; its bands do not.
+    for (int hop = 0; hop < 3; ++hop)
+    {
+        r.run(1024, 64, sine);
+        float later[32];
+        core.getSpectrumBands(later, frozen);
+        EXPECT_NEAR(later[0], bands[0], 0.01f * bands[0]) << hop;
+    }
 
     bool slots[4];
     EXPECT_FALSE(core.getFrozenSlots(slots));
@@ -567,7 +575,8 @@ TEST(SpectralFreezeFrame, EmptyResynthesisKeepsTheDisplay)
 namespace
 {
 
-// The display copy comes from channel 0 only; the blanking at a level target of 0 from either.
+// The display copy comes from channel 0 only; the blanking at a level target of 0 from either,
+// and only with the auto level on, where that target silences the held sound.
 // An amount below 0.001 leaves the spectrum to the comb and level steps.
 TEST(SpectralFreezeFrame, DisplayCopyAndCrystaliseThreshold)
 {
@@ -589,6 +598,9 @@ TEST(SpectralFreezeFrame, DisplayCopyAndCrystaliseThreshold)
     core.synthesiseFrozen(chn1, 1, 1.0f);
     EXPECT_NEAR(4096.0f, std::fabs(core.getDisplay()[10]), 0.05f) << "channel 1 leaves it";
     core.setCombAndLevel(0.0f, 0.0f, 0.0f, false);
+    core.synthesiseFrozen(chn0, 0, 1.0f);
+    EXPECT_NEAR(4096.0f, std::fabs(core.getDisplay()[10]), 0.05f) << "a target of 0 alone";
+    core.setCombAndLevel(0.0f, 0.0f, 0.0f, true);
     core.synthesiseFrozen(chn1, 1, 1.0f);
     EXPECT_EQ(1e-8f, core.getDisplay()[10]);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -159,6 +160,44 @@ TEST_F(MainViewFrame, WithoutElementsTheFrameIsBlackAndWithThemItShowsTheChain)
     const int runX = int((0.05f + 0.75f * 0.4f) * p.w);
     EXPECT_GT(p.red(runX, int(0.35f * p.h)), 150);
     EXPECT_LT(p.blue(runX, int(0.35f * p.h)), 90);
+}
+
+// A running LFO panel whose transport plays: a spark of light on its run point while audio
+// runs, none once it stops.
+TEST_F(MainViewFrame, ARunningShapeSparksOnItsRunPointWhileAudioRuns)
+{
+    std::vector<NodeViewState*> v;
+    NodeViewState* lfo = element("LFO", 10, 0.1f, 0.1f, 0.8f, 0.8f);
+    for (auto& c : lfo->colours)
+        c[3] = 0.0f; // nothing of the panel itself
+    lfo->shape = std::make_unique<Shape>();
+    lfo->shape->segments.emplace_back(0.0f, 0.05f, 0.5f, 0.5f, 1.0f, 0.05f); // clear of the spark
+    lfo->trigger.playing = 1;
+    lfo->trigger.inputs[0] = 0.5f;
+    lfo->trigger.outputs[0] = 0.5f;
+    lfo->trigger.pulses[0] = 1.5f;
+    v.push_back(lfo);
+    view->setElementList(v);
+    view->setAudioRunning(true);
+    ASSERT_TRUE(frames(3));
+    EXPECT_EQ(view->lastFrameStats().sparks, 1);
+    const gltest::Pixels lit = view->lastPixels();
+
+    view->setAudioRunning(false);
+    ASSERT_TRUE(frames(3));
+    EXPECT_EQ(view->lastFrameStats().sparks, 0);
+    const gltest::Pixels dark = view->lastPixels();
+    // The run point lies at the middle of the panel, (0.1 + 0.4, 0.1 + 0.4) of the view: the
+    // brightest pixel around it.
+    const auto brightest = [](const gltest::Pixels& p)
+    {
+        int most = 0;
+        for (int y = p.h / 2 - 3; y <= p.h / 2 + 3; ++y)
+            for (int x = p.w / 2 - 3; x <= p.w / 2 + 3; ++x)
+                most = std::max(most, int(p.red(x, y)));
+        return most;
+    };
+    EXPECT_GT(brightest(lit), brightest(dark) + 15);
 }
 
 TEST_F(MainViewFrame, TheViewGoesWhileItRendersAndFreesWhatIsStillQueued)
