@@ -58,14 +58,16 @@ corvane_warnings(corvane_processor)
 # Editor shell, main view and shape editor.
 corvane_glob(gui_sources gui)
 add_library(corvane_gui STATIC ${gui_sources})
-# The main view's shaders: readable GLSL files, one per slot, embedded as a generated table.
+# The main view's shaders: readable GLSL files, one per slot, embedded as a generated table;
+# the pieces both views' shaders share are in gui/glsl.
+file(GLOB shared_shader_pieces CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/gui/glsl/*.glsl")
 file(GLOB main_view_shaders CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/gui/mainview/shaders/*.glsl")
 set(main_view_shaders_cpp ${CMAKE_BINARY_DIR}/generated/MainViewShaderSources.cpp)
 add_custom_command(
     OUTPUT ${main_view_shaders_cpp}
     COMMAND ${CMAKE_COMMAND} -DSHADER_DIR=${CMAKE_SOURCE_DIR}/gui/mainview/shaders
             -DOUTPUT=${main_view_shaders_cpp} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
-    DEPENDS ${main_view_shaders} ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
+    DEPENDS ${main_view_shaders} ${shared_shader_pieces} ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
     COMMENT "Embedding the main view's shaders"
     VERBATIM)
 target_sources(corvane_gui PRIVATE ${main_view_shaders_cpp})
@@ -77,7 +79,7 @@ add_custom_command(
     COMMAND ${CMAKE_COMMAND} -DSHADER_DIR=${CMAKE_SOURCE_DIR}/gui/shapeeditor/shaders
             -DOUTPUT=${curve_editor_shaders_cpp} -DHEADER=gui/shapeeditor/CurveEditorShaders.h
             -DPREFIX=curveEditor -P ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
-    DEPENDS ${curve_editor_shaders} ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
+    DEPENDS ${curve_editor_shaders} ${shared_shader_pieces} ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
     COMMENT "Embedding the curve editor's shaders"
     VERBATIM)
 target_sources(corvane_gui PRIVATE ${curve_editor_shaders_cpp})
