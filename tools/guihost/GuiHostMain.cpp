@@ -12,11 +12,15 @@
 //           run so far and the plug-in's parameter values to DIR/report.txt)
 //           close (deletes the editor)   open (a new editor, when none is open)
 //           mute (the audio thread stops: no more blocks)
+//           state:NAME (the plug-in's state, as a host saves it, in DIR/NAME.state)
+//           record:NAME=MS (the plug-in's output of the next MS ms of audio in DIR/NAME.wav)
+//           until:NAME (holds the script until DIR/NAME exists: the test's own actions are done)
 
 #include "tools/hostkit/HostKit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -123,6 +127,16 @@ private:
                                          : voice.getSample(c, (at + i) % voice.getNumSamples()));
             at = (at + blockSize) % voice.getNumSamples();
             instance->processBlock(buffer, midi);
+            // A recording: the buffer was made before the flag went up.
+            if (recording.load(std::memory_order_acquire))
+            {
+                const int n = std::min(blockSize, taken.getNumSamples() - recorded);
+                for (int c = 0; c < 2; ++c)
+                    taken.copyFrom(c, recorded, buffer, c, 0, n);
+                recorded += n;
+                if (recorded == taken.getNumSamples())
+                    recording.store(false, std::memory_order_release);
+            }
             ++blocks;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -182,6 +196,39 @@ private:
         const juce::String arg = step.fromFirstOccurrenceOf(":", false, false);
         if (step.startsWith("wait:"))
             resumeAt = juce::Time::getMillisecondCounter() + juce::uint32(arg.getIntValue());
+        else if (step.startsWith("until:"))
+        {
+            if (!out.getChildFile(arg).exists())
+                --next; // asked again on the next tick
+        }
+        else if (step.startsWith("record:"))
+        {
+            if (!recordStarted)
+            {
+                const int ms = arg.fromFirstOccurrenceOf("=", false, false).getIntValue();
+                taken.setSize(2, int(rate * ms / 1000.0));
+                recorded = 0;
+                recordStarted = true;
+                recording.store(true, std::memory_order_release);
+            }
+            if (recording.load(std::memory_order_acquire))
+                --next; // asked again on the next tick
+            else
+            {
+                recordStarted = false;
+                const juce::String name = arg.upToFirstOccurrenceOf("=", false, false);
+                juce::String error;
+                if (!hostkit::writeWav(out.getChildFile(name + ".wav"), taken, rate, error))
+                    fail("recording not written: " + name + ": " + error);
+            }
+        }
+        else if (step.startsWith("state:"))
+        {
+            juce::MemoryBlock state;
+            instance->getStateInformation(state);
+            if (!out.getChildFile(arg + ".state").replaceWithData(state.getData(), state.getSize()))
+                fail("state not written: " + arg);
+        }
         else if (step.startsWith("shot:"))
         {
             if (!shot(arg))
@@ -237,6 +284,10 @@ private:
     std::atomic<bool> stopping{false};
     std::atomic<bool> silent{false};
     std::atomic<int> blocks{0};
+    std::atomic<bool> recording{false};
+    bool recordStarted = false;
+    juce::AudioBuffer<float> taken; // the recording, written by the audio thread while flagged
+    int recorded = 0;
 };
 
 } // namespace
