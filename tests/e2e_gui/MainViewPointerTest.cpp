@@ -5,6 +5,7 @@
 // tools/scripts/with-xvfb.sh provides the display; ctest runs this binary under it (label gui).
 
 #include "plugin/appdata/AppFolders.h"
+#include "tests/e2e_gui/GuiHostReport.h"
 #include "tools/hostkit/HostKit.h"
 
 #include <gtest/gtest.h>
@@ -45,25 +46,6 @@ int brightIn(const juce::Image& img, juce::Rectangle<int> r)
     return n;
 }
 
-// The editor's size from the host's first report, once it is there.
-bool editorSize(const juce::File& out, int& w, int& h)
-{
-    const auto until = juce::Time::getMillisecondCounter() + 20000;
-    while (w == 0 && juce::Time::getMillisecondCounter() < until)
-    {
-        juce::Thread::sleep(50);
-        const auto t = juce::StringArray::fromTokens(out.getChildFile("report.txt")
-                                                         .loadFileAsString()
-                                                         .upToFirstOccurrenceOf("\n", false, false),
-                                                     " ", "");
-        if (t[0] == "editor")
-        {
-            w = t[1].getIntValue();
-            h = t[2].getIntValue();
-        }
-    }
-    return w > 0;
-}
 
 // The preset bar's height (tests/e2e_gui/EditorWindowTest.cpp: the same layout rule).
 int barHeight(int w, int h)
@@ -106,7 +88,7 @@ TEST(MainViewPointer, AKnobDragReachesTheHostAndTheAudioHintShowsWhenTheAudioSto
                                              "report", "mute", "wait:2500", "shot:muted"}));
 
     int w = 0, h = 0;
-    editorSize(out, w, h);
+    guihost::editorSize(out, w, h);
     ASSERT_GT(w, 0) << host.readAllProcessOutput();
     const int viewH = int(float(w) / 6.5f);
     const int top = h - viewH;
@@ -168,7 +150,7 @@ TEST(MainViewPointer, ThePadlockTintsTheLockedElements)
                                              "--audio", "report", "wait:3000", "shot:before",
                                              "wait:3000", "shot:locked"}));
     int w = 0, h = 0;
-    ASSERT_TRUE(editorSize(out, w, h)) << host.readAllProcessOutput();
+    ASSERT_TRUE(guihost::editorSize(out, w, h)) << host.readAllProcessOutput();
     const int bar = barHeight(w, h);
     juce::Thread::sleep(4000);
     ASSERT_TRUE(xdo({"mousemove", juce::String(w - 3 * bar + bar / 2), juce::String(bar / 2)}));
@@ -203,7 +185,7 @@ TEST(MainViewPointer, ClickingTheFreezeSwitchLatchesTheFreezeOnAndOff)
                                      "--appdata", appdata.folder().getFullPathName(), "--audio",
                                      "report", "wait:3000", "report", "wait:1500", "report"}));
     int w = 0, h = 0;
-    ASSERT_TRUE(editorSize(out, w, h)) << host.readAllProcessOutput();
+    ASSERT_TRUE(guihost::editorSize(out, w, h)) << host.readAllProcessOutput();
     const int viewH = int(float(w) / 6.5f);
     const int top = h - viewH;
     // The built-in chain's FREEZE switch.

@@ -11,6 +11,7 @@
 #include "gui/shapeeditor/ShapeLibraryLayout.h"
 #include "gui/shapeeditor/ShapeWindowLayout.h"
 #include "gui/shapeeditor/ToolPanelLayout.h"
+#include "tests/e2e_gui/GuiHostReport.h"
 #include "tools/hostkit/HostKit.h"
 
 #include <gtest/gtest.h>
@@ -109,20 +110,7 @@ TEST(ShapeEditorWindow, PencilAndLibraryEditsReachTheProcessorsGenerator)
         "until:closed", "wait:300", "shot:closed", "record:after=4000"}));
 
     int w = 0, h = 0;
-    for (int i = 0; i < 400 && w == 0; ++i)
-    {
-        juce::Thread::sleep(50);
-        const auto t = juce::StringArray::fromTokens(out.getChildFile("report.txt")
-                                                         .loadFileAsString()
-                                                         .upToFirstOccurrenceOf("\n", false, false),
-                                                     " ", "");
-        if (t[0] == "editor")
-        {
-            w = t[1].getIntValue();
-            h = t[2].getIntValue();
-        }
-    }
-    ASSERT_GT(w, 0) << host.readAllProcessOutput();
+    ASSERT_TRUE(guihost::editorSize(out, w, h)) << host.readAllProcessOutput();
     const int viewH = int(float(w) / 6.5f);
     const int top = h - viewH;
     const juce::Point<int> element(
