@@ -226,11 +226,11 @@ TEST_F(EngineState, CaptureGrowsItsRoomAndThenAllocatesNothing)
     EXPECT_FALSE(snapshot.capture(root, 0, false));
     snapshot.grow();
     {
+        // Counted on this thread: other threads of the process may allocate meanwhile.
         testsupport::AllocCounter allocations;
-        const long live = testsupport::liveAllocationCount();
         ASSERT_TRUE(snapshot.capture(root, 0, false));
         EXPECT_EQ(allocations.count(), 0u);
-        EXPECT_EQ(testsupport::liveAllocationCount(), live);
+        EXPECT_EQ(allocations.frees(), 0u);
     }
     // A shape that outgrows its room: refused again, without allocating.
     for (int k = 0; k < 300; ++k)
