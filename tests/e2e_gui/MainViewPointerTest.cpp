@@ -74,6 +74,11 @@ int orangeIn(const juce::Image& img, juce::Rectangle<int> r)
 
 TEST(MainViewPointer, AKnobDragReachesTheHostAndTheAudioHintShowsWhenTheAudioStops)
 {
+#if defined(__SANITIZE_THREAD__)
+    // It measures the pointer's return and the sound against the pointer's timing, which
+    // ThreadSanitizer stretches past its bounds; the in-process editor tests cover its threads.
+    GTEST_SKIP() << "timing-bound under ThreadSanitizer";
+#endif
     juce::ScopedJuceInitialiser_GUI juce;
     hostkit::AppDataRoot appdata{juce::File(), true};
     const juce::File out = juce::File::createTempFile("corvane-view-pointer");

@@ -93,6 +93,11 @@ double meanLevel(const juce::File& wav)
 
 TEST(ShapeEditorWindow, PencilAndLibraryEditsReachTheProcessorsGenerator)
 {
+#if defined(__SANITIZE_THREAD__)
+    // It measures the pointer's return and the sound against the pointer's timing, which
+    // ThreadSanitizer stretches past its bounds; the in-process editor tests cover its threads.
+    GTEST_SKIP() << "timing-bound under ThreadSanitizer";
+#endif
     juce::ScopedJuceInitialiser_GUI juce;
     hostkit::AppDataRoot appdata{juce::File(), true};
     juce::String error;
