@@ -11,6 +11,10 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace gltest
@@ -112,4 +116,115 @@ private:
     std::function<void(juce::OpenGLContext&)> pending;
     std::atomic<bool> done{false};
 };
+// A render hook's record of the frames a component drew: mix it into a test subclass whose
+// render() calls take() after drawing.
+class FrameTap
+{
+public:
+    // Render thread, after the component drew: reads its frame back; ms is what it took.
+    void take(const juce::Component& c, juce::OpenGLContext& context, double ms = 0.0)
+    {
+        const auto scale = context.getRenderingScale();
+        Pixels p = GlWindow::read(juce::roundToInt(c.getWidth() * scale),
+                                  juce::roundToInt(c.getHeight() * scale));
+        const std::lock_guard<std::mutex> l(lock);
+        last = std::move(p);
+        lastMs = ms;
+        ++frames;
+    }
+    Pixels lastPixels()
+    {
+        const std::lock_guard<std::mutex> l(lock);
+        return last;
+    }
+    int frameCount()
+    {
+        const std::lock_guard<std::mutex> l(lock);
+        return frames;
+    }
+    double lastFrameMs()
+    {
+        const std::lock_guard<std::mutex> l(lock);
+        return lastMs;
+    }
+
+private:
+    std::mutex lock;
+    Pixels last;
+    double lastMs = 0.0;
+    int frames = 0;
+};
+
+// Uniform setters for the shader tests (render thread, program in use).
+inline void set1(GLuint p, const char* n, float v)
+{
+    juce::gl::glUniform1f(juce::gl::glGetUniformLocation(p, n), v);
+}
+inline void set2(GLuint p, const char* n, float a, float b)
+{
+    juce::gl::glUniform2f(juce::gl::glGetUniformLocation(p, n), a, b);
+}
+inline void set3(GLuint p, const char* n, float a, float b, float c)
+{
+    juce::gl::glUniform3f(juce::gl::glGetUniformLocation(p, n), a, b, c);
+}
+inline void set4(GLuint p, const char* n, float a, float b, float c, float d)
+{
+    juce::gl::glUniform4f(juce::gl::glGetUniformLocation(p, n), a, b, c, d);
+}
+
+using Setter = std::function<void(GLuint)>;
+
+// Fills the whole window through the fragment shader `source` over black, with iResolution and
+// what `set` sets, and reads it back; empty pixels when no frame came.
+inline Pixels fillWithShader(GlWindow& window, const char* source, const Setter& set)
+{
+    using namespace juce::gl;
+    constexpr int W = GlWindow::width;
+    constexpr int H = GlWindow::height;
+    Pixels out;
+    window.run(
+        [&](juce::OpenGLContext& c)
+        {
+            std::unique_ptr<juce::LowLevelGraphicsContext> g(
+                juce::createOpenGLGraphicsContext(c, W, H));
+            juce::OpenGLGraphicsContextCustomShader s(source);
+            s.onShaderActivated = [&](juce::OpenGLShaderProgram& p)
+            {
+                set2(p.getProgramID(), "iResolution", float(W), float(H));
+                set(p.getProgramID());
+            };
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            s.fillRect(*g, {0, 0, W, H});
+            g.reset();
+            out = GlWindow::read(W, H);
+        });
+    return out;
+}
+
+// Compiles and links each of `count` fragment shaders in the window's context: the error of each
+// that fails, by "slot name". `ran` says whether a frame came at all.
+inline std::map<std::string, std::string> compileFailures(GlWindow& window,
+                                                          const char* const* sources,
+                                                          const char* const* names, int count,
+                                                          bool& ran)
+{
+    std::map<std::string, std::string> failures;
+    ran = window.run(
+        [&](juce::OpenGLContext& c)
+        {
+            std::unique_ptr<juce::LowLevelGraphicsContext> g(juce::createOpenGLGraphicsContext(
+                c, GlWindow::width, GlWindow::height));
+            for (int slot = 0; slot < count; ++slot)
+            {
+                juce::OpenGLGraphicsContextCustomShader s(sources[slot]);
+                const juce::Result r = s.checkCompilation(*g);
+                if (r.failed())
+                    failures[std::to_string(slot) + " " + names[slot]] =
+                        r.getErrorMessage().toStdString();
+            }
+        });
+    return failures;
+}
 } // namespace gltest

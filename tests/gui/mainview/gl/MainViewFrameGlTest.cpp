@@ -8,41 +8,21 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
 
 using namespace juce::gl;
 
 namespace
 {
-// The view, reading back each frame it draws.
-class WatchedView : public VEXO_OPENGL_FINAL_FX
+// The view, reading back each frame it draws (the tap goes last, after the view let go of its
+// render thread).
+class WatchedView : public gltest::FrameTap, public VEXO_OPENGL_FINAL_FX
 {
 public:
     void render() override
     {
         VEXO_OPENGL_FINAL_FX::render();
-        const auto scale = openGLContext.getRenderingScale();
-        gltest::Pixels p = gltest::GlWindow::read(juce::roundToInt(getWidth() * scale),
-                                                  juce::roundToInt(getHeight() * scale));
-        const std::lock_guard<std::mutex> l(lock);
-        last = std::move(p);
-        ++frames;
+        take(*this, openGLContext);
     }
-    gltest::Pixels lastPixels()
-    {
-        const std::lock_guard<std::mutex> l(lock);
-        return last;
-    }
-    int frameCount()
-    {
-        const std::lock_guard<std::mutex> l(lock);
-        return frames;
-    }
-
-private:
-    std::mutex lock;
-    gltest::Pixels last;
-    int frames = 0;
 };
 
 NodeViewState* element(const char* name, int kind, float x, float y, float w, float h)

@@ -15,24 +15,11 @@ using gltest::Pixels;
 
 namespace
 {
-using Setter = std::function<void(GLuint)>;
-
-void set1(GLuint p, const char* n, float v)
-{
-    glUniform1f(glGetUniformLocation(p, n), v);
-}
-void set2(GLuint p, const char* n, float a, float b)
-{
-    glUniform2f(glGetUniformLocation(p, n), a, b);
-}
-void set3(GLuint p, const char* n, float a, float b, float c)
-{
-    glUniform3f(glGetUniformLocation(p, n), a, b, c);
-}
-void set4(GLuint p, const char* n, float a, float b, float c, float d)
-{
-    glUniform4f(glGetUniformLocation(p, n), a, b, c, d);
-}
+using gltest::Setter;
+using gltest::set1;
+using gltest::set2;
+using gltest::set3;
+using gltest::set4;
 
 class MainViewShaders : public ::testing::Test
 {
@@ -45,25 +32,8 @@ protected:
     // Fills the whole window through the shader of slot over black and reads it back.
     Pixels draw(int slot, const Setter& set)
     {
-        Pixels out;
-        const bool ran = window.run(
-            [&](juce::OpenGLContext& c)
-            {
-                std::unique_ptr<juce::LowLevelGraphicsContext> g(
-                    juce::createOpenGLGraphicsContext(c, W, H));
-                juce::OpenGLGraphicsContextCustomShader s(mainViewShaderSources[slot]);
-                s.onShaderActivated = [&](juce::OpenGLShaderProgram& p)
-                {
-                    set2(p.getProgramID(), "iResolution", float(W), float(H));
-                    set(p.getProgramID());
-                };
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                s.fillRect(*g, {0, 0, W, H});
-                g.reset();
-                out = GlWindow::read(W, H);
-            });
-        EXPECT_TRUE(ran) << "no frame";
+        Pixels out = gltest::fillWithShader(window, mainViewShaderSources[slot], set);
+        EXPECT_FALSE(out.rgba.empty()) << "no frame";
         return out;
     }
 };
@@ -71,23 +41,13 @@ protected:
 TEST_F(MainViewShaders, EveryProgramCompilesAndLinksInTheViewsContext)
 {
     ASSERT_EQ(mainViewShaderFileCount, mainviewshader::count);
-    std::map<std::string, std::string> failures;
     std::string version;
-    ASSERT_TRUE(window.run(
-        [&](juce::OpenGLContext& c)
-        {
-            version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-            std::unique_ptr<juce::LowLevelGraphicsContext> g(
-                juce::createOpenGLGraphicsContext(c, W, H));
-            for (int slot = 0; slot < mainviewshader::count; ++slot)
-            {
-                juce::OpenGLGraphicsContextCustomShader s(mainViewShaderSources[slot]);
-                const juce::Result r = s.checkCompilation(*g);
-                if (r.failed())
-                    failures[std::to_string(slot) + " " + mainViewShaderNames[slot]] =
-                        r.getErrorMessage().toStdString();
-            }
-        }));
+    ASSERT_TRUE(window.run([&](juce::OpenGLContext&)
+                           { version = reinterpret_cast<const char*>(glGetString(GL_VERSION)); }));
+    bool ran = false;
+    const auto failures = gltest::compileFailures(window, mainViewShaderSources,
+                                                  mainViewShaderNames, mainviewshader::count, ran);
+    ASSERT_TRUE(ran);
     for (const auto& [slot, error] : failures)
         ADD_FAILURE() << "slot " << slot << ": " << error;
     std::cout << "OpenGL " << version << "\n";

@@ -14,12 +14,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <mutex>
 
 namespace
 {
 // The editor, reading back each frame it draws and timing it.
-class WatchedEditor : public VEXO_SG_EDITOR_CURVE_GL
+class WatchedEditor : public gltest::FrameTap, public VEXO_SG_EDITOR_CURVE_GL
 {
 public:
     WatchedEditor() : VEXO_SG_EDITOR_CURVE_GL(nullptr, nullptr, CurveEditorSeams())
@@ -33,38 +32,10 @@ public:
         const auto start = std::chrono::steady_clock::now();
         VEXO_SG_EDITOR_CURVE_GL::render();
         juce::gl::glFinish();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
-        const auto scale = openGLContext.getRenderingScale();
-        gltest::Pixels p = gltest::GlWindow::read(juce::roundToInt(getWidth() * scale),
-                                                  juce::roundToInt(getHeight() * scale));
-        const std::lock_guard<std::mutex> l(lock);
-        last = std::move(p);
-        lastMs = ms;
-        ++frames;
+        take(*this, openGLContext,
+             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                 .count());
     }
-    gltest::Pixels lastPixels()
-    {
-        const std::lock_guard<std::mutex> l(lock);
-        return last;
-    }
-    int frameCount()
-    {
-        const std::lock_guard<std::mutex> l(lock);
-        return frames;
-    }
-    double lastFrameMs()
-    {
-        const std::lock_guard<std::mutex> l(lock);
-        return lastMs;
-    }
-
-private:
-    std::mutex lock;
-    gltest::Pixels last;
-    double lastMs = 0.0;
-    int frames = 0;
 };
 
 std::unique_ptr<EditableShape> rampDown()

@@ -16,24 +16,11 @@ using gltest::Pixels;
 
 namespace
 {
-using Setter = std::function<void(GLuint)>;
-
-void set1(GLuint p, const char* n, float v)
-{
-    glUniform1f(glGetUniformLocation(p, n), v);
-}
-void set2(GLuint p, const char* n, float a, float b)
-{
-    glUniform2f(glGetUniformLocation(p, n), a, b);
-}
-void set3(GLuint p, const char* n, float a, float b, float c)
-{
-    glUniform3f(glGetUniformLocation(p, n), a, b, c);
-}
-void set4(GLuint p, const char* n, float a, float b, float c, float d)
-{
-    glUniform4f(glGetUniformLocation(p, n), a, b, c, d);
-}
+using gltest::Setter;
+using gltest::set1;
+using gltest::set2;
+using gltest::set3;
+using gltest::set4;
 
 class CurveEditorShaders : public ::testing::Test
 {
@@ -46,25 +33,8 @@ protected:
     // Fills the whole window through the shader of slot over black and reads it back.
     Pixels draw(int slot, const Setter& set)
     {
-        Pixels out;
-        const bool ran = window.run(
-            [&](juce::OpenGLContext& c)
-            {
-                std::unique_ptr<juce::LowLevelGraphicsContext> g(
-                    juce::createOpenGLGraphicsContext(c, W, H));
-                juce::OpenGLGraphicsContextCustomShader s(curveEditorShaderSources[slot]);
-                s.onShaderActivated = [&](juce::OpenGLShaderProgram& p)
-                {
-                    set2(p.getProgramID(), "iResolution", float(W), float(H));
-                    set(p.getProgramID());
-                };
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                s.fillRect(*g, {0, 0, W, H});
-                g.reset();
-                out = GlWindow::read(W, H);
-            });
-        EXPECT_TRUE(ran) << "no frame";
+        Pixels out = gltest::fillWithShader(window, curveEditorShaderSources[slot], set);
+        EXPECT_FALSE(out.rgba.empty()) << "no frame";
         return out;
     }
 };
@@ -72,21 +42,10 @@ protected:
 TEST_F(CurveEditorShaders, EveryProgramCompilesAndLinksInTheEditorsContext)
 {
     ASSERT_EQ(curveEditorShaderFileCount, curveshader::count);
-    std::map<std::string, std::string> failures;
-    ASSERT_TRUE(window.run(
-        [&](juce::OpenGLContext& c)
-        {
-            std::unique_ptr<juce::LowLevelGraphicsContext> g(
-                juce::createOpenGLGraphicsContext(c, W, H));
-            for (int slot = 0; slot < curveshader::count; ++slot)
-            {
-                juce::OpenGLGraphicsContextCustomShader s(curveEditorShaderSources[slot]);
-                const juce::Result r = s.checkCompilation(*g);
-                if (r.failed())
-                    failures[std::to_string(slot) + " " + curveEditorShaderNames[slot]] =
-                        r.getErrorMessage().toStdString();
-            }
-        }));
+    bool ran = false;
+    const auto failures = gltest::compileFailures(window, curveEditorShaderSources,
+                                                  curveEditorShaderNames, curveshader::count, ran);
+    ASSERT_TRUE(ran);
     for (const auto& [slot, error] : failures)
         ADD_FAILURE() << "slot " << slot << ": " << error;
 }
