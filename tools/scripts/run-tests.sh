@@ -23,9 +23,15 @@ run_ctest() {
     ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 900 "${@:2}"
 }
 
+# The sanitizer builds draw the editor's pictures with the release build's tool: instrumented,
+# it takes minutes for what it draws in seconds, and the pictures are the same.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build --target corvane_imagegen
+imagegen="$PWD/build/tools/corvane_imagegen"
+
 echo "== address sanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=address \
-      -DCORVANE_BENCHMARKS=OFF
+      -DCORVANE_BENCHMARKS=OFF -DCORVANE_HOST_IMAGEGEN="$imagegen"
 cmake --build build-asan --target $unit_targets $gui_target
 ASAN_OPTIONS=detect_leaks=1 run_ctest build-asan -L "$unit_labels"
 # The editor's host checks memory errors only: at its exit the leak checker trips over the
@@ -35,7 +41,7 @@ ASAN_OPTIONS=detect_leaks=0 run_ctest build-asan -L gui
 
 echo "== thread sanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=thread \
-      -DCORVANE_BENCHMARKS=OFF
+      -DCORVANE_BENCHMARKS=OFF -DCORVANE_HOST_IMAGEGEN="$imagegen"
 cmake --build build-tsan --target $unit_targets $gui_target
 TSAN_OPTIONS="suppressions=$PWD/tools/scripts/tsan-suppressions.txt" \
     run_ctest build-tsan -L "$unit_labels|gui"
