@@ -49,6 +49,14 @@ inline juce::AudioBuffer<float> renderDemoVoice(const DemoRender& r)
     return output;
 }
 
+// The demo voice at the default rate and block through `definition` (null: the built-in chain).
+inline juce::AudioBuffer<float> renderDemoVoice(const char* definition)
+{
+    DemoRender r;
+    r.definition = definition;
+    return renderDemoVoice(r);
+}
+
 // Energy of the demo voice's held vowel (0.8 s to 1.5 s) between two frequencies, in dB.
 inline double heldVowelBandEnergy(const juce::AudioBuffer<float>& b, double rate, double loHz,
                                   double hiHz)

@@ -16,14 +16,6 @@ namespace
 
 constexpr double kRate = 44100.0;
 
-juce::AudioBuffer<float> render(const char* definition)
-{
-    e2e::DemoRender r;
-    r.definition = definition;
-    r.rate = kRate;
-    return e2e::renderDemoVoice(r);
-}
-
 double rms(const juce::AudioBuffer<float>& b, double from, double to)
 {
     return hostkit::measure(b, int(from * kRate), int((to - from) * kRate)).rms;
@@ -38,8 +30,8 @@ double onsetLevel(const juce::AudioBuffer<float>& b)
 
 TEST(Dist3EndToEnd, HighDriveFlattensTheOnsetAndStaysBounded)
 {
-    const auto plain = render(nullptr);
-    const auto driven = render("Dist3HighGain.xml");
+    const auto plain = e2e::renderDemoVoice(nullptr);
+    const auto driven = e2e::renderDemoVoice("Dist3HighGain.xml");
     ASSERT_EQ(plain.getNumSamples(), int(3.0 * kRate));
     ASSERT_EQ(driven.getNumSamples(), plain.getNumSamples());
     const auto stats = hostkit::measure(driven);

@@ -16,14 +16,6 @@ namespace
 
 constexpr double kRate = 44100.0;
 
-juce::AudioBuffer<float> render(const char* definition)
-{
-    e2e::DemoRender r;
-    r.definition = definition;
-    r.rate = kRate;
-    return e2e::renderDemoVoice(r);
-}
-
 // The strongest spectral peak between lo and hi Hz over 0.8 s to 2.3 s, refined by a parabola
 // through its bin and the two beside it.
 double spectralPeak(const juce::AudioBuffer<float>& b, double lo, double hi)
@@ -43,8 +35,8 @@ double spectralPeak(const juce::AudioBuffer<float>& b, double lo, double hi)
 
 TEST(FrequencyShifterEndToEnd, MovesTheVoiceUpBy100Hz)
 {
-    const auto plain = render(nullptr);
-    const auto shifted = render("FrequencyShifterUp100.xml");
+    const auto plain = e2e::renderDemoVoice(nullptr);
+    const auto shifted = e2e::renderDemoVoice("FrequencyShifterUp100.xml");
     ASSERT_EQ(plain.getNumSamples(), int(3.0 * kRate));
     ASSERT_EQ(shifted.getNumSamples(), plain.getNumSamples());
     EXPECT_EQ(hostkit::measure(shifted).nonFinite, 0);

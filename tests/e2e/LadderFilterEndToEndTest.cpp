@@ -16,14 +16,6 @@ namespace
 
 constexpr double kRate = 44100.0;
 
-juce::AudioBuffer<float> render(const char* definition)
-{
-    e2e::DemoRender r;
-    r.definition = definition;
-    r.rate = kRate;
-    return e2e::renderDemoVoice(r);
-}
-
 double bandEnergy(const juce::AudioBuffer<float>& b, double loHz, double hiHz)
 {
     return e2e::heldVowelBandEnergy(b, kRate, loHz, hiHz);
@@ -31,8 +23,8 @@ double bandEnergy(const juce::AudioBuffer<float>& b, double loHz, double hiHz)
 
 TEST(LadderFilterEndToEnd, LowPassAt500HzTakesTheVoicesHighs)
 {
-    const auto plain = render(nullptr);
-    const auto filtered = render("LadderLowPass500.xml");
+    const auto plain = e2e::renderDemoVoice(nullptr);
+    const auto filtered = e2e::renderDemoVoice("LadderLowPass500.xml");
     ASSERT_EQ(plain.getNumSamples(), int(3.0 * kRate));
     ASSERT_EQ(filtered.getNumSamples(), plain.getNumSamples());
     EXPECT_EQ(hostkit::measure(filtered).nonFinite, 0);
