@@ -1,3 +1,4 @@
 // VerticalLineShader: a soft vertical line at location.x of the width, full colour on its
 // centre, fading out over linewidth pixels to both sides.
-#include "VerticalLine.glsl"
+#define VERTICAL_LINE
+#include "SoftLine.glsl"

@@ -1,20 +1,4 @@
 // AngledLineShader: a soft line through location (y counted from the bottom) at rad: pi/2 is
 // horizontal, 0 vertical; full colour on its centre, fading out over linewidth pixels.
-uniform vec2 iResolution;
-uniform vec2 location;
-uniform vec3 color;
-uniform float rad;
-uniform float linealpha;
-uniform float linewidth;
-
-void main()
-{
-    float H = iResolution.y;
-    float lw = linewidth / H;
-    vec2 uv = (pixelPos - iResolution / 2.0) / H;
-    uv.x += (0.5 - location.x) * iResolution.x / H;
-    uv.y += location.y - 0.5;
-    float e = cos(rad) * uv.x + sin(rad) * uv.y;
-    float a = clamp(smoothstep(0.0, lw, abs(e)), 0.0, 1.0);
-    gl_FragColor = mix(vec4(color, linealpha), vec4(0.0), a);
-}
+#define ANGLED_LINE
+#include "SoftLine.glsl"
