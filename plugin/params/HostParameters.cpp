@@ -228,20 +228,20 @@ void EngineNode::retargetHostParameters()
     if (hostParameters == nullptr || listedGenerators == nullptr)
         return;
     for (ParamMapEntry* e : *hostParameters)
+        if (e != nullptr && e->sourceSlot != -1)
+            e->targetIndex = -1;
+    // Each listed generator's rank on its slot once; the first listed match takes an entry.
+    for (size_t i = 0; i < listedGenerators->size(); ++i)
     {
-        if (e == nullptr || e->sourceSlot == -1)
+        const ShapeGenerator* g = (*listedGenerators)[i];
+        if (g == nullptr || g->data.SG_VPG[VEXO_VPG_VST] == -1)
             continue;
-        e->targetIndex = -1;
-        for (size_t i = 0; i < listedGenerators->size(); ++i)
-        {
-            const ShapeGenerator* g = (*listedGenerators)[i];
-            if (g != nullptr && g->data.SG_VPG[VEXO_VPG_VST] == e->sourceSlot &&
-                slotOrdinal(g->data) == e->sourceOrdinal)
-            {
+        const int slot = g->data.SG_VPG[VEXO_VPG_VST];
+        const int ordinal = slotOrdinal(g->data);
+        for (ParamMapEntry* e : *hostParameters)
+            if (e != nullptr && e->sourceSlot == slot && e->sourceOrdinal == ordinal &&
+                e->targetIndex == -1)
                 e->targetIndex = static_cast<int32_t>(i);
-                break;
-            }
-        }
     }
 }
 
@@ -255,7 +255,9 @@ int EngineNode::slotOrdinal(const ShapeGeneratorData& listed) const
         if (d.ID_RK == listed.ID_RK && d.ID_LV == listed.ID_LV && d.ID_FX == listed.ID_FX &&
             d.ID_SG == listed.ID_SG)
             return ordinal;
-        if (d.SG_IS_CONNECTED_TO_MASTER && d.SG_VPG[VEXO_VPG_VST] == slot)
+        // Every generator on the slot counts, listed or not, so that one leaving the list
+        // never hands its parameter to the next.
+        if (d.SG_VPG[VEXO_VPG_VST] == slot)
             ++ordinal;
     }
     return -1;

@@ -271,6 +271,21 @@ TEST_F(HostParameterList, ParametersFollowTheirGeneratorsWhenTheListReorders)
     EXPECT_EQ(root->listedGenerators->size(), listedCount);
 }
 
+// The first of two twins leaving the list keeps its parameter from passing to the second.
+TEST_F(HostParameterList, ATwinLeavingTheListLeavesTheOtherItsOwnParameter)
+{
+    ShapeGenerator* first = expose("D", 7, 4);
+    expose("D TWIN", 7, 4);
+    build();
+    ASSERT_EQ(root->hostParameters->size(), 2u);
+
+    first->data.SG_IS_CONNECTED_TO_MASTER = false;
+    build();
+    EXPECT_EQ(entry(0).targetIndex, -1);
+    ASSERT_NE(root->listedGeneratorAt(entry(1).targetIndex), nullptr);
+    EXPECT_STREQ(listed(entry(1)).SG_FINAL_LABEL, "D TWIN");
+}
+
 TEST_F(HostParameterList, ChoicePollsAsIndexOverCountMinusOne)
 {
     expose("TEN", 5, 0); // 10 entries
