@@ -48,6 +48,7 @@ VEXO_SG_EDITOR_PROPS::VEXO_SG_EDITOR_PROPS(ShapeGenerator* g)
     shapeStrip = std::make_unique<VEXO_ARRAY>();
     addAndMakeVisible(*shapeStrip);
     addAndMakeVisible(addShapeButton);
+    helpLine.panelStyle = true;
     addAndMakeVisible(helpLine);
     for (int k = 0; k < kHolderCount; ++k)
     {
