@@ -212,6 +212,10 @@ void VEXO_SG_EDITOR_CURVE_GL::timerCallback()
                                                          : GuiCommandId::rateHintHide);
     }
 
+    // Without continuous repainting the context draws only when asked: an edit asks for the
+    // next tick's repaint, which takes the frame published below.
+    if (m.shapeDirty != 0)
+        repaintRequested = true;
     m.postIfDirty();
     m.mirrorGenerator();
     advanceFades(dt);

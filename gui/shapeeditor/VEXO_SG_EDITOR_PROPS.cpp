@@ -48,6 +48,7 @@ VEXO_SG_EDITOR_PROPS::VEXO_SG_EDITOR_PROPS(ShapeGenerator* g)
     shapeStrip = std::make_unique<VEXO_ARRAY>();
     addAndMakeVisible(*shapeStrip);
     addAndMakeVisible(addShapeButton);
+    helpLine.panelStyle = true;
     addAndMakeVisible(helpLine);
     for (int k = 0; k < kHolderCount; ++k)
     {
@@ -144,6 +145,7 @@ void VEXO_SG_EDITOR_PROPS::fillStrip()
         if (const Shape* s = generator->library[size_t(i)].get())
             t->setShape(*s);
         t->closeButton.setVisible(noteDeleteShown[size_t(i)]);
+        t->setRateShown(thumbnailSelectMode);
         thumbnails[size_t(i)] = std::move(t);
     }
     resized();
@@ -239,6 +241,16 @@ void VEXO_SG_EDITOR_PROPS::setLibraryMode(bool on)
     libraryMode = on;
     refreshControls();
     resized();
+}
+
+void VEXO_SG_EDITOR_PROPS::setThumbnailSelectMode(bool on)
+{
+    if (on == thumbnailSelectMode)
+        return;
+    thumbnailSelectMode = on;
+    for (auto& t : thumbnails)
+        if (t != nullptr && t->rateShown != on)
+            t->setRateShown(on); // lays the thumbnail out again and repaints it
 }
 
 void VEXO_SG_EDITOR_PROPS::setValueDisplay(bool on, float value)
@@ -403,7 +415,10 @@ void VEXO_SG_EDITOR_PROPS::handleReplies(std::vector<PostedCommand*>& replies)
                 shapeStrip->resized();
                 if (k < int(shapeStrip->items().size()) && payload != nullptr &&
                     payload->shape != nullptr)
+                {
                     thumbnails[size_t(k)]->setShape(*payload->shape);
+                    thumbnails[size_t(k)]->setRateShown(thumbnailSelectMode);
+                }
             }
             if (payload != nullptr)
                 payload->shape.reset();
@@ -458,4 +473,8 @@ void VEXO_SG_EDITOR_PROPS::paintOverChildren(juce::Graphics& g)
 {
     g.setColour(juce::Colour(kEdge));
     g.fillRect(getWidth() - 1, 0, 1, getHeight() - 1);
+    if (veil > 0.0f)
+        g.fillAll(juce::Colour(kBackground)
+                      .withAlpha(veil >= 1.0f ? juce::uint8(255)
+                                              : juce::uint8(juce::roundToInt(veil * 255.0f))));
 }

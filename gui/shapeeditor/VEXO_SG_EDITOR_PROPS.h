@@ -49,7 +49,9 @@ public:
     void setHelpForMode(int editState);
     void setTemporaryBlockSelect(int id);
     void setLibraryMode(bool on);
-    void setThumbnailSelectMode(bool on) { thumbnailSelectMode = on; }
+    // Thumbnails of the bound library show their rate field (their block-select look) while on;
+    // one whose field is being typed in keeps it until the typing ends.
+    void setThumbnailSelectMode(bool on);
     void setValueDisplay(bool on, float value);
     void refreshMorphPosition();
     // Makes the strip's thumbnails of the bound library now rather than when the panel shows.
@@ -79,7 +81,9 @@ public:
     bool valueDisplayOn = false;
     float displayValue = 0.0f;
     bool libraryMode = false;
-    float fade = 1.0f;
+    // Opacity of the background-coloured cover over the children: 1 until the editor shell's
+    // start-up fade lowers it.
+    float veil = 1.0f;
     bool blockSelectTool = false; // the processor asked for the block-select tool
     // The modifier keys held right now and whether the processor answers every block; tests
     // set their own.

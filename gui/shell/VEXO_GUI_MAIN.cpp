@@ -208,7 +208,7 @@ void VEXO_GUI_MAIN::tick()
         }
         if (auto* p = shapes->toolPanel())
         {
-            p->fade = f;
+            p->veil = f;
             p->repaint();
         }
         bar->setFade(f);

@@ -154,6 +154,23 @@ TEST_F(CurveEditor, ManyEditsWithinOneTickAreAnnouncedOnceAndEachTickPublishesAF
     EXPECT_EQ(editor->renderQueue().size(), before + 2) << "one frame per tick, edited or not";
 }
 
+// Without continuous repainting the context draws only on request: every edit asks for one
+// repaint, taken at the next tick, after the edited frame went out.
+TEST_F(CurveEditor, WithoutContinuousRepaintingAnEditAsksForOneRepaint)
+{
+    editor->continuousRepaint = false;
+    tick();
+    ASSERT_FALSE(editor->repaintRequested) << "the start request is taken";
+    tick();
+    EXPECT_FALSE(editor->repaintRequested) << "nothing asks without an edit";
+    editor->model.mouseDragTo(100.0f, 100.0f, 0.0f, 0.0f, 100.0f, 100.0f);
+    ASSERT_EQ(editor->model.shapeDirty, 1);
+    tick();
+    EXPECT_TRUE(editor->repaintRequested);
+    tick();
+    EXPECT_FALSE(editor->repaintRequested) << "taken at the tick after";
+}
+
 TEST_F(CurveEditor, AHiddenWindowHoldsTheEditUntilItShowsAgain)
 {
     window.setVisible(false);

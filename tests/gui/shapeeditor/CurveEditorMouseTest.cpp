@@ -132,6 +132,37 @@ TEST_F(CurveEditorMouse, AFastStepPencilStrokeWritesEveryColumnItCrosses)
     EXPECT_TRUE(shapetest::engineValid(shape(), 1000));
 }
 
+// The picture follows the stroke: the tick after it publishes the drawn curve, so that the
+// newest frame the render thread takes is never the line from before the stroke.
+TEST_F(CurveEditorMouse, TheTickAfterALinePencilStrokePublishesTheDrawnCurve)
+{
+    window.setVisible(true);
+    edit({{0.0f, 0.0f, 0.5f, 0.5f, 1.0f, 1.0f}});
+    editor->timerCallback();
+    model().runCommand(GuiCommandId::toolLinePencil);
+    press(at(0.2f, 0.9f));
+    for (float x = 0.25f; x <= 0.8f; x += 0.05f)
+        dragTo(at(x, 0.9f));
+    release(at(0.8f, 0.9f), true);
+    ASSERT_NEAR(valueAt(0.5f), 0.9f, 1e-2f) << shapetest::describe(shape());
+    editor->timerCallback();
+
+    std::unique_ptr<CurveEditorFrame> newest;
+    while (auto f = editor->renderQueue().pop())
+        newest = std::move(f);
+    ASSERT_NE(newest, nullptr);
+    const auto& points = newest->curve.points;
+    ASSERT_EQ(points.size(), size_t(shape().getNumNodes()));
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const EditableSegment& s = *shape().nodes[i];
+        EXPECT_EQ(points[i].x0, s.x0) << i;
+        EXPECT_EQ(points[i].y0, s.y0) << i;
+        EXPECT_EQ(points[i].x1, s.x1) << i;
+        EXPECT_EQ(points[i].y1, s.y1) << i;
+    }
+}
+
 TEST_F(CurveEditorMouse, TheWheelStepsTheGridOnceItsAccumulatorPassesAWholeUnit)
 {
     juce::MouseWheelDetails wheel{};

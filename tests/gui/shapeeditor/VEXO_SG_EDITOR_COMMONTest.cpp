@@ -8,6 +8,7 @@
 #include "engine/shapes/ShapeGenerator.h"
 #include "gui/shapeeditor/ShapeLibraryFolder.h"
 #include "gui/shapeeditor/ShapePanelIds.h"
+#include "gui/shapeeditor/VEXO_SHAPE_PREVIEW_CONTAINER.h"
 #include "plugin/commands/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -160,5 +161,55 @@ TEST_F(Window, CopyPasteAndUndoThroughTheClipboard)
     EXPECT_EQ(m.shapeDirty, 1);
     window->handleCommandMessage(GuiCommandId::undoShape);
     EXPECT_TRUE(Shape(*m.currentShape).sameCurve(original));
+}
+
+// The tool panel's thumbnails follow the curve editor's tool into and out of block select,
+// a temporary block selection included.
+TEST_F(Window, ThumbnailsShowTheirRateFieldsWhileTheCurveEditorSelectsBlocks)
+{
+    VEXO_SG_EDITOR_PROPS& panel = *window->toolPanel();
+    panel.fillStrip();
+    const auto rateShown = [&] { return panel.thumbnails[1]->rateControl.isVisible(); };
+    ASSERT_NE(panel.thumbnails[1], nullptr);
+    struct Step
+    {
+        int id;
+        bool shown;
+    };
+    for (const Step& s :
+         {Step{GuiCommandId::blockSelectTool, true}, Step{GuiCommandId::toolPointEditor, false},
+          Step{GuiCommandId::blockSelectEntered, true}, Step{GuiCommandId::toolLinePencil, false}})
+    {
+        window->handleCommandMessage(s.id);
+        EXPECT_EQ(rateShown(), s.shown) << s.id;
+    }
+}
+
+// The help line shows what the curve editor reports it is doing, in the panel's text style,
+// while a hover with the help id already shown and a state outside the table change nothing.
+TEST_F(Window, TheHelpLineFollowsTheCurveEditorsEditState)
+{
+    VEXO_SG_EDITOR_PROPS& panel = *window->toolPanel();
+    EXPECT_TRUE(panel.helpLine.panelStyle);
+    const auto reportState = [&](int state)
+    {
+        window->curveEditor()->model.setEditState(state);
+        window->handleCommandMessage(GuiCommandId::editStateChanged);
+        return panel.helpLine.getCurrentText();
+    };
+    EXPECT_EQ(reportState(7), "SELECT Block\n(dbl.click to Select all)");
+    EXPECT_EQ(panel.helpLine.getCurrentId(), 7);
+    EXPECT_EQ(reportState(3), "DRAG to DRAW\n");
+    EXPECT_EQ(reportState(21), "DRAG to DRAW\n");
+    EXPECT_EQ(reportState(-1), "DRAG to DRAW\n");
+
+    panel.toolButtons[3]->isHovered = true; // the tool of type 3 carries help id 3 as well
+    panel.handleCommandMessage(GuiCommandId::toolHoverChanged);
+    EXPECT_EQ(panel.helpLine.getCurrentText(), "DRAG to DRAW\n");
+    panel.toolButtons[3]->isHovered = false;
+    panel.toolButtons[9]->isHovered = true;
+    panel.handleCommandMessage(GuiCommandId::toolHoverChanged);
+    EXPECT_EQ(panel.helpLine.getCurrentId(), 9);
+    EXPECT_EQ(reportState(5), "SELECT Points\n");
 }
 } // namespace

@@ -1,6 +1,6 @@
 // The tool panel as a component: the commands its children's messages queue for the processor,
-// the generator settings it writes, its strip of thumbnails fed by the processor's replies, and
-// what a rebinding keeps.
+// the generator settings it writes, its strip of thumbnails fed by the processor's replies and
+// their block-select look, what a rebinding keeps, and the veil over it at start-up.
 
 #include "gui/shapeeditor/VEXO_SG_EDITOR_PROPS.h"
 
@@ -96,6 +96,76 @@ TEST_F(ToolPanel, StripFollowsTheLibraryReplies)
     EXPECT_EQ(panel->thumbnails[1]->shownShape->segments.at(0).y0, 0.25f);
     for (auto& r : shapes)
         delete recordPayloadOf(r->object);
+}
+
+std::unique_ptr<PostedCommand> libraryShapeReply(int index)
+{
+    auto r = std::make_unique<PostedCommand>();
+    r->id = ReplyId::libraryShape;
+    r->live = 1;
+    r->ints[0] = index;
+    r->object = payloadObject(new ShapePayload(std::make_unique<Shape>(Shape::makeDefault())));
+    return r;
+}
+
+// In block select the strip's thumbnails show their rate fields; thumbnails made later by a
+// binding or a library reply take the look over, and a field being typed in stays until the
+// typing ends.
+TEST_F(ToolPanel, ThumbnailsWearTheBlockSelectLookWhileItIsOn)
+{
+    const auto shown = [&]
+    {
+        std::vector<bool> v;
+        for (int i = 0; i < 4; ++i)
+            v.push_back(panel->thumbnails[size_t(i)] != nullptr &&
+                        panel->thumbnails[size_t(i)]->rateControl.isVisible());
+        return v;
+    };
+    panel->setThumbnailSelectMode(true);
+    EXPECT_EQ(shown(), std::vector<bool>(4, true));
+
+    panel->thumbnails[1]->rateControl.rateLabel.showEditor();
+    ASSERT_TRUE(panel->thumbnails[1]->rateControl.rateLabel.isBeingEdited());
+    panel->setThumbnailSelectMode(false);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, false, false}));
+    panel->thumbnails[1]->rateControl.rateLabel.hideEditor(true);
+
+    panel->setThumbnailSelectMode(true);
+    panel->applyShapeGeneratorState(generator.get());
+    panel->fillStrip();
+    EXPECT_EQ(shown(), std::vector<bool>(4, true)) << "a binding's new thumbnails";
+
+    PostedCommand follows;
+    follows.id = ReplyId::libraryFollows;
+    follows.live = 1;
+    auto first = libraryShapeReply(0);
+    std::vector<PostedCommand*> batch{&follows, first.get()};
+    panel->handleReplies(batch);
+    ASSERT_NE(panel->thumbnails[0], nullptr);
+    EXPECT_TRUE(panel->thumbnails[0]->rateControl.isVisible()) << "a reply's new thumbnail";
+    delete recordPayloadOf(first->object);
+}
+
+// The veil covers the children in the background colour until the shell's fade lowers it.
+TEST_F(ToolPanel, TheVeilCoversTheChildrenUntilTheFadeLowersIt)
+{
+    panel->setVisible(true);
+    const juce::Point<int> inButton = panel->toolButtons[0]->getBounds().getCentre();
+    const auto pixel = [&](float veil)
+    {
+        panel->veil = veil;
+        return panel->createComponentSnapshot(panel->getLocalBounds(), false)
+            .getPixelAt(inButton.x, inButton.y);
+    };
+    const juce::Colour background = pixel(1.0f);
+    EXPECT_EQ(background, pixel(2.0f)) << "above 1 is fully covered";
+    EXPECT_EQ(background, panel->createComponentSnapshot({0, 0, 2, 2}, false).getPixelAt(0, 0))
+        << "the cover is the panel's own background";
+    const juce::Colour bare = pixel(0.0f);
+    ASSERT_NE(bare, background) << "the button shows without the veil";
+    const juce::Colour half = pixel(0.5f), blend = bare.interpolatedWith(background, 0.5f);
+    EXPECT_NEAR(half.getRed(), blend.getRed(), 2);
+    EXPECT_NEAR(half.getGreen(), blend.getGreen(), 2);
 }
 
 // A rebinding replaces every thumbnail but keeps, slot by slot, a visible delete button; the
