@@ -1,5 +1,7 @@
 #include "engine/modules/FilterModule.h"
 
+#include "engine/modules/CutoffLaw.h"
+
 #include "dsp/framework/piapi/ProcInfo.h"
 #include "dsp/shaping/colorme/ColorMe.h"
 #include "dsp/shaping/distapf/DistApf.h"
@@ -51,16 +53,15 @@ std::unique_ptr<mfx::piapi::PluginInterface> makeEffect(mfx::piapi::HostInterfac
 } // namespace
 
 FilterModule::FilterModule(double sampleRate)
-    : rate(sampleRate),
-      cutoffMap(minCutoffHz, maxCutoffHz, "Cutoff frequency\nCutoff freq\nCutoff\nFreq\nF", "Hz", 0,
-                0, "%7.1f"),
-      formantInL(size_t(formantBufferSize), 0.0f), formantInR(size_t(formantBufferSize), 0.0f),
-      formantOutL(size_t(formantBufferSize), 0.0f), formantOutR(size_t(formantBufferSize), 0.0f),
+    : rate(sampleRate), formantInL(size_t(formantBufferSize), 0.0f),
+      formantInR(size_t(formantBufferSize), 0.0f), formantOutL(size_t(formantBufferSize), 0.0f),
+      formantOutR(size_t(formantBufferSize), 0.0f),
       allPass(sampleRate, fxAdapterTraits(FxTypeId::woxDistApf),
               &makeEffect<mfx::pi::distapf::DistApf>),
       ladder(sampleRate, fxAdapterTraits(FxTypeId::woxMoogLpf),
              &makeEffect<mfx::pi::moog1::MoogLpf>)
 {
+    cutoffLaw(); // built here, not on the audio thread
     std::fill(std::begin(formantCache), std::end(formantCache), -1.0f);
     formant = std::make_unique<mfx::pi::colorme::ColorMe>(formantHost);
     int latency = 0;
@@ -98,9 +99,9 @@ float FilterModule::warpCutoff(float cutoff, float t)
     return clampNan(cutoff * scale + offset, 0.0f, 1.0f);
 }
 
-double FilterModule::cutoffHz(float warpedCutoff) const
+double FilterModule::cutoffHz(float warpedCutoff)
 {
-    return cutoffMap.convNrmToNat(double(warpedCutoff));
+    return cutoffLaw().convNrmToNat(double(warpedCutoff));
 }
 
 void FilterModule::process(float* left, float* right, const float* cutoff, int32_t cutoffVaries,

@@ -2,8 +2,6 @@
 
 #include "dsp/framework/PluginPoolHostMini.h"
 #include "dsp/framework/fstb/AllocAlign.h"
-#include "dsp/framework/pi/param/Maps.h"
-#include "dsp/framework/pi/param/TplMapped.h"
 #include "dsp/framework/piapi/PluginEvent.h"
 #include "engine/modules/ModuleContract.h"
 #include "engine/modules/StateVariableFilter.h"
@@ -45,8 +43,6 @@ public:
     static constexpr float resonanceScale = 21.75f;
     static constexpr float minQ = 0.25f;
     static constexpr float maxQ = 22.0f;
-    static constexpr double minCutoffHz = 20.0;
-    static constexpr double maxCutoffHz = 20480.0;
     // A moving cutoff is followed every this many samples.
     static constexpr int32_t redesignPeriod = 17;
 
@@ -71,7 +67,7 @@ public:
     // The cutoff after the "TRANSP" range warp, 0 .. 1.
     static float warpCutoff(float cutoff, float transpose);
     // The cutoff law: 20 Hz x 1024^c.
-    double cutoffHz(float warped) const;
+    static double cutoffHz(float warped);
 
     double getSampleRate() const { return rate; }
     float getQ() const { return filterQ; }
@@ -121,8 +117,6 @@ private:
     float dryL[modules::maxModuleBlock] = {};
     float dryR[modules::maxModuleBlock] = {};
     float warped[modules::maxModuleBlock] = {};
-
-    mfx::pi::param::TplMapped<mfx::pi::param::MapLog> cutoffMap;
 
     // The vowel filter's host outlives it: declared first, destroyed last.
     mfx::PluginPoolHostMini formantHost{-1};
