@@ -195,21 +195,21 @@ void FilterModule::design(float cutoffValue)
     // the cutoff law lies below it from 41 kHz on.
     const double hz = std::min(cutoffHz(warpCutoff(cutoffValue, cachedTranspose)), 0.49 * rate);
     svf[0].designFilter(hz, double(filterQ), svfKind, rate);
-    svf[1].designFilter(hz, double(filterQ), svfKind, rate);
+    svf[1].copyDesign(svf[0]);
 }
 
 void FilterModule::runStateVariable(float* left, float* right, const float* cutoff,
                                     int32_t cutoffVaries, int32_t kind, int32_t count)
 {
     svfKind = kind;
-    if (cutoff[0] != cachedCutoff)
-    {
-        cachedCutoff = cutoff[0];
-        design(cachedCutoff);
-        redesignCounter = 0;
-    }
     if (cutoffVaries == 0)
     {
+        if (cutoff[0] != cachedCutoff)
+        {
+            cachedCutoff = cutoff[0];
+            design(cachedCutoff);
+            redesignCounter = 0;
+        }
         for (int32_t k = 0; k < count; ++k)
         {
             left[k] = float(svf[0].tick(double(left[k])));
@@ -217,6 +217,9 @@ void FilterModule::runStateVariable(float* left, float* right, const float* cuto
         }
         return;
     }
+    // A new first value restarts the count, so the loop designs at once.
+    if (cutoff[0] != cachedCutoff)
+        redesignCounter = 0;
     for (int32_t k = 0; k < count; ++k)
     {
         if (redesignCounter == 0)
