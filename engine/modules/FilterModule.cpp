@@ -163,7 +163,7 @@ void FilterModule::processPiece(float* left, float* right, const float* cutoff,
                    apfMixVaries, count);
 
     if (type < firstLadderType)
-        runStateVariable(left, right, cutoff, cutoffVaries, type, count);
+        runStateVariable(left, right, cutoff, cutoffVaries, count);
     else if (type < firstFormantType)
         runLadder(left, right, cutoff, cutoffVaries, reso, type - firstLadderType, count);
     else
@@ -194,14 +194,13 @@ void FilterModule::design(float cutoffValue)
     // Above half the rate the tangent turns negative and the pair would run away; the top of
     // the cutoff law lies below it from 41 kHz on.
     const double hz = std::min(cutoffHz(warpCutoff(cutoffValue, cachedTranspose)), 0.49 * rate);
-    svf[0].designFilter(hz, double(filterQ), svfKind, rate);
+    svf[0].designFilter(hz, double(filterQ), cachedType, rate);
     svf[1].copyDesign(svf[0]);
 }
 
 void FilterModule::runStateVariable(float* left, float* right, const float* cutoff,
-                                    int32_t cutoffVaries, int32_t kind, int32_t count)
+                                    int32_t cutoffVaries, int32_t count)
 {
-    svfKind = kind;
     if (cutoffVaries == 0)
     {
         if (cutoff[0] != cachedCutoff)

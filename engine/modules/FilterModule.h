@@ -91,8 +91,9 @@ private:
     void runAllPass(float* left, float* right, const float* apfGain, int32_t apfGainVaries,
                     const float* apfSlew, int32_t apfSlewVaries, const float* apfMix,
                     int32_t apfMixVaries, int32_t count);
+    // The state-variable pair of kind cachedType (types 0 to 2).
     void runStateVariable(float* left, float* right, const float* cutoff, int32_t cutoffVaries,
-                          int32_t kind, int32_t count);
+                          int32_t count);
     void runLadder(float* left, float* right, const float* cutoff, int32_t cutoffVaries, float reso,
                    int32_t mode, int32_t count);
     void runFormant(float* left, float* right, const float* cutoff, int32_t cutoffVaries,
@@ -107,7 +108,6 @@ private:
     int32_t cachedPole = -1;
     float cachedTranspose = -1.0f;
     int32_t redesignCounter = 0;
-    int32_t svfKind = 0;
     modules::StateVariableFilter svf[2];
 
     float formantCache[nbrFormantParams];
