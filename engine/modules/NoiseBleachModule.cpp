@@ -71,30 +71,23 @@ void NoiseBleachModule::setSampleRate(double newRate)
 void NoiseBleachModule::fadeAuxiliary(float* auxLeft, float* auxRight, float target, int32_t count)
 {
     float g = auxGain;
-    if (g > target)
-        for (int32_t k = 0; k < count; ++k)
-        {
-            auxLeft[k] *= g;
-            auxRight[k] *= g;
-            g = std::max(g - auxGainStep, target);
-        }
-    else if (g < target)
-        for (int32_t k = 0; k < count; ++k)
-        {
-            auxLeft[k] *= g;
-            auxRight[k] *= g;
-            g = std::min(g + auxGainStep, target);
-        }
-    else if (g > 0.0f)
-        for (int32_t k = 0; k < count; ++k)
-        {
-            auxLeft[k] *= g;
-            auxRight[k] *= g;
-        }
-    else
+    const bool moving = g > target || g < target;
+    if (!moving && !(g > 0.0f))
     {
+        // Held at no gain: silence, not a multiplication by zero.
         std::fill(auxLeft, auxLeft + count, 0.0f);
         std::fill(auxRight, auxRight + count, 0.0f);
+        return;
+    }
+    // Each sample by the gain, which then steps towards the target without passing it.
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auxLeft[k] *= g;
+        auxRight[k] *= g;
+        if (g > target)
+            g = std::max(g - auxGainStep, target);
+        else if (g < target)
+            g = std::min(g + auxGainStep, target);
     }
     auxGain = g;
 }
