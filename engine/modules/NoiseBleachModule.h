@@ -116,7 +116,6 @@ public:
     int32_t getLastEventCount() const { return lastEventCount; }
     const mfx::piapi::PluginEvent& getLastEvent(int32_t i) const { return events[i]; }
     const float* getControl() const { return control; }
-    const mfx::pi::nzbl::NoiseBleach& getGate() const { return *gate; }
 
 private:
     static constexpr int32_t nbrParams = 9;
