@@ -18,8 +18,6 @@ using modules::maxModuleBlock;
 namespace
 {
 
-constexpr int32_t formantBufferSize = 1024;
-
 // The all-pass stage's inputs: "Gain", "Slewrate", "OverSmp".
 constexpr int32_t nbrAllPassInputs = 3;
 // The ladder's inputs after its mode: "Variant", "Cutoff", "Reso", "GComp", the side-chain and
@@ -53,9 +51,9 @@ std::unique_ptr<mfx::piapi::PluginInterface> makeEffect(mfx::piapi::HostInterfac
 } // namespace
 
 FilterModule::FilterModule(double sampleRate)
-    : rate(sampleRate), formantInL(size_t(formantBufferSize), 0.0f),
-      formantInR(size_t(formantBufferSize), 0.0f), formantOutL(size_t(formantBufferSize), 0.0f),
-      formantOutR(size_t(formantBufferSize), 0.0f),
+    : rate(sampleRate), formantInL(size_t(maxModuleBlock), 0.0f),
+      formantInR(size_t(maxModuleBlock), 0.0f), formantOutL(size_t(maxModuleBlock), 0.0f),
+      formantOutR(size_t(maxModuleBlock), 0.0f),
       allPass(sampleRate, fxAdapterTraits(FxTypeId::woxDistApf),
               &makeEffect<mfx::pi::distapf::DistApf>),
       ladder(sampleRate, fxAdapterTraits(FxTypeId::woxMoogLpf),

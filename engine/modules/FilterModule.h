@@ -121,6 +121,7 @@ private:
     // The vowel filter's host outlives it: declared first, destroyed last.
     mfx::PluginPoolHostMini formantHost{-1};
     std::unique_ptr<mfx::pi::colorme::ColorMe> formant;
+    // The vowel filter's channels, one piece of at most maxModuleBlock samples each.
     AlignedBuffer formantInL, formantInR, formantOutL, formantOutR;
 
     FxPluginAdapter allPass;

@@ -45,10 +45,11 @@ void NoiseBleachAnalysis::clearValues()
 }
 
 NoiseBleachModule::NoiseBleachModule(double sampleRate)
-    : rate(sampleRate), inverseRate(float(1.0 / sampleRate)), inL(size_t(workLength), 0.0f),
-      inR(size_t(workLength), 0.0f), outL(size_t(workLength), 0.0f), outR(size_t(workLength), 0.0f),
-      auxInL(size_t(workLength), 0.0f), auxInR(size_t(workLength), 0.0f),
-      auxOutL(size_t(workLength), 0.0f), auxOutR(size_t(workLength), 0.0f)
+    : rate(sampleRate), inverseRate(float(1.0 / sampleRate)), inL(size_t(maxModuleBlock), 0.0f),
+      inR(size_t(maxModuleBlock), 0.0f), outL(size_t(maxModuleBlock), 0.0f),
+      outR(size_t(maxModuleBlock), 0.0f), auxInL(size_t(maxModuleBlock), 0.0f),
+      auxInR(size_t(maxModuleBlock), 0.0f), auxOutL(size_t(maxModuleBlock), 0.0f),
+      auxOutR(size_t(maxModuleBlock), 0.0f)
 {
     std::fill(std::begin(cachedValues), std::end(cachedValues), -1.0f);
     // The gate keeps no reference to the host past its construction.

@@ -119,7 +119,6 @@ public:
 
 private:
     static constexpr int32_t nbrParams = 9;
-    static constexpr int32_t workLength = 1024;
     using AlignedBuffer = std::vector<float, fstb::AllocAlign<float, 16>>;
 
     void fadeAuxiliary(float* auxLeft, float* auxRight, float target, int32_t count);
@@ -132,6 +131,7 @@ private:
     modules::OnOffFade fade;
     float dryL[modules::maxModuleBlock] = {};
     float dryR[modules::maxModuleBlock] = {};
+    // The gate's channels, one piece of at most maxModuleBlock samples each.
     AlignedBuffer inL, inR, outL, outR, auxInL, auxInR, auxOutL, auxOutR;
     float bands[2 * nbrBands][modules::maxModuleBlock] = {};
     float control[controlLength] = {};
