@@ -2,16 +2,15 @@
 
 #include "engine/modules/CutoffLaw.h"
 
-#include "dsp/framework/piapi/ProcInfo.h"
 #include "dsp/shaping/colorme/ColorMe.h"
 #include "dsp/shaping/distapf/DistApf.h"
 #include "dsp/shaping/moog1/MoogLpf.h"
 #include "engine/units/FxTypeIds.h"
+#include "engine/units/adapters/FxEffectCall.h"
 
 #include <algorithm>
 #include <cmath>
 
-using mfx::piapi::PluginEvent;
 using modules::clampNan;
 using modules::maxModuleBlock;
 
@@ -261,32 +260,19 @@ void FilterModule::runFormant(float* left, float* right, const float* cutoff, in
     values[ColorMe::paramNbrFormants] = poleSwitch ? 1.0f : 0.0f;
     values[ColorMe::vowelType(1)] = cutoff[0];
 
-    int32_t nbrEvents = 0;
+    FxParamEvents batch(formantCache, formantEvents, formantEventList);
     for (int32_t i = 0; i < nbrFormantParams; ++i)
     {
         const bool moving = (i == ColorMe::paramTranspose && transposeVaries != 0) ||
                             (i == ColorMe::vowelType(1) && cutoffVaries != 0);
-        if (!moving && values[i] == formantCache[i])
-            continue;
-        formantCache[i] = values[i];
-        formantEvents[nbrEvents] = PluginEvent::makeParam(i, values[i]);
-        formantEventList[nbrEvents] = &formantEvents[nbrEvents];
-        ++nbrEvents;
+        batch.offer(i, values[i], moving);
     }
-    // Every event is at time 0: the list is in time order as built.
 
     std::copy(left, left + count, formantInL.data());
     std::copy(right, right + count, formantInR.data());
     float* const dst[2] = {formantOutL.data(), formantOutR.data()};
     const float* const src[2] = {formantInL.data(), formantInR.data()};
-    mfx::piapi::ProcInfo proc;
-    proc.dst = dst;
-    proc.src = src;
-    proc.nbrSrcChn = 2;
-    proc.nbrDstChn = 2;
-    proc.nbrSpl = count;
-    proc.events = nbrEvents > 0 ? formantEventList : nullptr;
-    proc.nbrEvents = nbrEvents;
+    mfx::piapi::ProcInfo proc = fxProcInfo(dst, 2, src, 2, count, batch);
     formant->process(proc);
     std::copy(formantOutL.data(), formantOutL.data() + count, left);
     std::copy(formantOutR.data(), formantOutR.data() + count, right);

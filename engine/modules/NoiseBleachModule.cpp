@@ -1,14 +1,13 @@
 #include "engine/modules/NoiseBleachModule.h"
 
 #include "dsp/framework/PluginPoolHostMini.h"
-#include "dsp/framework/piapi/ProcInfo.h"
 #include "dsp/shaping/nzbl/NoiseBleach.h"
+#include "engine/units/adapters/FxEffectCall.h"
 
 #include <algorithm>
 #include <cmath>
 
 using mfx::pi::nzbl::NoiseBleach;
-using mfx::piapi::PluginEvent;
 using modules::clampNan;
 using modules::maxModuleBlock;
 
@@ -149,20 +148,11 @@ void NoiseBleachModule::processBands(float* left, float* right, float* auxLeft, 
     const bool fading = fade.active(on);
 
     // Parameter 0, the global level, is held at 1; 1 to 8 are the band levels.
-    int32_t nbrEvents = 0;
-    for (int32_t p = 0; p < nbrParams; ++p)
-    {
-        const float v = p == 0 ? 1.0f : levels[p - 1][0];
-        const bool moving = p != 0 && levelVaries[p - 1] != 0;
-        if (!moving && v == cachedValues[p])
-            continue;
-        cachedValues[p] = v;
-        events[nbrEvents] = PluginEvent::makeParam(p, v);
-        eventList[nbrEvents] = &events[nbrEvents];
-        ++nbrEvents;
-    }
-    lastEventCount = nbrEvents;
-    // Every event is at time 0: the list is in time order as built.
+    FxParamEvents batch(cachedValues, events, eventList);
+    batch.offer(0, 1.0f, false);
+    for (int32_t n = 0; n < nbrBands; ++n)
+        batch.offer(n + 1, levels[n][0], levelVaries[n] != 0);
+    lastEventCount = batch.size();
 
     std::fill(&bands[0][0], &bands[0][0] + 2 * nbrBands * maxModuleBlock, 0.0f);
     std::fill(std::begin(control), std::end(control), 0.0f);
@@ -198,17 +188,7 @@ void NoiseBleachModule::processBands(float* left, float* right, float* auxLeft, 
         dst[NoiseBleach::dstListen + b] = bands[b];
     dst[NoiseBleach::dstSide] = control;
     const float* const src[4] = {inL.data(), inR.data(), auxInL.data(), auxInR.data()};
-    mfx::piapi::ProcInfo proc;
-    proc.dst = dst;
-    proc.src = src;
-    proc.nbrSrcChn = 2;
-    proc.reserved0 = -1;
-    proc.nbrDstChn = NoiseBleach::nbrDestinations;
-    proc.reserved1 = -1;
-    proc.reserved2 = 0;
-    proc.nbrSpl = count;
-    proc.events = nbrEvents > 0 ? eventList : nullptr;
-    proc.nbrEvents = nbrEvents;
+    mfx::piapi::ProcInfo proc = fxProcInfo(dst, NoiseBleach::nbrDestinations, src, 2, count, batch);
     gate->process(proc);
 
     std::copy(outL.data(), outL.data() + count, left);
