@@ -5,6 +5,7 @@
 #include "engine/units/FxTypeTable.h"
 #include "engine/units/FxUnitDspImpl.h"
 #include "engine/units/adapters/FxPluginAdapter.h"
+#include "tests/engine/units/FxStandIns.h"
 #include "tests/engine/units/FxUnitTestUtil.h"
 
 #include <gtest/gtest.h>
