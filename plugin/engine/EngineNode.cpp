@@ -151,8 +151,8 @@ double EngineNode::process(bool idle, const Position& position, float* left, flo
     {
         const double r =
             unit->processBlock(left, right, extraLeft, extraRight, dryLeft, dryRight, triggers,
-                               position, followHostStop, position.isPlaying, midi, offset,
-                               latencyIn, report, count, blockContext, hostBlockLength);
+                               position, followHostStop, position.isPlaying, midi, offset, report,
+                               count, blockContext, hostBlockLength);
         if (r != 0.0)
             result = r;
     }
