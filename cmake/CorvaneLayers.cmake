@@ -58,31 +58,27 @@ corvane_warnings(corvane_processor)
 # Editor shell, main view and shape editor.
 corvane_glob(gui_sources gui)
 add_library(corvane_gui STATIC ${gui_sources})
-# The main view's shaders: readable GLSL files, one per slot, embedded as a generated table;
-# the pieces both views' shaders share are in gui/glsl.
-file(GLOB shared_shader_pieces CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/gui/glsl/*.glsl")
-file(GLOB main_view_shaders CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/gui/mainview/shaders/*.glsl")
-set(main_view_shaders_cpp ${CMAKE_BINARY_DIR}/generated/MainViewShaderSources.cpp)
-add_custom_command(
-    OUTPUT ${main_view_shaders_cpp}
-    COMMAND ${CMAKE_COMMAND} -DSHADER_DIR=${CMAKE_SOURCE_DIR}/gui/mainview/shaders
-            -DOUTPUT=${main_view_shaders_cpp} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
-    DEPENDS ${main_view_shaders} ${shared_shader_pieces} ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
-    COMMENT "Embedding the main view's shaders"
-    VERBATIM)
-target_sources(corvane_gui PRIVATE ${main_view_shaders_cpp})
-# The curve editor's shaders, the same way.
-file(GLOB curve_editor_shaders CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/gui/shapeeditor/shaders/*.glsl")
-set(curve_editor_shaders_cpp ${CMAKE_BINARY_DIR}/generated/CurveEditorShaderSources.cpp)
-add_custom_command(
-    OUTPUT ${curve_editor_shaders_cpp}
-    COMMAND ${CMAKE_COMMAND} -DSHADER_DIR=${CMAKE_SOURCE_DIR}/gui/shapeeditor/shaders
-            -DOUTPUT=${curve_editor_shaders_cpp} -DHEADER=gui/shapeeditor/CurveEditorShaders.h
-            -DPREFIX=curveEditor -P ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
-    DEPENDS ${curve_editor_shaders} ${shared_shader_pieces} ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
-    COMMENT "Embedding the curve editor's shaders"
-    VERBATIM)
-target_sources(corvane_gui PRIVATE ${curve_editor_shaders_cpp})
+# A view's shaders: readable GLSL files of `dir` (relative to the source tree), one per slot,
+# embedded by cmake/EmbedShaders.cmake as the table `<prefix>ShaderSources` that `header`
+# declares, generated into `output` and compiled into the editor. The pieces every view's
+# shaders share are in gui/glsl.
+function(corvane_embed_shaders dir output header prefix)
+    file(GLOB shared_pieces CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/gui/glsl/*.glsl")
+    file(GLOB shaders CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.glsl")
+    set(generated ${CMAKE_BINARY_DIR}/generated/${output})
+    add_custom_command(
+        OUTPUT ${generated}
+        COMMAND ${CMAKE_COMMAND} -DSHADER_DIR=${CMAKE_SOURCE_DIR}/${dir} -DOUTPUT=${generated}
+                -DHEADER=${header} -DPREFIX=${prefix} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
+        DEPENDS ${shaders} ${shared_pieces} ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
+        COMMENT "Embedding the shaders of ${dir}"
+        VERBATIM)
+    target_sources(corvane_gui PRIVATE ${generated})
+endfunction()
+corvane_embed_shaders(gui/mainview/shaders MainViewShaderSources.cpp gui/mainview/MainViewShaders.h
+    mainView)
+corvane_embed_shaders(gui/shapeeditor/shaders CurveEditorShaderSources.cpp
+    gui/shapeeditor/CurveEditorShaders.h curveEditor)
 target_link_libraries(corvane_gui PUBLIC corvane_processor corvane_juce_headers)
 corvane_warnings(corvane_gui)
 

@@ -1,16 +1,16 @@
 # Writes a view's GLSL sources (one file per slot, "NN_Name.glsl") into a C++ table.
-# Run as: cmake -DSHADER_DIR=<dir> -DOUTPUT=<file.cpp> [-DHEADER=<include> -DPREFIX=<name>]
+# Run as: cmake -DSHADER_DIR=<dir> -DOUTPUT=<file.cpp> -DHEADER=<include> -DPREFIX=<name>
 #         [-DINCLUDE_DIR=<dir>] -P EmbedShaders.cmake
+# (corvane_embed_shaders in CorvaneLayers.cmake does so for each view.)
 # A line `#include "Name.glsl"` takes in that file of INCLUDE_DIR (gui/glsl: the pieces the
 # views' shaders share), so each table entry is a whole shader as the driver compiles it.
 # The table is <PREFIX>ShaderSources, <PREFIX>ShaderNames and <PREFIX>ShaderFileCount, declared
-# in HEADER; without them, the main view's.
-if(NOT DEFINED HEADER)
-    set(HEADER "gui/mainview/MainViewShaders.h")
-endif()
-if(NOT DEFINED PREFIX)
-    set(PREFIX "mainView")
-endif()
+# in HEADER.
+foreach(required SHADER_DIR OUTPUT HEADER PREFIX)
+    if(NOT DEFINED ${required})
+        message(FATAL_ERROR "EmbedShaders.cmake needs -D${required}=...")
+    endif()
+endforeach()
 if(NOT DEFINED INCLUDE_DIR)
     get_filename_component(INCLUDE_DIR "${CMAKE_CURRENT_LIST_DIR}/../gui/glsl" ABSOLUTE)
 endif()

@@ -591,7 +591,7 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
         pos.timeInSeconds = 0.0;
         pos.ppqPosition = 0.0;
         root->process(true, pos, left, right, aL, aR, nullptr, nullptr, triggerWords,
-                      &followHostStop, midi, offset, count, &report, 0, blockContext,
+                      &followHostStop, midi, offset, count, &report, blockContext,
                       hostBlockSamples);
     }
     else
@@ -600,7 +600,7 @@ void VexoAudioProcessor::processSubBlock(Position& pos, float* left, float* righ
         std::copy(right, right + count, dryRight);
         triggerWords.clear();
         root->process(false, pos, left, right, aL, aR, dryLeft, dryRight, triggerWords,
-                      &followHostStop, midi, offset, count, &report, 0, blockContext,
+                      &followHostStop, midi, offset, count, &report, blockContext,
                       hostBlockSamples);
 
         // Each sample is mixed with the current fade, then the fade steps.

@@ -39,7 +39,7 @@ static void BM_DefaultTreeSubBlock(benchmark::State& state)
         float report = 0.0f;
         benchmark::DoNotOptimize(root->process(false, position, left, right, nullptr, nullptr,
                                                dryLeft, dryRight, triggers, &followHostStop, midi,
-                                               0, count, &report, 0));
+                                               0, count, &report));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * count);

@@ -1,22 +1,21 @@
 #include "engine/modules/FilterModule.h"
 
-#include "dsp/framework/piapi/ProcInfo.h"
+#include "engine/modules/CutoffLaw.h"
+
 #include "dsp/shaping/colorme/ColorMe.h"
 #include "dsp/shaping/distapf/DistApf.h"
 #include "dsp/shaping/moog1/MoogLpf.h"
 #include "engine/units/FxTypeIds.h"
+#include "engine/units/adapters/FxEffectCall.h"
 
 #include <algorithm>
 #include <cmath>
 
-using mfx::piapi::PluginEvent;
 using modules::clampNan;
 using modules::maxModuleBlock;
 
 namespace
 {
-
-constexpr int32_t formantBufferSize = 1024;
 
 // The all-pass stage's inputs: "Gain", "Slewrate", "OverSmp".
 constexpr int32_t nbrAllPassInputs = 3;
@@ -51,16 +50,15 @@ std::unique_ptr<mfx::piapi::PluginInterface> makeEffect(mfx::piapi::HostInterfac
 } // namespace
 
 FilterModule::FilterModule(double sampleRate)
-    : rate(sampleRate),
-      cutoffMap(minCutoffHz, maxCutoffHz, "Cutoff frequency\nCutoff freq\nCutoff\nFreq\nF", "Hz", 0,
-                0, "%7.1f"),
-      formantInL(size_t(formantBufferSize), 0.0f), formantInR(size_t(formantBufferSize), 0.0f),
-      formantOutL(size_t(formantBufferSize), 0.0f), formantOutR(size_t(formantBufferSize), 0.0f),
+    : rate(sampleRate), formantInL(size_t(maxModuleBlock), 0.0f),
+      formantInR(size_t(maxModuleBlock), 0.0f), formantOutL(size_t(maxModuleBlock), 0.0f),
+      formantOutR(size_t(maxModuleBlock), 0.0f),
       allPass(sampleRate, fxAdapterTraits(FxTypeId::woxDistApf),
               &makeEffect<mfx::pi::distapf::DistApf>),
       ladder(sampleRate, fxAdapterTraits(FxTypeId::woxMoogLpf),
              &makeEffect<mfx::pi::moog1::MoogLpf>)
 {
+    cutoffLaw(); // built here, not on the audio thread
     std::fill(std::begin(formantCache), std::end(formantCache), -1.0f);
     formant = std::make_unique<mfx::pi::colorme::ColorMe>(formantHost);
     int latency = 0;
@@ -98,9 +96,9 @@ float FilterModule::warpCutoff(float cutoff, float t)
     return clampNan(cutoff * scale + offset, 0.0f, 1.0f);
 }
 
-double FilterModule::cutoffHz(float warpedCutoff) const
+double FilterModule::cutoffHz(float warpedCutoff)
 {
-    return cutoffMap.convNrmToNat(double(warpedCutoff));
+    return cutoffLaw().convNrmToNat(double(warpedCutoff));
 }
 
 void FilterModule::process(float* left, float* right, const float* cutoff, int32_t cutoffVaries,
@@ -162,7 +160,7 @@ void FilterModule::processPiece(float* left, float* right, const float* cutoff,
                    apfMixVaries, count);
 
     if (type < firstLadderType)
-        runStateVariable(left, right, cutoff, cutoffVaries, type, count);
+        runStateVariable(left, right, cutoff, cutoffVaries, count);
     else if (type < firstFormantType)
         runLadder(left, right, cutoff, cutoffVaries, reso, type - firstLadderType, count);
     else
@@ -193,22 +191,21 @@ void FilterModule::design(float cutoffValue)
     // Above half the rate the tangent turns negative and the pair would run away; the top of
     // the cutoff law lies below it from 41 kHz on.
     const double hz = std::min(cutoffHz(warpCutoff(cutoffValue, cachedTranspose)), 0.49 * rate);
-    svf[0].designFilter(hz, double(filterQ), svfKind, rate);
-    svf[1].designFilter(hz, double(filterQ), svfKind, rate);
+    svf[0].designFilter(hz, double(filterQ), cachedType, rate);
+    svf[1].copyDesign(svf[0]);
 }
 
 void FilterModule::runStateVariable(float* left, float* right, const float* cutoff,
-                                    int32_t cutoffVaries, int32_t kind, int32_t count)
+                                    int32_t cutoffVaries, int32_t count)
 {
-    svfKind = kind;
-    if (cutoff[0] != cachedCutoff)
-    {
-        cachedCutoff = cutoff[0];
-        design(cachedCutoff);
-        redesignCounter = 0;
-    }
     if (cutoffVaries == 0)
     {
+        if (cutoff[0] != cachedCutoff)
+        {
+            cachedCutoff = cutoff[0];
+            design(cachedCutoff);
+            redesignCounter = 0;
+        }
         for (int32_t k = 0; k < count; ++k)
         {
             left[k] = float(svf[0].tick(double(left[k])));
@@ -216,6 +213,9 @@ void FilterModule::runStateVariable(float* left, float* right, const float* cuto
         }
         return;
     }
+    // A new first value restarts the count, so the loop designs at once.
+    if (cutoff[0] != cachedCutoff)
+        redesignCounter = 0;
     for (int32_t k = 0; k < count; ++k)
     {
         if (redesignCounter == 0)
@@ -260,32 +260,19 @@ void FilterModule::runFormant(float* left, float* right, const float* cutoff, in
     values[ColorMe::paramNbrFormants] = poleSwitch ? 1.0f : 0.0f;
     values[ColorMe::vowelType(1)] = cutoff[0];
 
-    int32_t nbrEvents = 0;
+    FxParamEvents batch(formantCache, formantEvents, formantEventList);
     for (int32_t i = 0; i < nbrFormantParams; ++i)
     {
         const bool moving = (i == ColorMe::paramTranspose && transposeVaries != 0) ||
                             (i == ColorMe::vowelType(1) && cutoffVaries != 0);
-        if (!moving && values[i] == formantCache[i])
-            continue;
-        formantCache[i] = values[i];
-        formantEvents[nbrEvents] = PluginEvent::makeParam(i, values[i]);
-        formantEventList[nbrEvents] = &formantEvents[nbrEvents];
-        ++nbrEvents;
+        batch.offer(i, values[i], moving);
     }
-    // Every event is at time 0: the list is in time order as built.
 
     std::copy(left, left + count, formantInL.data());
     std::copy(right, right + count, formantInR.data());
     float* const dst[2] = {formantOutL.data(), formantOutR.data()};
     const float* const src[2] = {formantInL.data(), formantInR.data()};
-    mfx::piapi::ProcInfo proc;
-    proc.dst = dst;
-    proc.src = src;
-    proc.nbrSrcChn = 2;
-    proc.nbrDstChn = 2;
-    proc.nbrSpl = count;
-    proc.events = nbrEvents > 0 ? formantEventList : nullptr;
-    proc.nbrEvents = nbrEvents;
+    mfx::piapi::ProcInfo proc = fxProcInfo(dst, 2, src, 2, count, batch);
     formant->process(proc);
     std::copy(formantOutL.data(), formantOutL.data() + count, left);
     std::copy(formantOutR.data(), formantOutR.data() + count, right);

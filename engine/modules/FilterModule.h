@@ -2,8 +2,6 @@
 
 #include "dsp/framework/PluginPoolHostMini.h"
 #include "dsp/framework/fstb/AllocAlign.h"
-#include "dsp/framework/pi/param/Maps.h"
-#include "dsp/framework/pi/param/TplMapped.h"
 #include "dsp/framework/piapi/PluginEvent.h"
 #include "engine/modules/ModuleContract.h"
 #include "engine/modules/StateVariableFilter.h"
@@ -45,8 +43,6 @@ public:
     static constexpr float resonanceScale = 21.75f;
     static constexpr float minQ = 0.25f;
     static constexpr float maxQ = 22.0f;
-    static constexpr double minCutoffHz = 20.0;
-    static constexpr double maxCutoffHz = 20480.0;
     // A moving cutoff is followed every this many samples.
     static constexpr int32_t redesignPeriod = 17;
 
@@ -71,7 +67,7 @@ public:
     // The cutoff after the "TRANSP" range warp, 0 .. 1.
     static float warpCutoff(float cutoff, float transpose);
     // The cutoff law: 20 Hz x 1024^c.
-    double cutoffHz(float warped) const;
+    static double cutoffHz(float warped);
 
     double getSampleRate() const { return rate; }
     float getQ() const { return filterQ; }
@@ -95,8 +91,9 @@ private:
     void runAllPass(float* left, float* right, const float* apfGain, int32_t apfGainVaries,
                     const float* apfSlew, int32_t apfSlewVaries, const float* apfMix,
                     int32_t apfMixVaries, int32_t count);
+    // The state-variable pair of kind cachedType (types 0 to 2).
     void runStateVariable(float* left, float* right, const float* cutoff, int32_t cutoffVaries,
-                          int32_t kind, int32_t count);
+                          int32_t count);
     void runLadder(float* left, float* right, const float* cutoff, int32_t cutoffVaries, float reso,
                    int32_t mode, int32_t count);
     void runFormant(float* left, float* right, const float* cutoff, int32_t cutoffVaries,
@@ -111,7 +108,6 @@ private:
     int32_t cachedPole = -1;
     float cachedTranspose = -1.0f;
     int32_t redesignCounter = 0;
-    int32_t svfKind = 0;
     modules::StateVariableFilter svf[2];
 
     float formantCache[nbrFormantParams];
@@ -122,11 +118,10 @@ private:
     float dryR[modules::maxModuleBlock] = {};
     float warped[modules::maxModuleBlock] = {};
 
-    mfx::pi::param::TplMapped<mfx::pi::param::MapLog> cutoffMap;
-
     // The vowel filter's host outlives it: declared first, destroyed last.
     mfx::PluginPoolHostMini formantHost{-1};
     std::unique_ptr<mfx::pi::colorme::ColorMe> formant;
+    // The vowel filter's channels, one piece of at most maxModuleBlock samples each.
     AlignedBuffer formantInL, formantInR, formantOutL, formantOutR;
 
     FxPluginAdapter allPass;

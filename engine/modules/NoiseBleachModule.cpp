@@ -1,14 +1,13 @@
 #include "engine/modules/NoiseBleachModule.h"
 
 #include "dsp/framework/PluginPoolHostMini.h"
-#include "dsp/framework/piapi/ProcInfo.h"
 #include "dsp/shaping/nzbl/NoiseBleach.h"
+#include "engine/units/adapters/FxEffectCall.h"
 
 #include <algorithm>
 #include <cmath>
 
 using mfx::pi::nzbl::NoiseBleach;
-using mfx::piapi::PluginEvent;
 using modules::clampNan;
 using modules::maxModuleBlock;
 
@@ -45,10 +44,11 @@ void NoiseBleachAnalysis::clearValues()
 }
 
 NoiseBleachModule::NoiseBleachModule(double sampleRate)
-    : rate(sampleRate), inverseRate(float(1.0 / sampleRate)), inL(size_t(workLength), 0.0f),
-      inR(size_t(workLength), 0.0f), outL(size_t(workLength), 0.0f), outR(size_t(workLength), 0.0f),
-      auxInL(size_t(workLength), 0.0f), auxInR(size_t(workLength), 0.0f),
-      auxOutL(size_t(workLength), 0.0f), auxOutR(size_t(workLength), 0.0f)
+    : rate(sampleRate), inverseRate(float(1.0 / sampleRate)), inL(size_t(maxModuleBlock), 0.0f),
+      inR(size_t(maxModuleBlock), 0.0f), outL(size_t(maxModuleBlock), 0.0f),
+      outR(size_t(maxModuleBlock), 0.0f), auxInL(size_t(maxModuleBlock), 0.0f),
+      auxInR(size_t(maxModuleBlock), 0.0f), auxOutL(size_t(maxModuleBlock), 0.0f),
+      auxOutR(size_t(maxModuleBlock), 0.0f)
 {
     std::fill(std::begin(cachedValues), std::end(cachedValues), -1.0f);
     // The gate keeps no reference to the host past its construction.
@@ -71,30 +71,23 @@ void NoiseBleachModule::setSampleRate(double newRate)
 void NoiseBleachModule::fadeAuxiliary(float* auxLeft, float* auxRight, float target, int32_t count)
 {
     float g = auxGain;
-    if (g > target)
-        for (int32_t k = 0; k < count; ++k)
-        {
-            auxLeft[k] *= g;
-            auxRight[k] *= g;
-            g = std::max(g - auxGainStep, target);
-        }
-    else if (g < target)
-        for (int32_t k = 0; k < count; ++k)
-        {
-            auxLeft[k] *= g;
-            auxRight[k] *= g;
-            g = std::min(g + auxGainStep, target);
-        }
-    else if (g > 0.0f)
-        for (int32_t k = 0; k < count; ++k)
-        {
-            auxLeft[k] *= g;
-            auxRight[k] *= g;
-        }
-    else
+    const bool moving = g > target || g < target;
+    if (!moving && !(g > 0.0f))
     {
+        // Held at no gain: silence, not a multiplication by zero.
         std::fill(auxLeft, auxLeft + count, 0.0f);
         std::fill(auxRight, auxRight + count, 0.0f);
+        return;
+    }
+    // Each sample by the gain, which then steps towards the target without passing it.
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auxLeft[k] *= g;
+        auxRight[k] *= g;
+        if (g > target)
+            g = std::max(g - auxGainStep, target);
+        else if (g < target)
+            g = std::min(g + auxGainStep, target);
     }
     auxGain = g;
 }
@@ -155,20 +148,11 @@ void NoiseBleachModule::processBands(float* left, float* right, float* auxLeft, 
     const bool fading = fade.active(on);
 
     // Parameter 0, the global level, is held at 1; 1 to 8 are the band levels.
-    int32_t nbrEvents = 0;
-    for (int32_t p = 0; p < nbrParams; ++p)
-    {
-        const float v = p == 0 ? 1.0f : levels[p - 1][0];
-        const bool moving = p != 0 && levelVaries[p - 1] != 0;
-        if (!moving && v == cachedValues[p])
-            continue;
-        cachedValues[p] = v;
-        events[nbrEvents] = PluginEvent::makeParam(p, v);
-        eventList[nbrEvents] = &events[nbrEvents];
-        ++nbrEvents;
-    }
-    lastEventCount = nbrEvents;
-    // Every event is at time 0: the list is in time order as built.
+    FxParamEvents batch(cachedValues, events, eventList);
+    batch.offer(0, 1.0f, false);
+    for (int32_t n = 0; n < nbrBands; ++n)
+        batch.offer(n + 1, levels[n][0], levelVaries[n] != 0);
+    lastEventCount = batch.size();
 
     std::fill(&bands[0][0], &bands[0][0] + 2 * nbrBands * maxModuleBlock, 0.0f);
     std::fill(std::begin(control), std::end(control), 0.0f);
@@ -204,17 +188,7 @@ void NoiseBleachModule::processBands(float* left, float* right, float* auxLeft, 
         dst[NoiseBleach::dstListen + b] = bands[b];
     dst[NoiseBleach::dstSide] = control;
     const float* const src[4] = {inL.data(), inR.data(), auxInL.data(), auxInR.data()};
-    mfx::piapi::ProcInfo proc;
-    proc.dst = dst;
-    proc.src = src;
-    proc.nbrSrcChn = 2;
-    proc.reserved0 = -1;
-    proc.nbrDstChn = NoiseBleach::nbrDestinations;
-    proc.reserved1 = -1;
-    proc.reserved2 = 0;
-    proc.nbrSpl = count;
-    proc.events = nbrEvents > 0 ? eventList : nullptr;
-    proc.nbrEvents = nbrEvents;
+    mfx::piapi::ProcInfo proc = fxProcInfo(dst, NoiseBleach::nbrDestinations, src, 2, count, batch);
     gate->process(proc);
 
     std::copy(outL.data(), outL.data() + count, left);

@@ -116,11 +116,9 @@ public:
     int32_t getLastEventCount() const { return lastEventCount; }
     const mfx::piapi::PluginEvent& getLastEvent(int32_t i) const { return events[i]; }
     const float* getControl() const { return control; }
-    const mfx::pi::nzbl::NoiseBleach& getGate() const { return *gate; }
 
 private:
     static constexpr int32_t nbrParams = 9;
-    static constexpr int32_t workLength = 1024;
     using AlignedBuffer = std::vector<float, fstb::AllocAlign<float, 16>>;
 
     void fadeAuxiliary(float* auxLeft, float* auxRight, float target, int32_t count);
@@ -133,6 +131,7 @@ private:
     modules::OnOffFade fade;
     float dryL[modules::maxModuleBlock] = {};
     float dryR[modules::maxModuleBlock] = {};
+    // The gate's channels, one piece of at most maxModuleBlock samples each.
     AlignedBuffer inL, inR, outL, outR, auxInL, auxInR, auxOutL, auxOutR;
     float bands[2 * nbrBands][modules::maxModuleBlock] = {};
     float control[controlLength] = {};

@@ -44,6 +44,17 @@ struct StateVariableFilter
         }
     }
 
+    // The other filter's coefficients, the states left alone.
+    void copyDesign(const StateVariableFilter& other)
+    {
+        a1 = other.a1;
+        a2 = other.a2;
+        a3 = other.a3;
+        m0 = other.m0;
+        m1 = other.m1;
+        m2 = other.m2;
+    }
+
     double tick(double x)
     {
         diff = x - ic2eq;

@@ -26,7 +26,6 @@ struct FxBlockInputs
     juce::MidiBuffer* midi = nullptr;
     int32_t offset = 0;
     int32_t hostBlockLength = 0;
-    int32_t hostLatency = 0;
     float* recordIndicator = nullptr;
     bool waveformEnabled = false;
     double upstreamValue = 0.0;

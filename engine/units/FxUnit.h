@@ -62,7 +62,7 @@ public:
                         float* dryLeft, float* dryRight, int32_t* triggers,
                         const juce::AudioPlayHead::CurrentPositionInfo& transport,
                         bool* followHostTransport, bool playing, juce::MidiBuffer& midi,
-                        int32_t offset, int32_t hostLatency, float* recordIndicator, int32_t count,
+                        int32_t offset, float* recordIndicator, int32_t count,
                         void* blockContext = nullptr, int32_t hostBlockLength = 0);
 
     // Lends the DSP object (and any made later by prepare) the processor's worker and export

@@ -17,8 +17,8 @@ double FxUnit::processBlock(float* left, float* right, float* sideLeft, float* s
                             float* dryLeft, float* dryRight, int32_t* triggers,
                             const juce::AudioPlayHead::CurrentPositionInfo& transport,
                             bool* followHostTransport, bool playing, juce::MidiBuffer& midi,
-                            int32_t offset, int32_t hostLatency, float* recordIndicator,
-                            int32_t count, void* blockContext, int32_t hostBlockLength)
+                            int32_t offset, float* recordIndicator, int32_t count,
+                            void* blockContext, int32_t hostBlockLength)
 {
     if (sampleRate < 0.0 || blockLength < 0 || !fxtable::isKnownType(fxType))
         return 0.0;
@@ -44,7 +44,6 @@ double FxUnit::processBlock(float* left, float* right, float* sideLeft, float* s
     in.midi = &midi;
     in.offset = offset;
     in.hostBlockLength = hostBlockLength;
-    in.hostLatency = hostLatency;
     in.recordIndicator = recordIndicator;
     in.waveformEnabled = waveformEnabled;
     in.upstreamValue = upstreamValue;

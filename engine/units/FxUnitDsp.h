@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/units/FxBlock.h"
-#include "engine/units/FxStandIns.h"
 #include "engine/units/FxTypeIds.h"
 
 #include <cstdint>
@@ -9,8 +8,8 @@
 class CurveTable;
 struct FxServices;
 
-// The classes of the rows' DSP objects; the row of each type names it. The stand-ins are complete
-// wherever the unit is; the real classes come with their own headers.
+// The classes of the rows' DSP objects; the row of each type names it. The classes come with their
+// own headers.
 #define FX_TYPE(id, name, display, first, count, columns, base, arrangement, objectClass, binding) \
     class objectClass;
 #include "engine/units/FxTypeRows.inc"

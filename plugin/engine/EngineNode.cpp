@@ -125,7 +125,7 @@ double EngineNode::process(bool idle, const Position& position, float* left, flo
                            float* extraLeft, float* extraRight, const float* dryLeftIn,
                            const float* dryRightIn, TriggerWords& triggerWords,
                            bool* followHostStop, juce::MidiBuffer& midi, int offset, int count,
-                           float* report, int latencyIn, void* blockContext, int hostBlockLength)
+                           float* report, void* blockContext, int hostBlockLength)
 {
     // The units only read the dry copies.
     float* dryLeft = const_cast<float*>(dryLeftIn);
@@ -140,7 +140,7 @@ double EngineNode::process(bool idle, const Position& position, float* left, flo
             const double r =
                 child->process(!isActiveChild(child), position, left, right, extraLeft, extraRight,
                                dryLeft, dryRight, triggerWords, followHostStop, midi, offset, count,
-                               report, latencyIn, blockContext, hostBlockLength);
+                               report, blockContext, hostBlockLength);
             if (r != 0.0)
                 result = r;
         }
@@ -151,16 +151,16 @@ double EngineNode::process(bool idle, const Position& position, float* left, flo
     {
         const double r =
             unit->processBlock(left, right, extraLeft, extraRight, dryLeft, dryRight, triggers,
-                               position, followHostStop, position.isPlaying, midi, offset,
-                               latencyIn, report, count, blockContext, hostBlockLength);
+                               position, followHostStop, position.isPlaying, midi, offset, report,
+                               count, blockContext, hostBlockLength);
         if (r != 0.0)
             result = r;
     }
     for (EngineNode* child : *children)
     {
-        const double r = child->process(
-            false, position, left, right, extraLeft, extraRight, dryLeft, dryRight, triggerWords,
-            followHostStop, midi, offset, count, report, latencyIn, blockContext, hostBlockLength);
+        const double r = child->process(false, position, left, right, extraLeft, extraRight,
+                                        dryLeft, dryRight, triggerWords, followHostStop, midi,
+                                        offset, count, report, blockContext, hostBlockLength);
         if (r != 0.0)
             result = r;
     }

@@ -53,8 +53,7 @@ public:
     double process(bool idle, const Position& position, float* left, float* right, float* extraLeft,
                    float* extraRight, const float* dryLeft, const float* dryRight,
                    TriggerWords& triggers, bool* followHostStop, juce::MidiBuffer& midi, int offset,
-                   int count, float* report, int latency, void* blockContext = nullptr,
-                   int hostBlockLength = 0);
+                   int count, float* report, void* blockContext = nullptr, int hostBlockLength = 0);
     void runShapeGenerators(const juce::AudioPlayHead::CurrentPositionInfo& position,
                             const float* left, const float* right, int32_t* triggers, int count);
     void syncTransport(const juce::AudioPlayHead::CurrentPositionInfo& position, bool resync,

@@ -1,7 +1,6 @@
 #include "plugin/params/ParameterText.h"
 
-#include "dsp/framework/pi/param/Maps.h"
-#include "dsp/framework/pi/param/TplMapped.h"
+#include "engine/modules/CutoffLaw.h"
 #include "plugin/params/FxParameterText.h"
 
 #include <algorithm>
@@ -290,19 +289,10 @@ void appendFactor(juce::String& out, float x, float range)
     appendFixed(out, std::clamp(1 + (range - 1) * x, 1.0f, range), 1);
 }
 
-// Kind 19: the frequency of the usual logarithmic cutoff mapping, 20 Hz to 20480 Hz.
-using CutoffDesc = mfx::pi::param::TplMapped<mfx::pi::param::MapLog>;
-
-const CutoffDesc& cutoffDesc()
-{
-    static const CutoffDesc desc(20, 20480, "Cutoff frequency\nCutoff freq\nCutoff\nFreq\nF", "Hz",
-                                 0, 0, "%7.1f");
-    return desc;
-}
-
+// Kind 19: the frequency of the usual logarithmic cutoff law, 20 Hz to 20480 Hz.
 void appendCutoff(juce::String& out, float x)
 {
-    const double nat = cutoffDesc().convNrmToNat(std::clamp(double(x), 0.0, 1.0));
+    const double nat = cutoffLaw().convNrmToNat(std::clamp(double(x), 0.0, 1.0));
     appendFixed(out, float(nat), 1);
     out += "Hz";
 }
@@ -525,5 +515,5 @@ int roleKnobPlacement(int role)
 void prepareParameterTexts()
 {
     fxtext::prepareFxDescriptors();
-    cutoffDesc();
+    cutoffLaw();
 }

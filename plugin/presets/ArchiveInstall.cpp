@@ -99,6 +99,14 @@ Result install(const juce::File& archive, const juce::File& target)
         entries.push_back({i, folder ? z->filename.dropLastCharacters(1) : z->filename, folder});
     }
 
+    // The way into the target depends only on the names: blocked, nothing is inflated.
+    for (const auto& e : entries)
+        if (!clearWay(target, e))
+        {
+            result.outcome = Outcome::writeFailed;
+            return result;
+        }
+
     const juce::File parent = target.getParentDirectory();
     if (!parent.isDirectory())
     {
@@ -144,12 +152,6 @@ Result install(const juce::File& archive, const juce::File& target)
         }
     }
 
-    for (const auto& e : entries)
-        if (!clearWay(target, e))
-        {
-            result.outcome = Outcome::writeFailed;
-            return result;
-        }
     // Folders first, then each file over its namesake in one step.
     if (!target.createDirectory().wasOk())
     {

@@ -11,15 +11,17 @@
 //    is written: no link entry; a name that is a plain relative path (not empty, not absolute, no
 //    drive letter or other ":", no "\", no "." or ".." or empty part, no control character); at
 //    most maxEntries entries, their declared sizes adding up to at most maxUncompressedBytes.
-// 2. The entries are written, in entry order, into a fresh hidden folder beside the target, each
+// 2. Nothing in the target that the move would pass through may be a link or a file where a
+//    folder is needed, nor a folder where a file goes.
+// 3. The entries are written, in entry order, into a fresh hidden folder beside the target, each
 //    inflated only up to the size it declares.
-// 3. Only when every entry was written are the files moved, one by one, over their namesakes in
+// 4. Only when every entry was written are the files moved, one by one, over their namesakes in
 //    the target (created when missing); every other file of the target stays as it is, and the
-//    target is never replaced as a whole. Nothing in the target that the move would pass
-//    through may be a link or a file where a folder is needed: that is checked before the first
-//    move.
+//    target is never replaced as a whole.
 //
-// On any failure the target is as it was (not even created) and the hidden folder is removed.
+// A failure before the first move leaves the target as it was (not even created); a move that
+// fails keeps the files moved before it, each whole, and leaves the rest of the target as it
+// was. The hidden folder is removed either way.
 // Message thread or any thread that is not the audio thread.
 namespace archive_install
 {

@@ -55,7 +55,7 @@ inline void runSubBlocks(EngineNode& root, int count, bool resetFirst)
         float report = 0.0f;
         root.syncTransport(position, b == 0, resetFirst && b == 0);
         root.process(false, position, left, right, nullptr, nullptr, dryLeft, dryRight, triggers,
-                     &followHostStop, midi, 0, 64, &report, 0);
+                     &followHostStop, midi, 0, 64, &report);
         position.timeInSamples += 64;
     }
 }

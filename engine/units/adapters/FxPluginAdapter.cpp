@@ -1,7 +1,7 @@
 #include "engine/units/adapters/FxPluginAdapter.h"
 
-#include "dsp/framework/piapi/ProcInfo.h"
 #include "engine/units/FxTypeIds.h"
+#include "engine/units/adapters/FxEffectCall.h"
 
 #include <algorithm>
 
@@ -113,30 +113,17 @@ void FxPluginAdapter::processChunk(float* left, float* right, const FxParamBlock
     // One event per slot that varies or whose first value changed.
     const int32_t endSlot =
         std::min(firstSlot + nbrInputs, std::min(traits.nbrInputs, traits.nbrSlots));
-    int32_t nbrEvents = 0;
+    FxParamEvents batch(cachedValues.data(), events.data(), eventList.data());
     for (int32_t k = firstSlot; k < endSlot; ++k)
     {
         const FxParamBlock& in = inputs[k - firstSlot];
-        if (in.values == nullptr)
-            continue;
-        const float v = in.values[0];
-        if (in.varies == 0 && v == cachedValues[size_t(k)])
-            continue;
-        PluginEvent& e = events[size_t(nbrEvents)];
-        e.timestamp = 0;
-        e.type = PluginEvent::typeParam;
-        e.param.categ = 0;
-        e.param.index = k;
-        e.param.value = v;
-        eventList[size_t(nbrEvents)] = &e;
-        ++nbrEvents;
-        cachedValues[size_t(k)] = v;
+        if (in.values != nullptr)
+            batch.offer(k, in.values[0], in.varies != 0);
     }
-    // All events carry timestamp 0, so the list is in timestamp order as built.
 
     std::copy(left, left + count, inL.data());
     std::copy(right, right + count, inR.data());
-    runEffect(nbrEvents, count);
+    runEffect(batch, count);
 
     const float g = traits.wetGain;
     if (g == 1.0f)
@@ -155,23 +142,11 @@ void FxPluginAdapter::processChunk(float* left, float* right, const FxParamBlock
     mixAndFade(left, right, dryWet, on, fading, count);
 }
 
-void FxPluginAdapter::runEffect(int32_t nbrEvents, int32_t count)
+void FxPluginAdapter::runEffect(const FxParamEvents& batch, int32_t count)
 {
     float* const dst[2] = {outL.data(), outR.data()};
     const float* const src[2] = {inL.data(), inR.data()};
-    mfx::piapi::ProcInfo proc;
-    proc.dst = dst;
-    proc.dstAux = nullptr;
-    proc.src = src;
-    proc.srcAux = nullptr;
-    proc.nbrSrcChn = 2;
-    proc.reserved0 = -1; // no side chain
-    proc.nbrDstChn = 2;
-    proc.reserved1 = -1;
-    proc.reserved2 = 0;
-    proc.nbrSpl = count;
-    proc.events = nbrEvents > 0 ? eventList.data() : nullptr;
-    proc.nbrEvents = nbrEvents;
+    mfx::piapi::ProcInfo proc = fxProcInfo(dst, 2, src, 2, count, batch);
     effect->process(proc);
 }
 

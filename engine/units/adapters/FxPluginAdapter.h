@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <vector>
 
+class FxParamEvents;
+
 // What distinguishes the adapter types from one another (types 60 to 90).
 struct FxAdapterTraits
 {
@@ -109,8 +111,8 @@ private:
                       int32_t nbrInputs, const FxParamBlock& dryWet, bool on, int32_t count);
     void processModeChunk(float* left, float* right, int32_t mode, const FxParamBlock* inputs,
                           int32_t nbrInputs, const FxParamBlock& dryWet, bool on, int32_t count);
-    // The effect over inL/inR into outL/outR with the events gathered so far.
-    void runEffect(int32_t nbrEvents, int32_t count);
+    // The effect over inL/inR into outL/outR with the block's events.
+    void runEffect(const FxParamEvents& batch, int32_t count);
     // The Dry/Wet mix against dryL/dryR, then the on/off crossfade when it is active.
     void mixAndFade(float* left, float* right, const FxParamBlock& dryWet, bool on, bool fading,
                     int32_t count);

@@ -2,10 +2,10 @@
 // built-in filter module's own ladder.
 #include "engine/units/adapters/FxPluginAdapter.h"
 
+#include "engine/units/adapters/FxEffectCall.h"
+
 #include <algorithm>
 #include <cmath>
-
-using mfx::piapi::PluginEvent;
 
 namespace
 {
@@ -126,61 +126,31 @@ void FxPluginAdapter::processModeChunk(float* left, float* right, int32_t mode,
             inR[size_t(i)] = right[i] * levelIn;
         }
 
-        int32_t nbrEvents = 0;
-        const auto send = [&](int32_t timestamp, int32_t slot, float v)
-        {
-            PluginEvent& e = events[size_t(nbrEvents)];
-            e.timestamp = timestamp;
-            e.type = PluginEvent::typeParam;
-            e.param.categ = 0;
-            e.param.index = slot;
-            e.param.value = v;
-            eventList[size_t(nbrEvents)] = &e;
-            ++nbrEvents;
-        };
-        const float modeValue = float(blockMode) / float(nbrFilterModes - 1);
-        if (modeValue != cachedValues[slotMode])
-        {
-            send(0, slotMode, modeValue);
-            cachedValues[slotMode] = modeValue;
-        }
+        FxParamEvents batch(cachedValues.data(), events.data(), eventList.data());
+        batch.offer(slotMode, float(blockMode) / float(nbrFilterModes - 1), false);
         for (int32_t slot = 1; slot <= nbrInputs; ++slot)
         {
             const FxParamBlock& in = inputs[slot - 1];
             if (heldAtZero(slot))
             {
                 // Sent from a value of our own; the unit's arrays stay as they are.
-                if (cachedValues[size_t(slot)] != 0.0f)
-                {
-                    send(0, slot, 0.0f);
-                    cachedValues[size_t(slot)] = 0.0f;
-                }
+                batch.offer(slot, 0.0f, false);
                 continue;
             }
             if (in.values == nullptr)
                 continue;
-            const float v = in.values[0];
             if (slot == slotCutoff && jump)
-            {
-                send(0, slot, cutFirst);
-                continue;
-            }
-            if (in.varies == 0 && v == cachedValues[size_t(slot)])
-                continue;
-            send(0, slot, v);
-            cachedValues[size_t(slot)] = v;
+                batch.send(slot, cutFirst);
+            else
+                batch.offer(slot, in.values[0], in.varies != 0);
         }
+        // The effect heads straight for the block's last value; that is where it ends, so that
+        // is what a following constant block is compared with. Every other event carries
+        // timestamp 0: the list is in timestamp order as built.
         if (jump)
-        {
-            // The effect heads straight for the block's last value; that is where it ends, so
-            // that is what a following constant block is compared with.
-            send(count - 1, slotCutoff, cutLast);
-            cachedValues[slotCutoff] = cutLast;
-        }
-        // Every event but a jump's second one carries timestamp 0 and the second comes last:
-        // the list is in timestamp order as built.
+            batch.send(slotCutoff, cutLast, count - 1);
 
-        runEffect(nbrEvents, count);
+        runEffect(batch, count);
         for (int32_t i = 0; i < count; ++i)
         {
             left[i] = outL[size_t(i)] * levelOut;

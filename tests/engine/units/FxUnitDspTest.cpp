@@ -5,6 +5,7 @@
 #include "engine/units/FxTypeTable.h"
 #include "engine/units/FxUnitDspImpl.h"
 #include "engine/units/adapters/FxPluginAdapter.h"
+#include "tests/engine/units/FxStandIns.h"
 #include "tests/engine/units/FxUnitTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,6 @@ struct Context
         in.midi = &midi;
         in.offset = 17;
         in.hostBlockLength = 150;
-        in.hostLatency = 33;
         in.recordIndicator = &indicator;
         in.waveformEnabled = true;
         in.firstCurve = &curves[0];
@@ -140,7 +140,6 @@ struct Arg
         midi,
         offset,
         hostBlockLength,
-        hostLatency,
         waveform,
         sideLeft,
         sideRight,
@@ -374,9 +373,6 @@ void expectArgs(const FxCallRecord& r, const std::vector<Arg>& want, const FxPar
             break;
         case Arg::hostBlockLength:
             integer(150);
-            break;
-        case Arg::hostLatency:
-            integer(33);
             break;
         case Arg::waveform:
             boolean(true);

@@ -102,7 +102,7 @@ struct UnitRig
         std::copy(l, l + count, dryL);
         std::copy(r, r + count, dryR);
         return unit.processBlock(l, r, nullptr, nullptr, dryL, dryR, triggers, transport, &follow,
-                                 playing, midi, 0, 0, &indicator, count);
+                                 playing, midi, 0, &indicator, count);
     }
     // Samples from to to of l and r in sub-blocks of 64.
     void runAll(std::vector<float>& l, std::vector<float>& r, size_t from, size_t to)

@@ -281,7 +281,7 @@ TEST_F(ContentFixture, HostileLinksRebuildAndRun)
     float report = 0.0f;
     juce::AudioPlayHead::CurrentPositionInfo pos;
     pos.bpm = 0.0;
-    root->process(false, pos, l, r, nullptr, nullptr, l, r, t, &follow, midi, 0, 64, &report, 0);
+    root->process(false, pos, l, r, nullptr, nullptr, l, r, t, &follow, midi, 0, 64, &report);
     for (float v : l)
         EXPECT_TRUE(std::isfinite(v));
 }

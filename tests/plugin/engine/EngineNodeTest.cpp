@@ -59,7 +59,7 @@ struct TreeFixture : public RootNodeFixture
         float report = 0.0f;
         juce::MidiBuffer midi;
         return root->process(idle, pos, l, r, nullptr, nullptr, idle ? nullptr : l,
-                             idle ? nullptr : r, triggers, &follow, midi, 0, n, &report, 0);
+                             idle ? nullptr : r, triggers, &follow, midi, 0, n, &report);
     }
 };
 } // namespace
@@ -326,8 +326,7 @@ TEST_F(TreeFixture, DefaultTreeRunsFiniteWithoutAllocatingAtAnyTempo)
         for (int i = 0; i < 64; ++i)
             l[i] = r[i] = 0.5f * std::sin(0.1f * float(i));
         float report = 0.0f;
-        root->process(false, pos, l, r, nullptr, nullptr, dl, dr, t, &follow, midi, 0, 64, &report,
-                      0);
+        root->process(false, pos, l, r, nullptr, nullptr, dl, dr, t, &follow, midi, 0, 64, &report);
         const long before = testsupport::allocationCount();
         for (int block = 0; block < 50; ++block)
         {
@@ -335,7 +334,7 @@ TEST_F(TreeFixture, DefaultTreeRunsFiniteWithoutAllocatingAtAnyTempo)
                 dl[i] = dr[i] = l[i] = r[i] = 0.5f * std::sin(0.1f * float(block * 64 + i));
             t.clear();
             root->process(false, pos, l, r, nullptr, nullptr, dl, dr, t, &follow, midi, 0,
-                          block % 2 == 0 ? 64 : 1, &report, 0);
+                          block % 2 == 0 ? 64 : 1, &report);
             for (int i = 0; i < 64; ++i)
                 ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << bpm;
         }
@@ -364,8 +363,7 @@ TEST_F(TreeFixture, DefaultTreeLetsTheVoiceThroughUntilFrozen)
             dl[i] = dr[i] = l[i] = r[i] = 0.5f * std::sin(0.05f * float(block * 64 + i));
         t.clear();
         float report = 0.0f;
-        root->process(false, pos, l, r, nullptr, nullptr, dl, dr, t, &follow, midi, 0, 64, &report,
-                      0);
+        root->process(false, pos, l, r, nullptr, nullptr, dl, dr, t, &follow, midi, 0, 64, &report);
         if (block >= 200)
             for (int i = 0; i < 64; ++i)
             {
