@@ -182,8 +182,6 @@ public:
     // Overlay levels the timer animates.
     std::atomic<float> updateHintLevel{0.0f};
     std::atomic<float> packDropLevel{0.0f};
-    bool pressHighlight = false;
-    std::atomic<float> pressHighlightLevel{0.0f};
     std::atomic<float> optionTipLevel{0.0f};
 
     // Render mode: continuous repainting, or one frame per processor tick.
