@@ -230,6 +230,8 @@ private:
     void endHostGesture();
     void switchPressed(int index, NodeViewState& e, const juce::MouseEvent& ev, bool& stop);
     void knobReleased(const juce::MouseEvent& e, bool rightClick);
+    // The press is over: the pressed element becomes the last active one and nothing drags.
+    void endPress();
     void showLockMenu();
     void showMorphMenu();
     void finishMorphMenu();

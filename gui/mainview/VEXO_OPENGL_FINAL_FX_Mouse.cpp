@@ -350,18 +350,12 @@ void VEXO_OPENGL_FINAL_FX::mouseUp(const juce::MouseEvent& e)
             }
             else
                 toggleUserLock(model.activeElement);
-            lastActiveElement = model.activeElement;
-            dragging = false;
-            fineDrag = false;
-            model.activeElement = -1;
+            endPress();
             return;
         }
         if (!rightRelease)
         {
-            lastActiveElement = model.activeElement;
-            model.activeElement = -1;
-            dragging = false;
-            fineDrag = false;
+            endPress();
             return;
         }
         model.activeElement = pressElement;
@@ -390,22 +384,15 @@ void VEXO_OPENGL_FINAL_FX::mouseUp(const juce::MouseEvent& e)
 void VEXO_OPENGL_FINAL_FX::knobReleased(const juce::MouseEvent& e, bool rightClick)
 {
     const int active = model.activeElement;
-    const auto finish = [this, active]
-    {
-        lastActiveElement = active;
-        dragging = false;
-        fineDrag = false;
-        model.activeElement = -1;
-    };
     if (active < 0)
-        return finish();
+        return endPress();
     sendToParent(GuiCommandId::elementEdited);
     NodeViewState* el = model.element(active);
     if (el == nullptr)
     {
         // The list went (or shrank) during the drag: the gesture must not stay open.
         endHostGesture();
-        return finish();
+        return endPress();
     }
 
     wheelValue = juce::jlimit(0.0f, 1.0f, el->positions[0]);
@@ -458,7 +445,15 @@ void VEXO_OPENGL_FINAL_FX::knobReleased(const juce::MouseEvent& e, bool rightCli
         morphShapeCount = destination->shapeCount;
         morphSourceValue = el->positions[0];
     }
-    finish();
+    endPress();
+}
+
+void VEXO_OPENGL_FINAL_FX::endPress()
+{
+    lastActiveElement = model.activeElement;
+    model.activeElement = -1;
+    dragging = false;
+    fineDrag = false;
 }
 
 void VEXO_OPENGL_FINAL_FX::endHostGesture()
@@ -490,10 +485,7 @@ void VEXO_OPENGL_FINAL_FX::abandonPress()
         juce::Desktop::getInstance().getMainMouseSource().enableUnboundedMouseMovement(false);
     setMouseCursor(juce::MouseCursor::NormalCursor);
     pressPending = false;
-    lastActiveElement = model.activeElement;
-    model.activeElement = -1;
-    dragging = false;
-    fineDrag = false;
+    endPress();
 }
 
 void VEXO_OPENGL_FINAL_FX::visibilityChanged()
