@@ -11,6 +11,10 @@
 
 class POST_COMMAND;
 struct ParamMapEntry;
+namespace juce
+{
+class AudioProcessorParameter;
+}
 
 // The main view's element model: the list of display snapshots the engine sends, one drawable
 // curve per shape element, the master and slave switches that hide and show elements, texts,
@@ -76,6 +80,8 @@ public:
     void setHostParameters(std::vector<ParamMapEntry*>* list);
     // The host parameter entry an element is bound to, null when none.
     ParamMapEntry* entryOf(int index) const;
+    // The host parameter of an entry (its choice or its float one), null when none.
+    static juce::AudioProcessorParameter* parameterOf(const ParamMapEntry* p);
     void setElementText(int index, const char* text, bool flash);
     void setElementShown(int index, bool shown);
     void findAutoRecordElement(float report);

@@ -91,14 +91,6 @@ int stepCountOf(const NodeViewState& e)
 {
     return int(std::floor(100.0f * e.parameters[DisplayElements::paramStepCount]));
 }
-
-juce::AudioProcessorParameter* parameterOf(ParamMapEntry* p)
-{
-    if (p == nullptr)
-        return nullptr;
-    return p->isChoice ? static_cast<juce::AudioProcessorParameter*>(p->choiceParameter)
-                       : static_cast<juce::AudioProcessorParameter*>(p->floatParameter);
-}
 } // namespace
 
 void VEXO_OPENGL_FINAL_FX::sendToParent(int id)
@@ -462,7 +454,7 @@ void VEXO_OPENGL_FINAL_FX::endHostGesture()
     gestureEntry = nullptr;
     if (p == nullptr)
         return;
-    if (auto* parameter = parameterOf(p))
+    if (auto* parameter = DisplayElements::parameterOf(p))
         parameter->endChangeGesture();
     p->gestureActive.store(0);
 }
