@@ -509,8 +509,7 @@ void VEXO_OPENGL_FINAL_FX::mouseDoubleClick(const juce::MouseEvent& e)
             constexpr int octave = 12;
             const int t =
                 quantizeChoiceIndex(el->positions[0], notes) + (d.x >= 0 ? octave : -octave);
-            const float v = t <= 0 ? 0.0f : t >= notes - 1 ? 1.0f : float(t) / float(notes - 1);
-            model.setElementValue(i, 0, v);
+            model.setElementValue(i, 0, choiceIndexToNormalised(t, notes));
         }
         else if (DisplayElements::isPitch24Label(*el))
         {
@@ -560,9 +559,7 @@ void VEXO_OPENGL_FINAL_FX::mouseWheelMove(const juce::MouseEvent& e,
                 wheelElement = i;
             }
             wheelValue += delta;
-            const int step =
-                juce::jmin(n - 1, quantizeChoiceIndex(juce::jlimit(0.0f, 1.0f, wheelValue), n));
-            v = step == n - 1 ? 1.0f : float(step) / float(n - 1);
+            v = choiceIndexToNormalised(quantizeChoiceIndex(wheelValue, n), n);
         }
         else
             v = juce::jlimit(0.0f, 1.0f, el->positions[0] + delta);
