@@ -39,7 +39,11 @@ public:
     static constexpr int kindKnob = 17;
     static constexpr int kindSwitch = 23;
 
-    // Element parameters read here.
+    // Element parameters read by the model and the view. A switch's: whether a press latches it,
+    // and the margins between its selector cells.
+    static constexpr int paramLatching = 13;
+    static constexpr int paramMarginX = 18;
+    static constexpr int paramMarginY = 19;
     static constexpr int paramFlashEnable = 24;
     static constexpr int paramFlashRate = 25;
     static constexpr int paramStepCount = 48;

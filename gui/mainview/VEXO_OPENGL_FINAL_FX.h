@@ -238,6 +238,9 @@ private:
     void paintElementOverlay(juce::Graphics& g, int index, NodeViewState& e);
     void paintSelectorCaptions(juce::Graphics& g, const NodeViewState& e);
     void paintAboutBox(juce::Graphics& g);
+    // The about box's top strip, where the maker's address is written; its right tenth is the
+    // link the mouse opens.
+    juce::Rectangle<float> aboutLinkArea() const;
     static float fadeToward(std::atomic<float>& level, bool up, float rate, float dt);
 
     DisplayElements model{this};

@@ -27,10 +27,6 @@ constexpr float wheelScale = 0.333f;
 constexpr float wheelIndicatorStart = 4.0f;
 constexpr int maxLibraryShapes = 10;
 
-constexpr int paramLatching = 13;
-constexpr int paramMarginX = 18;
-constexpr int paramMarginY = 19;
-
 juce::String nameOf(const NodeViewState& e)
 {
     return juce::String::fromUTF8(e.finalLabel);
@@ -260,7 +256,7 @@ void VEXO_OPENGL_FINAL_FX::switchPressed(int index, NodeViewState& el, const juc
             return;
         sendToParent(GuiCommandId::elementEdited);
         startRepaintCountdown();
-        const bool latching = el.parameters[paramLatching] > 0.5f;
+        const bool latching = el.parameters[DisplayElements::paramLatching] > 0.5f;
         if (latching && el.positions[0] < 0.5f)
         {
             releasePending = false;
@@ -284,7 +280,8 @@ void VEXO_OPENGL_FINAL_FX::switchPressed(int index, NodeViewState& el, const juc
         return;
     }
     const auto cells = DisplayElements::layoutElementGrid(
-        el, columns, rows, extra, el.parameters[paramMarginX], el.parameters[paramMarginY]);
+        el, columns, rows, extra, el.parameters[DisplayElements::paramMarginX],
+        el.parameters[DisplayElements::paramMarginY]);
     if (cells == nullptr)
         return;
     const float last = float(extra + columns * rows - 1);
@@ -575,10 +572,10 @@ void VEXO_OPENGL_FINAL_FX::mouseMove(const juce::MouseEvent& e)
     const float H = float(getHeight());
     if (aboutOpacity.load(std::memory_order_relaxed) > 0.0f)
     {
-        // The top-right corner strip of the about box.
-        constexpr float aboutAspect = 2.33f;
-        const bool over =
-            e.position.y < 0.05f * H * (W / H / aboutAspect) && e.position.x > 0.9f * W;
+        // The right tenth of the strip the maker's address is written in.
+        const juce::Rectangle<float> strip = aboutLinkArea();
+        const bool over = e.position.y < strip.getBottom() &&
+                          e.position.x > strip.getX() + 0.9f * strip.getWidth();
         if (over != aboutLinkHover)
         {
             aboutLinkHover = over;
