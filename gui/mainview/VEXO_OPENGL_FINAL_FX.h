@@ -200,7 +200,6 @@ public:
     std::atomic<float> fadeLevel{1.0f}; // the transition level: 1 black, 0 fully shown
     int hoveredOption = -1;
     int lastShownOption = -1;
-    bool pageFlags[4] = {false, false, false, false};
     int updateMarker = -1;
     int dropHintKind = 0;
     juce::String dropHintText;

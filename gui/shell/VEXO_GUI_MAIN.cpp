@@ -235,7 +235,7 @@ void VEXO_GUI_MAIN::handleCommandMessage(int id)
     {
         queueCommand(CommandId::setLockMode, GeneratorAddress::zero(), id - (pageNone + 1));
         for (int i = 0; i < 4; ++i)
-            view->pageFlags[i] = view->lockModeFlags[i] = id == pageNone + 1 + i;
+            view->lockModeFlags[i] = id == pageNone + 1 + i;
         bar->setViewMode(id - pageNone);
         return;
     }
