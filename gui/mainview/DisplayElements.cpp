@@ -209,10 +209,7 @@ void DisplayElements::applyUpdate(int index, int gridX, int gridY, int shapeCoun
 
     if (index == activeElement)
     {
-        const ParamMapEntry* p = nullptr;
-        if (hostParameters != nullptr && e->hostPosition >= 0 &&
-            e->hostPosition < int(hostParameters->size()))
-            p = (*hostParameters)[size_t(e->hostPosition)];
+        const ParamMapEntry* p = entryOf(index);
         if (p != nullptr && p->isChoice)
         {
             e->positions[0] = value;
@@ -305,9 +302,7 @@ bool DisplayElements::setElementValue(int index, int phase, float value)
                 switchOnMaster(k);
 
     const bool marked = nameStartsWithMark(*e);
-    if (e->hostPosition < 0 || e->hostPosition >= int(hostParameters->size()))
-        return marked;
-    ParamMapEntry* p = (*hostParameters)[size_t(e->hostPosition)];
+    ParamMapEntry* p = entryOf(index);
     if (p == nullptr)
         return marked;
 
@@ -322,9 +317,7 @@ bool DisplayElements::setElementValue(int index, int phase, float value)
         }
     }
 
-    juce::AudioProcessorParameter* parameter =
-        p->isChoice ? static_cast<juce::AudioProcessorParameter*>(p->choiceParameter)
-                    : static_cast<juce::AudioProcessorParameter*>(p->floatParameter);
+    juce::AudioProcessorParameter* parameter = parameterOf(p);
     if (parameter == nullptr)
         return marked;
     switch (phase)
@@ -366,6 +359,14 @@ ParamMapEntry* DisplayElements::entryOf(int index) const
         e->hostPosition >= int(hostParameters->size()))
         return nullptr;
     return (*hostParameters)[size_t(e->hostPosition)];
+}
+
+juce::AudioProcessorParameter* DisplayElements::parameterOf(const ParamMapEntry* p)
+{
+    if (p == nullptr)
+        return nullptr;
+    return p->isChoice ? static_cast<juce::AudioProcessorParameter*>(p->choiceParameter)
+                       : static_cast<juce::AudioProcessorParameter*>(p->floatParameter);
 }
 
 void DisplayElements::setHostParameters(std::vector<ParamMapEntry*>* list)

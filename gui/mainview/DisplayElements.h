@@ -11,6 +11,10 @@
 
 class POST_COMMAND;
 struct ParamMapEntry;
+namespace juce
+{
+class AudioProcessorParameter;
+}
 
 // The main view's element model: the list of display snapshots the engine sends, one drawable
 // curve per shape element, the master and slave switches that hide and show elements, texts,
@@ -35,7 +39,11 @@ public:
     static constexpr int kindKnob = 17;
     static constexpr int kindSwitch = 23;
 
-    // Element parameters read here.
+    // Element parameters read by the model and the view. A switch's: whether a press latches it,
+    // and the margins between its selector cells.
+    static constexpr int paramLatching = 13;
+    static constexpr int paramMarginX = 18;
+    static constexpr int paramMarginY = 19;
     static constexpr int paramFlashEnable = 24;
     static constexpr int paramFlashRate = 25;
     static constexpr int paramStepCount = 48;
@@ -76,6 +84,8 @@ public:
     void setHostParameters(std::vector<ParamMapEntry*>* list);
     // The host parameter entry an element is bound to, null when none.
     ParamMapEntry* entryOf(int index) const;
+    // The host parameter of an entry (its choice or its float one), null when none.
+    static juce::AudioProcessorParameter* parameterOf(const ParamMapEntry* p);
     void setElementText(int index, const char* text, bool flash);
     void setElementShown(int index, bool shown);
     void findAutoRecordElement(float report);

@@ -29,7 +29,6 @@ constexpr const char* families[OverlayText::familyCount] = {"Arial",
                                                             "Wingdings"};
 
 constexpr int paramUndoCaptions = 0;
-constexpr int paramLatching = 13;
 constexpr int colourCaption = 7;
 constexpr int colourValue = 8;
 // Half the height of a caption or value box, in view heights.
@@ -128,7 +127,8 @@ OverlayText::ElementOverlay OverlayText::elementOverlay(const NodeViewState& e,
     const float cyMid = e.y + e.h * 0.5f;
     const bool centred = std::hypot(lx - 0.5f, ly - 0.5f) < centredTolerance;
     if (label.isNotEmpty() && e.viewKind == DisplayElements::kindSwitch && e.positions[0] > 0.5f &&
-        e.parameters[paramLatching] > 0.01f && centred && int(e.colours[colourCaption][3]) != 0)
+        e.parameters[DisplayElements::paramLatching] > 0.01f && centred &&
+        int(e.colours[colourCaption][3]) != 0)
     {
         const float m = std::abs(lx - 0.5f) < centredXTolerance ? 0.0f : 2.0f;
         const float hw = halfBoxHeight * (0.7f * L / s.viewAspect + 0.05f);

@@ -182,8 +182,6 @@ public:
     // Overlay levels the timer animates.
     std::atomic<float> updateHintLevel{0.0f};
     std::atomic<float> packDropLevel{0.0f};
-    bool pressHighlight = false;
-    std::atomic<float> pressHighlightLevel{0.0f};
     std::atomic<float> optionTipLevel{0.0f};
 
     // Render mode: continuous repainting, or one frame per processor tick.
@@ -202,7 +200,6 @@ public:
     std::atomic<float> fadeLevel{1.0f}; // the transition level: 1 black, 0 fully shown
     int hoveredOption = -1;
     int lastShownOption = -1;
-    bool pageFlags[4] = {false, false, false, false};
     int updateMarker = -1;
     int dropHintKind = 0;
     juce::String dropHintText;
@@ -232,12 +229,17 @@ private:
     void endHostGesture();
     void switchPressed(int index, NodeViewState& e, const juce::MouseEvent& ev, bool& stop);
     void knobReleased(const juce::MouseEvent& e, bool rightClick);
+    // The press is over: the pressed element becomes the last active one and nothing drags.
+    void endPress();
     void showLockMenu();
     void showMorphMenu();
     void finishMorphMenu();
     void paintElementOverlay(juce::Graphics& g, int index, NodeViewState& e);
     void paintSelectorCaptions(juce::Graphics& g, const NodeViewState& e);
     void paintAboutBox(juce::Graphics& g);
+    // The about box's top strip, where the maker's address is written; its right tenth is the
+    // link the mouse opens.
+    juce::Rectangle<float> aboutLinkArea() const;
     static float fadeToward(std::atomic<float>& level, bool up, float rate, float dt);
 
     DisplayElements model{this};

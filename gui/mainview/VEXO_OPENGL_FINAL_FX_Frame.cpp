@@ -502,8 +502,9 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
                     level = model.autoRecordValue.load(std::memory_order_relaxed);
                 glowCell(e, A, level, C1);
             }
-            else if (auto cells =
-                         DisplayElements::layoutElementGrid(e, columns, rows, extra, p[18], p[19]))
+            else if (auto cells = DisplayElements::layoutElementGrid(
+                         e, columns, rows, extra, p[DisplayElements::paramMarginX],
+                         p[DisplayElements::paramMarginY]))
             {
                 const int selected = quantizeChoiceIndex(e.positions[0], int(cells->size()));
                 if (visible && selected >= 0 && selected < int(cells->size()))

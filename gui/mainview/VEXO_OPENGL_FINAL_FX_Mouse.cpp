@@ -27,10 +27,6 @@ constexpr float wheelScale = 0.333f;
 constexpr float wheelIndicatorStart = 4.0f;
 constexpr int maxLibraryShapes = 10;
 
-constexpr int paramLatching = 13;
-constexpr int paramMarginX = 18;
-constexpr int paramMarginY = 19;
-
 juce::String nameOf(const NodeViewState& e)
 {
     return juce::String::fromUTF8(e.finalLabel);
@@ -90,14 +86,6 @@ GeneratorAddress addressOf(const NodeViewState& e)
 int stepCountOf(const NodeViewState& e)
 {
     return int(std::floor(100.0f * e.parameters[DisplayElements::paramStepCount]));
-}
-
-juce::AudioProcessorParameter* parameterOf(ParamMapEntry* p)
-{
-    if (p == nullptr)
-        return nullptr;
-    return p->isChoice ? static_cast<juce::AudioProcessorParameter*>(p->choiceParameter)
-                       : static_cast<juce::AudioProcessorParameter*>(p->floatParameter);
 }
 } // namespace
 
@@ -268,7 +256,7 @@ void VEXO_OPENGL_FINAL_FX::switchPressed(int index, NodeViewState& el, const juc
             return;
         sendToParent(GuiCommandId::elementEdited);
         startRepaintCountdown();
-        const bool latching = el.parameters[paramLatching] > 0.5f;
+        const bool latching = el.parameters[DisplayElements::paramLatching] > 0.5f;
         if (latching && el.positions[0] < 0.5f)
         {
             releasePending = false;
@@ -292,7 +280,8 @@ void VEXO_OPENGL_FINAL_FX::switchPressed(int index, NodeViewState& el, const juc
         return;
     }
     const auto cells = DisplayElements::layoutElementGrid(
-        el, columns, rows, extra, el.parameters[paramMarginX], el.parameters[paramMarginY]);
+        el, columns, rows, extra, el.parameters[DisplayElements::paramMarginX],
+        el.parameters[DisplayElements::paramMarginY]);
     if (cells == nullptr)
         return;
     const float last = float(extra + columns * rows - 1);
@@ -350,18 +339,12 @@ void VEXO_OPENGL_FINAL_FX::mouseUp(const juce::MouseEvent& e)
             }
             else
                 toggleUserLock(model.activeElement);
-            lastActiveElement = model.activeElement;
-            dragging = false;
-            fineDrag = false;
-            model.activeElement = -1;
+            endPress();
             return;
         }
         if (!rightRelease)
         {
-            lastActiveElement = model.activeElement;
-            model.activeElement = -1;
-            dragging = false;
-            fineDrag = false;
+            endPress();
             return;
         }
         model.activeElement = pressElement;
@@ -390,22 +373,15 @@ void VEXO_OPENGL_FINAL_FX::mouseUp(const juce::MouseEvent& e)
 void VEXO_OPENGL_FINAL_FX::knobReleased(const juce::MouseEvent& e, bool rightClick)
 {
     const int active = model.activeElement;
-    const auto finish = [this, active]
-    {
-        lastActiveElement = active;
-        dragging = false;
-        fineDrag = false;
-        model.activeElement = -1;
-    };
     if (active < 0)
-        return finish();
+        return endPress();
     sendToParent(GuiCommandId::elementEdited);
     NodeViewState* el = model.element(active);
     if (el == nullptr)
     {
         // The list went (or shrank) during the drag: the gesture must not stay open.
         endHostGesture();
-        return finish();
+        return endPress();
     }
 
     wheelValue = juce::jlimit(0.0f, 1.0f, el->positions[0]);
@@ -458,7 +434,15 @@ void VEXO_OPENGL_FINAL_FX::knobReleased(const juce::MouseEvent& e, bool rightCli
         morphShapeCount = destination->shapeCount;
         morphSourceValue = el->positions[0];
     }
-    finish();
+    endPress();
+}
+
+void VEXO_OPENGL_FINAL_FX::endPress()
+{
+    lastActiveElement = model.activeElement;
+    model.activeElement = -1;
+    dragging = false;
+    fineDrag = false;
 }
 
 void VEXO_OPENGL_FINAL_FX::endHostGesture()
@@ -467,7 +451,7 @@ void VEXO_OPENGL_FINAL_FX::endHostGesture()
     gestureEntry = nullptr;
     if (p == nullptr)
         return;
-    if (auto* parameter = parameterOf(p))
+    if (auto* parameter = DisplayElements::parameterOf(p))
         parameter->endChangeGesture();
     p->gestureActive.store(0);
 }
@@ -490,10 +474,7 @@ void VEXO_OPENGL_FINAL_FX::abandonPress()
         juce::Desktop::getInstance().getMainMouseSource().enableUnboundedMouseMovement(false);
     setMouseCursor(juce::MouseCursor::NormalCursor);
     pressPending = false;
-    lastActiveElement = model.activeElement;
-    model.activeElement = -1;
-    dragging = false;
-    fineDrag = false;
+    endPress();
 }
 
 void VEXO_OPENGL_FINAL_FX::visibilityChanged()
@@ -525,8 +506,7 @@ void VEXO_OPENGL_FINAL_FX::mouseDoubleClick(const juce::MouseEvent& e)
             constexpr int octave = 12;
             const int t =
                 quantizeChoiceIndex(el->positions[0], notes) + (d.x >= 0 ? octave : -octave);
-            const float v = t <= 0 ? 0.0f : t >= notes - 1 ? 1.0f : float(t) / float(notes - 1);
-            model.setElementValue(i, 0, v);
+            model.setElementValue(i, 0, choiceIndexToNormalised(t, notes));
         }
         else if (DisplayElements::isPitch24Label(*el))
         {
@@ -576,9 +556,7 @@ void VEXO_OPENGL_FINAL_FX::mouseWheelMove(const juce::MouseEvent& e,
                 wheelElement = i;
             }
             wheelValue += delta;
-            const int step =
-                juce::jmin(n - 1, quantizeChoiceIndex(juce::jlimit(0.0f, 1.0f, wheelValue), n));
-            v = step == n - 1 ? 1.0f : float(step) / float(n - 1);
+            v = choiceIndexToNormalised(quantizeChoiceIndex(wheelValue, n), n);
         }
         else
             v = juce::jlimit(0.0f, 1.0f, el->positions[0] + delta);
@@ -594,10 +572,10 @@ void VEXO_OPENGL_FINAL_FX::mouseMove(const juce::MouseEvent& e)
     const float H = float(getHeight());
     if (aboutOpacity.load(std::memory_order_relaxed) > 0.0f)
     {
-        // The top-right corner strip of the about box.
-        constexpr float aboutAspect = 2.33f;
-        const bool over =
-            e.position.y < 0.05f * H * (W / H / aboutAspect) && e.position.x > 0.9f * W;
+        // The right tenth of the strip the maker's address is written in.
+        const juce::Rectangle<float> strip = aboutLinkArea();
+        const bool over = e.position.y < strip.getBottom() &&
+                          e.position.x > strip.getX() + 0.9f * strip.getWidth();
         if (over != aboutLinkHover)
         {
             aboutLinkHover = over;

@@ -252,8 +252,9 @@ void VEXO_OPENGL_FINAL_FX::paintSelectorCaptions(juce::Graphics& g, const NodeVi
     const DisplayElements::SelectorGrid grid = DisplayElements::selectorGridOf(e);
     if (grid.columns * grid.rows <= 1)
         return;
-    const auto cells = DisplayElements::layoutElementGrid(e, grid.columns, grid.rows, grid.extra,
-                                                          e.parameters[18], e.parameters[19]);
+    const auto cells = DisplayElements::layoutElementGrid(
+        e, grid.columns, grid.rows, grid.extra, e.parameters[DisplayElements::paramMarginX],
+        e.parameters[DisplayElements::paramMarginY]);
     if (cells == nullptr)
         return;
     g.setColour(colourOf(e, colourCellCaption));
@@ -270,13 +271,20 @@ void VEXO_OPENGL_FINAL_FX::paintSelectorCaptions(juce::Graphics& g, const NodeVi
     }
 }
 
+juce::Rectangle<float> VEXO_OPENGL_FINAL_FX::aboutLinkArea() const
+{
+    const float W = float(getWidth());
+    const float H = float(getHeight());
+    return {0.0f, 0.0f, W, 0.05f * (W / H / aboutAspect) * H};
+}
+
 void VEXO_OPENGL_FINAL_FX::paintAboutBox(juce::Graphics& g)
 {
     const float W = float(getWidth());
     const float H = float(getHeight());
     const float a = aboutOpacity.load(std::memory_order_relaxed);
     const float F = W / H / aboutAspect;
-    const juce::Rectangle<float> T(0.0f, 0.0f, W, 0.05f * F * H);
+    const juce::Rectangle<float> T = aboutLinkArea();
     const float hb = 0.0777f * F * H;
     juce::Rectangle<float> B(0.0f, 0.05f * F * H, W, hb);
     const float gap = 0.1f * hb;

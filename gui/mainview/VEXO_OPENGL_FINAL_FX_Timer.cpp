@@ -141,7 +141,6 @@ void VEXO_OPENGL_FINAL_FX::timerTick()
     }
     else
         fade(aboutOpacity, false, aboutPerSecond);
-    fade(pressHighlightLevel, pressHighlight, aboutPerSecond);
     for (int m = 0; m < 4; ++m)
         fade(lockModeFades[m], lockModeFlags[m], lockFadePerSecond);
     if (hoveredOption >= 0)

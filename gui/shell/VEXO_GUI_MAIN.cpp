@@ -6,9 +6,9 @@
 #include "gui/shell/AsyncDialogs.h"
 #include "gui/shell/GuiClock.h"
 #include "gui/shell/GuiCommandIds.h"
+#include "gui/shell/PresetPackName.h"
 #include "gui/shell/Utf8Cut.h"
 #include "gui/shell/VEXO_GUI_PRESET.h"
-#include "plugin/appdata/AppFolders.h"
 #include "plugin/params/ParamMapEntry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -88,12 +88,7 @@ juce::String VEXO_GUI_MAIN::importPresetPackFile(const juce::File& file)
 {
     if (!file.existsAsFile())
         return {};
-    const juce::String prefix = juce::String(AppFolders::productName) + "_PACK_";
-    const juce::String name = file.getFileName();
-    if (!name.startsWith(prefix) || !name.endsWith(".zip"))
-        return {};
-    return name.fromFirstOccurrenceOf(prefix, false, false)
-        .upToLastOccurrenceOf(".zip", false, false);
+    return PresetPackName::ofFileName(file.getFileName());
 }
 
 void VEXO_GUI_MAIN::chooseAndImportPresetPacks()
@@ -105,7 +100,7 @@ void VEXO_GUI_MAIN::chooseAndImportPresetPacks()
                               [this](const juce::Array<juce::File>& chosen)
                               {
                                   for (const auto& f : chosen)
-                                      if (importPresetPackFile(f).length() >= minPackNameLength)
+                                      if (importPresetPackFile(f).length() >= PresetPackName::minLength)
                                           importPresetPack(f.getFullPathName());
                               });
 }
@@ -240,7 +235,7 @@ void VEXO_GUI_MAIN::handleCommandMessage(int id)
     {
         queueCommand(CommandId::setLockMode, GeneratorAddress::zero(), id - (pageNone + 1));
         for (int i = 0; i < 4; ++i)
-            view->pageFlags[i] = view->lockModeFlags[i] = id == pageNone + 1 + i;
+            view->lockModeFlags[i] = id == pageNone + 1 + i;
         bar->setViewMode(id - pageNone);
         return;
     }

@@ -76,7 +76,6 @@ public:
 
     // The preset menu's "Import Pack(s) Manually..." (5076): a chooser for one or more pack
     // files; each whose pack name has at least two characters is imported.
-    static constexpr int minPackNameLength = 2;
     void chooseAndImportPresetPacks();
     // The pack name of a chosen file ("QELM Corvane_PACK_" + name + ".zip"), empty when it is
     // no existing file or not so named.

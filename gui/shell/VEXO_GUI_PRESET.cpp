@@ -7,6 +7,7 @@
 #include "gui/shell/FontTable.h"
 #include "gui/shell/GuiClock.h"
 #include "gui/shell/GuiCommandIds.h"
+#include "gui/shell/PresetPackName.h"
 #include "gui/shell/Utf8Cut.h"
 #include "plugin/appdata/AppFolders.h"
 #include "plugin/appdata/RecycleBin.h"
@@ -840,7 +841,7 @@ void VEXO_GUI_PRESET::reloadPresetList(const juce::String& selectName)
 
 juce::String VEXO_GUI_PRESET::packNameOfStem(const juce::String& stem)
 {
-    const juce::String prefix = juce::String(AppFolders::productName) + "_PACK_";
+    const juce::String prefix = PresetPackName::prefix();
     if (!stem.contains(prefix))
         return {};
     const juce::String name = stem.replace(prefix, "");
@@ -855,7 +856,7 @@ void VEXO_GUI_PRESET::importPresetPack(const juce::String& path)
     if (path.isEmpty() || !juce::File::isAbsolutePath(path) || !juce::File(path).existsAsFile())
         return;
     const juce::File archive(path);
-    const juce::String prefix = juce::String(AppFolders::productName) + "_PACK_";
+    const juce::String prefix = PresetPackName::prefix();
     const juce::String packName = packNameOfStem(archive.getFileNameWithoutExtension());
     if (packName.isEmpty())
     {

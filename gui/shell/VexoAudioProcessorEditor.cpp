@@ -6,6 +6,7 @@
 #include "gui/shapeeditor/VEXO_SG_EDITOR_COMMON.h"
 #include "gui/shell/AsyncDialogs.h"
 #include "gui/shell/GuiClock.h"
+#include "gui/shell/PresetPackName.h"
 #include "gui/shell/VEXO_GUI_MAIN.h"
 #include "gui/shell/VEXO_GUI_PRESET.h"
 #include "plugin/VexoAudioProcessor.h"
@@ -340,12 +341,7 @@ const juce::String zipExtension = ".zip";
 
 juce::String VexoAudioProcessorEditor::getDroppedPresetPackName(const juce::StringArray& files)
 {
-    const juce::String name = singleDroppedFileName(files);
-    const juce::String prefix = juce::String(AppFolders::productName) + "_PACK_";
-    if (!name.startsWith(prefix) || !name.endsWith(zipExtension))
-        return {};
-    return name.fromFirstOccurrenceOf(prefix, false, false)
-        .upToLastOccurrenceOf(zipExtension, false, false);
+    return PresetPackName::ofFileName(singleDroppedFileName(files));
 }
 
 int VexoAudioProcessorEditor::getDroppedUpdateVersion(const juce::StringArray& files)
@@ -368,7 +364,7 @@ int VexoAudioProcessorEditor::getDroppedUpdateVersion(const juce::StringArray& f
 bool VexoAudioProcessorEditor::isInterestedInFileDrag(const juce::StringArray& files)
 {
     return getDroppedUpdateVersion(files) != -1 ||
-           getDroppedPresetPackName(files).length() >= minPackNameLength;
+           getDroppedPresetPackName(files).length() >= PresetPackName::minLength;
 }
 
 void VexoAudioProcessorEditor::fileDragEnter(const juce::StringArray& files, int, int)
@@ -380,7 +376,7 @@ void VexoAudioProcessorEditor::fileDragEnter(const juce::StringArray& files, int
         return;
     }
     const juce::String pack = getDroppedPresetPackName(files);
-    if (pack.length() >= minPackNameLength)
+    if (pack.length() >= PresetPackName::minLength)
         gui->setDropHint(1, pack);
 }
 
@@ -396,7 +392,7 @@ void VexoAudioProcessorEditor::filesDropped(const juce::StringArray& files, int,
     gui->setDropHint(0, {});
     if (getDroppedUpdateVersion(files) == -1)
     {
-        if (getDroppedPresetPackName(files).length() >= minPackNameLength)
+        if (getDroppedPresetPackName(files).length() >= PresetPackName::minLength)
             gui->importPresetPack(files[0]);
         return;
     }

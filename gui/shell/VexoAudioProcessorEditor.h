@@ -69,7 +69,6 @@ public:
     // the preset bar; a content update ("QELM Corvane_UPDATE_" + 101..199 + any text + ".zip")
     // is installed into the Updates folder here, and its read-me is shown and deleted. The names
     // are compared case-sensitively; the main view shows a hint while one is dragged over.
-    static constexpr int minPackNameLength = 2;
     static constexpr int firstUpdate = 101;
     static constexpr int lastUpdate = 199;
     static constexpr size_t maxReadMeBytes = size_t(1) << 20;

@@ -367,8 +367,8 @@ TEST(RootContainer, ChildCommandsQueueTheirCommands)
     auto& view = *gui.mainView();
     for (int id : {5101, 5104, 5116 + 3, 5115, 5000, 5072, 5085})
         gui.handleCommandMessage(id);
-    EXPECT_TRUE(view.pageFlags[2]);
-    EXPECT_FALSE(view.pageFlags[0]);
+    EXPECT_TRUE(view.lockModeFlags[2]);
+    EXPECT_FALSE(view.lockModeFlags[0]);
     EXPECT_EQ(gui.presetBar()->viewMode, 3);
     EXPECT_EQ(view.hoveredOption, -1);
     EXPECT_EQ(view.lastShownOption, 3);
