@@ -119,11 +119,9 @@ void VEXO_SG_EDITOR_CURVE_GL::resetEditState()
     resized();
 }
 
-void VEXO_SG_EDITOR_CURVE_GL::setRedrawHold(bool hold)
+void VEXO_SG_EDITOR_CURVE_GL::setRedrawHold(bool)
 {
-    if (redrawHold == hold)
-        return;
-    redrawHold = hold;
+    // The overlay is painted again around a display move; the GL picture holds on its own.
     repaint();
 }
 

@@ -162,7 +162,6 @@ public:
     std::unique_ptr<EditableShape> incomingShape;
     bool incomingPresent = false;
     bool frameRequest = false;
-    bool redrawHold = false;
 
     CurveFrameQueue& renderQueue() { return queue; }
 
@@ -185,7 +184,6 @@ private:
     int displayKey = 0;
     int redrawHoldFrames = -1;
     int glowCount = 16;
-    float runCursorX = 0.0f;
     juce::Random glowNoise;
 
     // Written by the render thread, read by tests.

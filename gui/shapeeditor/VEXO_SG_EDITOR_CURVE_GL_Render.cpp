@@ -197,7 +197,7 @@ void VEXO_SG_EDITOR_CURVE_GL::drawFrame(const CurveEditorFrame& record)
         leftHandles = clamp01(leftHandles - p);
         rightHandles = clamp01(rightHandles - p);
     }
-    runCursorX = T.X(clamp01(v.runCursorPhase));
+    const float runCursorX = T.X(clamp01(v.runCursorPhase));
 
     const auto fill =
         [&](int slot, juce::Rectangle<int> r, const std::function<void(const Uniforms&)>& set)
