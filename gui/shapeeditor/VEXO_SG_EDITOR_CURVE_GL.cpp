@@ -297,16 +297,8 @@ void VEXO_SG_EDITOR_CURVE_GL::fadeSegments(float dt)
                 seg::controlSelected(n) || hovered(HI::hoveredControl, HI::draggedControl),
                 seg::endSelected(n) || hovered(HI::hoveredEnd, HI::draggedEnd)};
             for (int p = 0; p < 3; ++p)
-            {
-                float& level = seg::hoverLevel(n, p);
-                const float before = level;
-                if (targets[p] && level < 1.0f)
-                    level = std::min(1.0f, level + 8.0f * dt);
-                else if (!targets[p] && level > 0.0f)
-                    level = std::max(0.0f, level - 4.0f * dt);
-                if (level != before)
+                if (follow(seg::hoverLevel(n, p), targets[p], 8.0f, 4.0f, dt))
                     m.highlightPending = 1.0f;
-            }
         }
     }
 
