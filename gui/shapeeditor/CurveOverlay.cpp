@@ -1,6 +1,7 @@
 #include "gui/shapeeditor/CurveOverlay.h"
 
 #include "gui/shapeeditor/ToolTable.h"
+#include "gui/shell/ColourBytes.h"
 #include "gui/shell/FontTable.h"
 #include "plugin/params/ParameterText.h"
 
@@ -11,6 +12,8 @@ namespace curveoverlay
 {
 namespace
 {
+using colourbytes::alphaByte;
+
 constexpr juce::uint32 kWhite = 0xffffffff;
 constexpr juce::uint32 kLightGreen = 0xff90ee90;
 constexpr int kMidiNoteMax = 127;
@@ -75,15 +78,6 @@ juce::Rectangle<float> inset20(int w, int h, float shift)
     return {shift + 20.0f, 20.0f, w > 40 ? float(w - 40) : 0.0f, h > 40 ? float(h - 40) : 0.0f};
 }
 } // namespace
-
-juce::uint8 alphaByte(float a)
-{
-    if (a <= 0.0f)
-        return 0;
-    if (a >= 1.0f)
-        return 255;
-    return juce::uint8(juce::roundToInt(a * 255.0f));
-}
 
 juce::String captionText(int tool)
 {

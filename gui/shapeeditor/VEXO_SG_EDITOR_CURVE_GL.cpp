@@ -12,6 +12,7 @@
 #include "gui/shapeeditor/EditorSegment.h"
 #include "gui/shapeeditor/ShapeEditorCommandIds.h"
 #include "gui/shapeeditor/ShapePreview.h"
+#include "gui/shell/ColourBytes.h"
 #include "gui/shell/EmbeddedImages.h"
 #include "gui/shell/GuiClock.h"
 
@@ -38,10 +39,7 @@ bool follow(float& value, bool flag, float up, float down, float dt)
     return value != before;
 }
 
-uint32_t colourOr(int argb, uint32_t fallback)
-{
-    return argb != 0 ? uint32_t(argb) : fallback;
-}
+using colourbytes::colourOr;
 
 juce::MouseCursor cursorFrom(const juce::Image& image, juce::MouseCursor::StandardCursorType stand)
 {
