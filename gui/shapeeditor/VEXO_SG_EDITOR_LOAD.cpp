@@ -28,12 +28,6 @@ constexpr juce::uint32 kTitle = 0xffd3d3d3;
 constexpr juce::uint32 kHeader = 0xffb5b5b5;
 constexpr int kArrowCount = 13;
 
-ModifierState realtimeModifiers()
-{
-    const juce::ModifierKeys m = juce::ModifierKeys::getCurrentModifiersRealtime();
-    return {m.isShiftDown(), m.isCtrlDown(), m.isAltDown()};
-}
-
 std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER> makeThumbnail(ShapeGenerator* g, const int ids[4],
                                                             int index, CurveTable* table)
 {

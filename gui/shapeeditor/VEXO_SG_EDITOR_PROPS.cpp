@@ -20,12 +20,6 @@ constexpr juce::uint32 kBackground = 0xff1e1e1e;
 constexpr juce::uint32 kText = 0xffd3d3d3;
 constexpr juce::uint32 kEdge = 0xff555555;
 constexpr int kToggleIdFirst = 5148;
-
-ModifierState realtimeModifiers()
-{
-    const juce::ModifierKeys m = juce::ModifierKeys::getCurrentModifiersRealtime();
-    return {m.isShiftDown(), m.isCtrlDown(), m.isAltDown()};
-}
 } // namespace
 
 VEXO_SG_EDITOR_PROPS::VEXO_SG_EDITOR_PROPS(ShapeGenerator* g)
