@@ -147,13 +147,13 @@ bool CurveEditorModel::takeBlockSnapshots(float lo, float hi, bool splitWhole,
     auto block = std::make_unique<EditableShape>();
     bool inRange = false;
     block->initFromRange(*whole, lo, hi, inRange);
+    if (!inRange || block->getNumNodes() == 0)
+        return false;
     auto b = splitWhole ? splitCopy() : std::make_unique<EditableShape>(shape);
     auto c = std::make_unique<EditableShape>(shape);
     auto d = flattenFromSplit ? splitCopy() : std::make_unique<EditableShape>(*b);
     d->insertShape(flatZero(), lo, hi, false);
     d->repair(true);
-    if (!inRange || block->getNumNodes() == 0)
-        return false;
     blockDragShapes = {std::move(block), std::move(b), std::move(c), std::move(d)};
     return true;
 }
