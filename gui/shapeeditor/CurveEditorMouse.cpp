@@ -188,7 +188,7 @@ void CurveEditorModel::mouseDownAt(float px, float py)
     case shapeedit::hitControl:
     case shapeedit::hitEnd:
         saveUndo();
-        if (blockSelect && blockPress(u, v))
+        if (blockSelect && blockPress())
             return;
         break;
     default:
@@ -239,7 +239,7 @@ void CurveEditorModel::mouseDownAt(float px, float py)
         }
         else
         {
-            blockPress(u, v);
+            blockPress();
         }
         break;
     }
@@ -341,7 +341,7 @@ void CurveEditorModel::mouseDragTo(float px, float py, float dx, float dy, float
         rubberBandVisible = true;
         rubberBand = {pressX / curveW, pressY / curveH, u, v};
         if (blockSelect)
-            blockRubberBand(u);
+            blockRubberBand();
         if (rubberBand.x0 > rubberBand.x1)
             std::swap(rubberBand.x0, rubberBand.x1);
         if (rubberBand.y0 > rubberBand.y1)

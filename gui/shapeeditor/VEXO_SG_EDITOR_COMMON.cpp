@@ -114,9 +114,7 @@ void VEXO_SG_EDITOR_COMMON::copyToClipboard()
     const auto range = shapewindow::editRange(m.blockSelect, m.selectionStart, m.selectionEnd);
     if (!range || m.currentShape == nullptr || generator == nullptr || m.curveTable == nullptr)
         return;
-    m.selectionGhostFade = 1.0f;
-    m.selectionGhostStart = range->start;
-    m.selectionGhostEnd = range->end;
+    m.showSelectionGhost(range->start, range->end);
     const auto part = shapewindow::copyPart(*m.currentShape, *range, *m.curveTable);
     shapewindow::writeClipboard(*generator, *part, folders.shapesFolder());
 }
@@ -131,9 +129,7 @@ void VEXO_SG_EDITOR_COMMON::pasteFromClipboard()
     const auto range = shapewindow::editRange(m.blockSelect, m.selectionStart, m.selectionEnd);
     if (!range)
         return;
-    m.selectionGhostFade = 1.0f;
-    m.selectionGhostStart = range->start;
-    m.selectionGhostEnd = range->end;
+    m.showSelectionGhost(range->start, range->end);
     shapewindow::pasteInto(*m.currentShape, *clip, *range, *m.curveTable);
     m.flashPending = true;
     m.applySelectionRange();
