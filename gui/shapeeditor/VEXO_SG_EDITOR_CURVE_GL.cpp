@@ -495,15 +495,19 @@ void VEXO_SG_EDITOR_CURVE_GL::mouseExit(const juce::MouseEvent&)
     mouseOutside = true;
 }
 
+void VEXO_SG_EDITOR_CURVE_GL::showClickMarker(const juce::MouseEvent& e, bool isDouble)
+{
+    if (!showClicks)
+        return;
+    clickWasDouble = isDouble;
+    (e.mods.isRightButtonDown() ? fades.rightClick : fades.leftClick) = 1.0f;
+    clickMarker = e.position;
+    repaint();
+}
+
 void VEXO_SG_EDITOR_CURVE_GL::mouseDown(const juce::MouseEvent& e)
 {
-    if (showClicks)
-    {
-        clickWasDouble = false;
-        (e.mods.isRightButtonDown() ? fades.rightClick : fades.leftClick) = 1.0f;
-        clickMarker = e.position;
-        repaint();
-    }
+    showClickMarker(e, false);
     if (e.mods.isRightButtonDown())
         return;
     const auto c = toCurvePixels(e.position);
@@ -550,13 +554,7 @@ void VEXO_SG_EDITOR_CURVE_GL::mouseUp(const juce::MouseEvent& e)
 
 void VEXO_SG_EDITOR_CURVE_GL::mouseDoubleClick(const juce::MouseEvent& e)
 {
-    if (showClicks)
-    {
-        clickWasDouble = true;
-        (e.mods.isRightButtonDown() ? fades.rightClick : fades.leftClick) = 1.0f;
-        clickMarker = e.position;
-        repaint();
-    }
+    showClickMarker(e, true);
     if (e.mods.isRightButtonDown())
         return;
     const auto c = toCurvePixels(e.position);

@@ -171,6 +171,8 @@ private:
     void publish();
     void fadeSegments(float dt);
     void applyCursor();
+    // The click marker of a press (shown when click display is on).
+    void showClickMarker(const juce::MouseEvent& e, bool isDouble);
     CurveViewValues snapshot() const;
     void drawFrame(const CurveEditorFrame& frame);
 
