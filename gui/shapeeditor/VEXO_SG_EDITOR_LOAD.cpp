@@ -28,11 +28,10 @@ constexpr juce::uint32 kTitle = 0xffd3d3d3;
 constexpr juce::uint32 kHeader = 0xffb5b5b5;
 constexpr int kArrowCount = 13;
 
-std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER> makeThumbnail(ShapeGenerator* g, const int ids[4],
+std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER> makeThumbnail(ShapeGenerator* g, GeneratorAddress a,
                                                             int index, CurveTable* table)
 {
-    return std::make_unique<VEXO_SHAPE_PREVIEW_CONTAINER>(g, ids[0], ids[1], ids[2], ids[3], index,
-                                                          table);
+    return std::make_unique<VEXO_SHAPE_PREVIEW_CONTAINER>(g, a.rk, a.lv, a.fx, a.sg, index, table);
 }
 
 void makeInteractive(VEXO_SHAPE_PREVIEW_CONTAINER& t, int base, int position)
@@ -59,12 +58,9 @@ void drawHeader(juce::Graphics& g, const char* text, float w, float h, float top
 
 VEXO_SG_EDITOR_LOAD::VEXO_SG_EDITOR_LOAD(ShapeGenerator* generator, int id0, int id1, int id2,
                                          int id3, CurveTable* table)
-    : boundGenerator(generator), curveTable(table), modifiers(realtimeModifiers)
+    : generatorAddress{id0, id1, id2, id3}, boundGenerator(generator), curveTable(table),
+      modifiers(realtimeModifiers)
 {
-    generatorIds[0] = id0;
-    generatorIds[1] = id1;
-    generatorIds[2] = id2;
-    generatorIds[3] = id3;
     addAndMakeVisible(prevPageArrow);
     addAndMakeVisible(nextPageArrow);
     addAndMakeVisible(closeButton);
@@ -102,7 +98,7 @@ void VEXO_SG_EDITOR_LOAD::clearLibraryColumn()
         slot.reset();
 }
 
-void VEXO_SG_EDITOR_LOAD::addLibraryThumbnail(int index, const int ids[4])
+void VEXO_SG_EDITOR_LOAD::addLibraryThumbnail(int index, GeneratorAddress ids)
 {
     auto t = makeThumbnail(boundGenerator, ids, index, curveTable);
     t->closeButton.setVisible(false);
@@ -113,7 +109,7 @@ void VEXO_SG_EDITOR_LOAD::addLibraryThumbnail(int index, const int ids[4])
 void VEXO_SG_EDITOR_LOAD::bindGenerator(ShapeGenerator& generator)
 {
     boundGenerator = &generator;
-    std::copy(&generator.data.ID_RK, &generator.data.ID_RK + 4, generatorIds);
+    generatorAddress = addressOf(generator);
     generatorMode = generator.data.SG_MODE;
 
     // Every pointer to the previous generator goes here: the column's items, the ten library
@@ -146,7 +142,7 @@ void VEXO_SG_EDITOR_LOAD::fillLibraryColumn()
     {
         if (libraryThumbnails[size_t(i)] != nullptr)
             continue;
-        addLibraryThumbnail(i, generatorIds);
+        addLibraryThumbnail(i, generatorAddress);
         if (const Shape* s = boundGenerator->library[size_t(i)].get())
             libraryThumbnails[size_t(i)]->setShape(*s);
     }
@@ -172,7 +168,7 @@ void VEXO_SG_EDITOR_LOAD::reloadLibrary()
 
     for (int i = 0; i < builtinwave::kCount; ++i)
     {
-        auto t = makeThumbnail(boundGenerator, generatorIds, i, curveTable);
+        auto t = makeThumbnail(boundGenerator, generatorAddress, i, curveTable);
         makeInteractive(*t, PanelId::builtInPressed, i);
         t->setShape(builtinwave::make(i));
         addAndMakeVisible(*t);
@@ -183,7 +179,7 @@ void VEXO_SG_EDITOR_LOAD::reloadLibrary()
     std::vector<ShapeFileEntry> files = loadShapeFolder(shapeFolder());
     for (size_t k = 0; k < files.size(); ++k)
     {
-        auto t = makeThumbnail(boundGenerator, generatorIds, int(k), curveTable);
+        auto t = makeThumbnail(boundGenerator, generatorAddress, int(k), curveTable);
         makeInteractive(*t, PanelId::morphPressed, int(k));
         t->filePath = files[k].file.getFullPathName();
         t->displayName = files[k].name;
@@ -197,7 +193,7 @@ void VEXO_SG_EDITOR_LOAD::reloadLibrary()
     {
         const int k = int(morphThumbnails.size());
         const ShapeFileEntry& zero = files[size_t(set.members.front())];
-        auto t = makeThumbnail(boundGenerator, generatorIds, k, curveTable);
+        auto t = makeThumbnail(boundGenerator, generatorAddress, k, curveTable);
         makeInteractive(*t, PanelId::morphPressed, k);
         t->filePath = zero.file.getFullPathName();
         t->displayName = zero.name;
@@ -422,7 +418,7 @@ void VEXO_SG_EDITOR_LOAD::handleCommandMessage(int id)
                 t->deleteRequested = false;
             }
         if (last >= 0)
-            postInt(kGuiCommand, CommandId::deleteShape, address(), last);
+            postInt(kGuiCommand, CommandId::deleteShape, generatorAddress, last);
         return;
     }
     case GuiCommandId::columnReordered:
@@ -434,7 +430,7 @@ void VEXO_SG_EDITOR_LOAD::handleCommandMessage(int id)
                 order[i] = i < int(libraryColumn->committedOrder.size())
                                ? libraryColumn->committedOrder[size_t(i)]
                                : i;
-            postRefInt(kGuiCommand, CommandId::reorderShapes, address(), m, order);
+            postRefInt(kGuiCommand, CommandId::reorderShapes, generatorAddress, m, order);
         }
         return;
     case GuiCommandId::columnPressed:
@@ -442,7 +438,7 @@ void VEXO_SG_EDITOR_LOAD::handleCommandMessage(int id)
         {
             const int k = std::max(libraryColumn->pressedItem, libraryColumn->dropTarget);
             if (k >= 0 && k < int(libraryColumn->items().size()))
-                postInt(kGuiCommand, CommandId::setShapeIndex, address(), k);
+                postInt(kGuiCommand, CommandId::setShapeIndex, generatorAddress, k);
         }
         return;
     default:
@@ -466,7 +462,7 @@ void VEXO_SG_EDITOR_LOAD::handleCommandMessage(int id)
     {
         const int index = libraryTargetIndex();
         if (at(builtInThumbnails) != nullptr && index >= 0)
-            postReplaceLibraryShape(*this, address(), index, 0,
+            postReplaceLibraryShape(*this, generatorAddress, index, 0,
                                     std::make_unique<Shape>(builtinwave::make(position)));
         if (libraryColumn != nullptr)
             libraryColumn->dropTarget = -1;
@@ -474,7 +470,7 @@ void VEXO_SG_EDITOR_LOAD::handleCommandMessage(int id)
     }
     case builtInDoubleClicked:
         if (at(builtInThumbnails) != nullptr && librarySize < kMaxLibrary)
-            postRef(kGuiCommand, CommandId::appendShape, address(),
+            postRef(kGuiCommand, CommandId::appendShape, generatorAddress,
                     payloadObject(
                         new ShapePayload(std::make_unique<Shape>(builtinwave::make(position)))));
         return;
@@ -485,7 +481,7 @@ void VEXO_SG_EDITOR_LOAD::handleCommandMessage(int id)
     case morphDropped:
     case morphDoubleClicked:
         if (auto* t = at(morphThumbnails); t != nullptr && t->morphSet != nullptr)
-            postRef(kGuiCommand, CommandId::pasteLibrary, address(),
+            postRef(kGuiCommand, CommandId::pasteLibrary, generatorAddress,
                     payloadObject(
                         new GeneratorPayload(std::make_unique<ShapeGenerator>(*t->morphSet))));
         return;
@@ -517,8 +513,7 @@ void VEXO_SG_EDITOR_LOAD::handleReplies(std::vector<PostedCommand*>& replies)
             {
                 if (libraryThumbnails[size_t(k)] == nullptr)
                 {
-                    const int ids[4] = {r->address.rk, r->address.lv, r->address.fx, r->address.sg};
-                    addLibraryThumbnail(k, ids);
+                    addLibraryThumbnail(k, r->address);
                 }
                 libraryColumn->resized();
                 if (k < int(libraryColumn->items().size()) && payload != nullptr &&

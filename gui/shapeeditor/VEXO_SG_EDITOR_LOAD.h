@@ -58,7 +58,7 @@ public:
     void timerCallback() override;
     void visibilityChanged() override;
 
-    int generatorIds[4] = {0, 0, 0, 0};
+    GeneratorAddress generatorAddress;
     ShapeGenerator* boundGenerator = nullptr; // not owned
     CurveTable* curveTable = nullptr;         // not owned
     int generatorMode = 0;
@@ -95,16 +95,12 @@ private:
     };
 
     void clearLibraryColumn();
-    void addLibraryThumbnail(int index, const int ids[4]);
+    void addLibraryThumbnail(int index, GeneratorAddress ids);
     void startDrag(VEXO_SHAPE_PREVIEW_CONTAINER& thumbnail, int onItem, int onEmpty, void* set);
     int libraryTargetIndex() const;
     juce::File shapeFolder() const;
     std::vector<VEXO_SHAPE_PREVIEW_CONTAINER*>
     listOf(const std::vector<std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER>>& list) const;
-    GeneratorAddress address() const
-    {
-        return {generatorIds[0], generatorIds[1], generatorIds[2], generatorIds[3]};
-    }
 
     AppFolders folders;
     DragSource dragSource;

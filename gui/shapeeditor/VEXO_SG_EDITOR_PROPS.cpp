@@ -2,6 +2,7 @@
 
 #include "engine/shapes/ChoiceQuantize.h"
 #include "engine/shapes/ShapeGenerator.h"
+#include "gui/shapeeditor/ShapeEditorUtilities.h"
 #include "gui/shapeeditor/ShapePanelIds.h"
 #include "gui/shapeeditor/VEXO_SHAPE_PREVIEW_CONTAINER.h"
 #include "gui/shell/FontTable.h"
@@ -90,9 +91,7 @@ void VEXO_SG_EDITOR_PROPS::applyShapeGeneratorState(ShapeGenerator* g)
     for (auto& t : thumbnails)
         t.reset();
     generator = g;
-    generatorAddress =
-        g != nullptr ? GeneratorAddress{g->data.ID_RK, g->data.ID_LV, g->data.ID_FX, g->data.ID_SG}
-                     : GeneratorAddress::zero();
+    generatorAddress = g != nullptr ? addressOf(*g) : GeneratorAddress::zero();
     shapeStrip = std::make_unique<VEXO_ARRAY>();
     addAndMakeVisible(*shapeStrip);
     stripPending = true;
