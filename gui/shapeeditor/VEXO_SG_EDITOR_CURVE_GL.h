@@ -2,6 +2,7 @@
 
 #include "gui/shapeeditor/CurveEditorFrame.h"
 #include "gui/shapeeditor/CurveEditorModel.h"
+#include "gui/shapeeditor/CurveEditorShaders.h"
 #include "plugin/commands/PostCommand.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,7 +30,6 @@ class VEXO_SG_EDITOR_CURVE_GL : public juce::OpenGLAppComponent,
                                 public POST_COMMAND
 {
 public:
-    static constexpr int kShaderCount = 18;
     static constexpr int kTimerMs = 3;
     static constexpr int kRedrawHoldFrames = 7; // 8 cleared frames after a display move
 
@@ -181,7 +181,7 @@ private:
     CurveEditorModel::Cursor shownCursor = CurveEditorModel::Cursor::normal;
 
     // Render thread only.
-    std::array<std::unique_ptr<juce::OpenGLGraphicsContextCustomShader>, kShaderCount> shaders;
+    std::array<std::unique_ptr<juce::OpenGLGraphicsContextCustomShader>, curveshader::count> shaders;
     std::unique_ptr<CurveEditorFrame> frame;
     int displayKey = 0;
     int redrawHoldFrames = -1;

@@ -52,7 +52,7 @@ CurveTransform CurveTransform::of(const CurveViewValues& v)
 
 void VEXO_SG_EDITOR_CURVE_GL::initialise()
 {
-    for (int slot = 0; slot < kShaderCount; ++slot)
+    for (int slot = 0; slot < cs::count; ++slot)
         shaders[size_t(slot)] = std::make_unique<juce::OpenGLGraphicsContextCustomShader>(
             juce::String(curveEditorShaderSources[slot]));
 }
@@ -129,7 +129,7 @@ void VEXO_SG_EDITOR_CURVE_GL::drawFrame(const CurveEditorFrame& record)
         // every program is tried once here so that a failure is told, not a blank editor.
         shadersChecked = true;
         int failures = 0;
-        for (int slot = 0; slot < kShaderCount; ++slot)
+        for (int slot = 0; slot < cs::count; ++slot)
         {
             const juce::Result r = shaders[size_t(slot)]->checkCompilation(*g);
             if (r.failed())
