@@ -19,8 +19,8 @@
 namespace
 {
 constexpr uint8_t kGuiCommand = 1;
-constexpr float kLibraryWeight = 1.5f;
 constexpr int kMaxLibrary = librarylayout::kLibrarySlots;
+static_assert(kMaxLibrary == LibraryThumbnailColumn::kSlots, "one column slot per library slot");
 constexpr juce::uint32 kClosingFill = 0xff000000;
 constexpr juce::uint32 kBackground = 0xff282828;
 constexpr juce::uint32 kHint = 0xff808080;
@@ -64,8 +64,7 @@ VEXO_SG_EDITOR_LOAD::VEXO_SG_EDITOR_LOAD(ShapeGenerator* generator, int id0, int
     addAndMakeVisible(prevPageArrow);
     addAndMakeVisible(nextPageArrow);
     addAndMakeVisible(closeButton);
-    libraryColumn = std::make_unique<VEXO_ARRAY>();
-    addAndMakeVisible(*libraryColumn);
+    addAndMakeVisible(*library.column);
     addChildComponent(dragSource);
     setSize(400, 400);
     lastTickMs = GuiClock::now();
@@ -75,10 +74,6 @@ VEXO_SG_EDITOR_LOAD::VEXO_SG_EDITOR_LOAD(ShapeGenerator* generator, int id0, int
 VEXO_SG_EDITOR_LOAD::~VEXO_SG_EDITOR_LOAD()
 {
     stopTimer();
-    // The column holds only pointers to the thumbnails: it goes first.
-    libraryColumn.reset();
-    for (auto& slot : libraryThumbnails)
-        slot.reset();
 }
 
 std::vector<VEXO_SHAPE_PREVIEW_CONTAINER*> VEXO_SG_EDITOR_LOAD::listOf(
@@ -90,22 +85,6 @@ std::vector<VEXO_SHAPE_PREVIEW_CONTAINER*> VEXO_SG_EDITOR_LOAD::listOf(
     return out;
 }
 
-void VEXO_SG_EDITOR_LOAD::clearLibraryColumn()
-{
-    if (libraryColumn != nullptr)
-        libraryColumn->clear();
-    for (auto& slot : libraryThumbnails)
-        slot.reset();
-}
-
-void VEXO_SG_EDITOR_LOAD::addLibraryThumbnail(int index, GeneratorAddress ids)
-{
-    auto t = makeThumbnail(boundGenerator, ids, index, curveTable);
-    t->closeButton.setVisible(false);
-    libraryColumn->addItem(t.get(), kLibraryWeight, index);
-    libraryThumbnails[size_t(index)] = std::move(t);
-}
-
 void VEXO_SG_EDITOR_LOAD::bindGenerator(ShapeGenerator& generator)
 {
     boundGenerator = &generator;
@@ -114,13 +93,8 @@ void VEXO_SG_EDITOR_LOAD::bindGenerator(ShapeGenerator& generator)
 
     // Every pointer to the previous generator goes here: the column's items, the ten library
     // thumbnails, and (through the rebinding below) the lists.
-    libraryColumn.reset();
-    for (auto& slot : libraryThumbnails)
-        slot.reset();
-    libraryColumn = std::make_unique<VEXO_ARRAY>();
-    addAndMakeVisible(*libraryColumn);
+    library.rebuild(*this);
     closeButton.setVisible(true);
-    columnPending = true;
     if (isShowing())
         fillLibraryColumn();
 
@@ -134,24 +108,13 @@ void VEXO_SG_EDITOR_LOAD::bindGenerator(ShapeGenerator& generator)
 // user selects, and most bindings never open the browser.
 void VEXO_SG_EDITOR_LOAD::fillLibraryColumn()
 {
-    columnPending = false;
-    if (boundGenerator == nullptr || libraryColumn == nullptr)
-        return;
-    const int n = std::min(boundGenerator->getLibrarySize(), kMaxLibrary);
-    for (int i = 0; i < n; ++i)
-    {
-        if (libraryThumbnails[size_t(i)] != nullptr)
-            continue;
-        addLibraryThumbnail(i, generatorAddress);
-        if (const Shape* s = boundGenerator->library[size_t(i)].get())
-            libraryThumbnails[size_t(i)]->setShape(*s);
-    }
-    resized();
+    if (library.fill(boundGenerator, generatorAddress, curveTable))
+        resized();
 }
 
 void VEXO_SG_EDITOR_LOAD::visibilityChanged()
 {
-    if (isShowing() && columnPending)
+    if (isShowing() && library.pending)
         fillLibraryColumn();
 }
 
@@ -322,7 +285,7 @@ void VEXO_SG_EDITOR_LOAD::timerCallback()
         repaint();
     if (isShowing() && isEnabled())
     {
-        if (columnPending)
+        if (library.pending)
             fillLibraryColumn();
         const float dt = float(now - lastTickMs) / 1000.0f;
         if (dragActive)
@@ -492,41 +455,5 @@ void VEXO_SG_EDITOR_LOAD::handleCommandMessage(int id)
 
 void VEXO_SG_EDITOR_LOAD::handleReplies(std::vector<PostedCommand*>& replies)
 {
-    for (PostedCommand* r : replies)
-    {
-        if (r == nullptr || r->live == 0)
-            continue;
-        const int k = r->ints[0];
-        switch (r->id)
-        {
-        case ReplyId::libraryShapeChanged:
-            if (k >= 0 && k < kMaxLibrary && libraryThumbnails[size_t(k)] != nullptr)
-                libraryThumbnails[size_t(k)]->flash();
-            break;
-        case ReplyId::libraryFollows:
-            clearLibraryColumn();
-            break;
-        case ReplyId::libraryShape:
-        {
-            auto* payload = static_cast<ShapePayload*>(recordPayloadOf(r->object));
-            if (k >= 0 && k < kMaxLibrary && libraryColumn != nullptr)
-            {
-                if (libraryThumbnails[size_t(k)] == nullptr)
-                {
-                    addLibraryThumbnail(k, r->address);
-                }
-                libraryColumn->resized();
-                if (k < int(libraryColumn->items().size()) && payload != nullptr &&
-                    payload->shape != nullptr)
-                    libraryThumbnails[size_t(k)]->setShape(*payload->shape);
-            }
-            if (payload != nullptr)
-                payload->shape.reset();
-            break;
-        }
-        default:
-            continue;
-        }
-        r->live = 0;
-    }
+    library.handleReplies(replies, boundGenerator, curveTable);
 }
