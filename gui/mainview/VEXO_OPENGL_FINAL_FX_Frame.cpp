@@ -6,6 +6,7 @@
 #include "gui/mainview/VEXO_OPENGL_FINAL_FX.h"
 
 #include "engine/shapes/ChoiceQuantize.h"
+#include "gui/GlUniforms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,21 +25,7 @@ constexpr float pencilSizeTime = 0.7f;
 constexpr float tailSize = 2.0f;
 constexpr float glowBackSize = 400.0f;
 
-// Sets a program's uniforms by name.
-struct Uniforms
-{
-    GLuint id;
-    GLint at(const char* n) const { return glGetUniformLocation(id, n); }
-    void f(const char* n, float v) const { glUniform1f(at(n), v); }
-    void v2(const char* n, float a, float b) const { glUniform2f(at(n), a, b); }
-    void v3(const char* n, float a, float b, float c) const { glUniform3f(at(n), a, b, c); }
-    void v4(const char* n, float a, float b, float c, float d) const
-    {
-        glUniform4f(at(n), a, b, c, d);
-    }
-    void rgb(const char* n, const float* c) const { v3(n, c[0], c[1], c[2]); }
-    void fv(const char* n, const float* v, int count) const { glUniform1fv(at(n), count, v); }
-};
+using gluniforms::Uniforms;
 
 // An element colour as an 8-bit colour, channels 0..1.
 struct Rgba

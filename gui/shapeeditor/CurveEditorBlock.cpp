@@ -147,21 +147,15 @@ bool CurveEditorModel::takeBlockSnapshots(float lo, float hi, bool splitWhole,
     auto block = std::make_unique<EditableShape>();
     bool inRange = false;
     block->initFromRange(*whole, lo, hi, inRange);
+    if (!inRange || block->getNumNodes() == 0)
+        return false;
     auto b = splitWhole ? splitCopy() : std::make_unique<EditableShape>(shape);
     auto c = std::make_unique<EditableShape>(shape);
     auto d = flattenFromSplit ? splitCopy() : std::make_unique<EditableShape>(*b);
     d->insertShape(flatZero(), lo, hi, false);
     d->repair(true);
-    if (!inRange || block->getNumNodes() == 0)
-        return false;
     blockDragShapes = {std::move(block), std::move(b), std::move(c), std::move(d)};
     return true;
-}
-
-void CurveEditorModel::replaceWhole(const EditableShape& source)
-{
-    currentShape->insertShape(source, 0.0f, 1.0f, false);
-    currentShape->repair(true);
 }
 
 void CurveEditorModel::insertOver(const EditableShape& source, float a, float b)
@@ -170,10 +164,8 @@ void CurveEditorModel::insertOver(const EditableShape& source, float a, float b)
     currentShape->repair(true);
 }
 
-bool CurveEditorModel::blockPress(float u, float v)
+bool CurveEditorModel::blockPress()
 {
-    (void)u;
-    (void)v;
     EditableShape& shape = *currentShape;
     const int kind = hitPoint.kind;
     bool skipZoneStep = false;
@@ -336,7 +328,7 @@ bool CurveEditorModel::blockDrag(float dx)
             shapeedit::splitAt(work, a, table());
             shapeedit::splitAt(work, b, table());
         }
-        replaceWhole(work);
+        insertOver(work, 0.0f, 1.0f);
     };
     const auto partOfC = [&](float a, float b)
     {
@@ -361,7 +353,7 @@ bool CurveEditorModel::blockDrag(float dx)
         {
             if (blockDragZone == zoneMove && t == s0)
             {
-                replaceWhole(C); // back where it started: exactly the shape at the press
+                insertOver(C, 0.0f, 1.0f); // back where it started: exactly the shape at the press
             }
             else
             {
@@ -523,9 +515,8 @@ float CurveEditorModel::snapBandEnd(float x) const
     return clamp01(snapToSnapListX(x));
 }
 
-void CurveEditorModel::blockRubberBand(float u)
+void CurveEditorModel::blockRubberBand()
 {
-    (void)u;
     rubberBand.y0 = -0.0002f;
     rubberBand.y1 = 1.0002f;
     rubberBand.x0 = snapBandEnd(rubberBand.x0);
@@ -587,9 +578,7 @@ void CurveEditorModel::blockRelease(bool moved)
     if (!moved)
     {
         // A plain click lets the selection go, leaving a fading ghost of it.
-        selectionGhostFade = 1.0f;
-        selectionGhostStart = selectionStart;
-        selectionGhostEnd = selectionEnd;
+        showSelectionGhost(selectionStart, selectionEnd);
         rubberBand.x0 = rubberBand.x1 = 0.0f;
         selectionStart = selectionEnd = 0.0f;
         shape.clearSelection();
@@ -629,9 +618,7 @@ void CurveEditorModel::blockDoubleClickSelect()
         shapeedit::selectInRect(shape, {-0.0001f, -0.0001f, 1.0002f, 1.0002f}, false, true, false);
         return;
     }
-    selectionGhostFade = 1.0f;
-    selectionGhostStart = selectionStart;
-    selectionGhostEnd = selectionEnd;
+    showSelectionGhost(selectionStart, selectionEnd);
     selectionStart = selectionEnd = 0.0f;
     shape.clearSelection();
 }

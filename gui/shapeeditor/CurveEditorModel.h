@@ -294,6 +294,13 @@ public:
     float selectionGhostFade = 0.0f;
     float selectionGhostStart = 0.0f;
     float selectionGhostEnd = 0.0f;
+    // Leaves a fading ghost of [start, end] where a selection was (or an action worked).
+    void showSelectionGhost(float start, float end)
+    {
+        selectionGhostFade = 1.0f;
+        selectionGhostStart = start;
+        selectionGhostEnd = end;
+    }
     float highlightPending = 0.0f; // 1: hover highlights must move
     bool flashPending = false;
     Cursor cursor = Cursor::normal;
@@ -316,18 +323,17 @@ public:
 private:
     void blockHover(float u, float v);
     // True when the press ends in the block tools.
-    bool blockPress(float u, float v);
+    bool blockPress();
     bool blockDrag(float dx);
     void startMarkerDragTo(float dx);
     void axisLockedMove(float u, float v, float dx, float dy);
-    void blockRubberBand(float u);
+    void blockRubberBand();
     void reselectTo(float u, float dx);
     void blockRelease(bool moved);
     bool blockDoubleClickStart(float px, float py);
     void blockDoubleClickSelect();
     bool takeBlockSnapshots(float lo, float hi, bool splitWhole, bool flattenFromSplit);
     void clearBlockSnapshots();
-    void replaceWhole(const EditableShape& source);
     void insertOver(const EditableShape& source, float a, float b);
     float snapBandEnd(float x) const;
     void post(int id) const;

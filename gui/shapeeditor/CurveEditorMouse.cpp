@@ -170,6 +170,25 @@ void CurveEditorModel::mouseDownAt(float px, float py)
         shakeToggleTime = 0;
         shakeSampleX = px;
     };
+    // A press on a start or end point: that point's drag begins, locked to neither axis.
+    const auto beginPointDrag = [&](HoverIndex draggedSlot, bool buildGrids)
+    {
+        pointDragActive = true;
+        hoverIndices.fill(-1);
+        hoverIndices[draggedSlot] = segment;
+        highlightPending = 1.0f;
+        axisLock = 0;
+        tilt = tiltDisplay = 0.0f;
+        deadZoneLock = kDeadZoneOn;
+        resetShake();
+        if (buildGrids)
+        {
+            buildGridXList(u);
+            buildGridYList(1.0f - v);
+        }
+        grabOffset[0] = curveW * hitPoint.x;
+        grabOffset[1] = (1.0f - hitPoint.y) * curveH;
+    };
 
     switch (hitPoint.kind)
     {
@@ -188,7 +207,7 @@ void CurveEditorModel::mouseDownAt(float px, float py)
     case shapeedit::hitControl:
     case shapeedit::hitEnd:
         saveUndo();
-        if (blockSelect && blockPress(u, v))
+        if (blockSelect && blockPress())
             return;
         break;
     default:
@@ -199,18 +218,7 @@ void CurveEditorModel::mouseDownAt(float px, float py)
     {
     case shapeedit::hitStart:
         shapeedit::beginDragStart(shape, pointDrag, segment, wPx, hPx);
-        pointDragActive = true;
-        hoverIndices.fill(-1);
-        hoverIndices[draggedStart] = segment;
-        highlightPending = 1.0f;
-        axisLock = 0;
-        tilt = tiltDisplay = 0.0f;
-        deadZoneLock = kDeadZoneOn;
-        resetShake();
-        buildGridXList(u);
-        buildGridYList(1.0f - v);
-        grabOffset[0] = curveW * hitPoint.x;
-        grabOffset[1] = (1.0f - hitPoint.y) * curveH;
+        beginPointDrag(draggedStart, true);
         break;
     case shapeedit::hitControl:
         shapeedit::beginDragControl(shape, pointDrag, segment, wPx, hPx);
@@ -220,16 +228,7 @@ void CurveEditorModel::mouseDownAt(float px, float py)
         break;
     case shapeedit::hitEnd:
         shapeedit::beginDragEnd(shape, pointDrag, segment, wPx, hPx);
-        pointDragActive = true;
-        hoverIndices.fill(-1);
-        hoverIndices[draggedEnd] = segment;
-        highlightPending = 1.0f;
-        axisLock = 0;
-        deadZoneLock = kDeadZoneOn;
-        tilt = tiltDisplay = 0.0f;
-        resetShake();
-        grabOffset[0] = curveW * hitPoint.x;
-        grabOffset[1] = (1.0f - hitPoint.y) * curveH;
+        beginPointDrag(draggedEnd, false);
         break;
     default:
         if (!blockSelect)
@@ -239,7 +238,7 @@ void CurveEditorModel::mouseDownAt(float px, float py)
         }
         else
         {
-            blockPress(u, v);
+            blockPress();
         }
         break;
     }
@@ -341,7 +340,7 @@ void CurveEditorModel::mouseDragTo(float px, float py, float dx, float dy, float
         rubberBandVisible = true;
         rubberBand = {pressX / curveW, pressY / curveH, u, v};
         if (blockSelect)
-            blockRubberBand(u);
+            blockRubberBand();
         if (rubberBand.x0 > rubberBand.x1)
             std::swap(rubberBand.x0, rubberBand.x1);
         if (rubberBand.y0 > rubberBand.y1)

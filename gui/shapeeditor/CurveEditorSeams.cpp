@@ -2,18 +2,20 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+ModifierState realtimeModifiers()
+{
+    const juce::ModifierKeys keys = juce::ModifierKeys::getCurrentModifiersRealtime();
+    ModifierState state;
+    state.shift = keys.isShiftDown();
+    state.ctrl = keys.isCtrlDown();
+    state.alt = keys.isAltDown();
+    return state;
+}
+
 CurveEditorSeams CurveEditorSeams::production()
 {
     CurveEditorSeams seams;
-    seams.modifiers = []
-    {
-        const auto keys = juce::ModifierKeys::getCurrentModifiersRealtime();
-        ModifierState state;
-        state.shift = keys.isShiftDown();
-        state.ctrl = keys.isCtrlDown();
-        state.alt = keys.isAltDown();
-        return state;
-    };
+    seams.modifiers = realtimeModifiers;
     seams.clockSeed = []
     {
         juce::Random clock;

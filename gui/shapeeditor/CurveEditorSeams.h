@@ -13,6 +13,9 @@ struct ModifierState
     bool alt = false;
 };
 
+// JUCE's real-time modifier keys, as the production seams read them.
+ModifierState realtimeModifiers();
+
 struct CurveEditorSeams
 {
     // JUCE's real-time modifier keys.

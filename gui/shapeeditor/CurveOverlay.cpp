@@ -1,5 +1,7 @@
 #include "gui/shapeeditor/CurveOverlay.h"
 
+#include "gui/shapeeditor/ToolTable.h"
+#include "gui/shell/ColourBytes.h"
 #include "gui/shell/FontTable.h"
 #include "plugin/params/ParameterText.h"
 
@@ -10,10 +12,13 @@ namespace curveoverlay
 {
 namespace
 {
+using colourbytes::alphaByte;
+
 constexpr juce::uint32 kWhite = 0xffffffff;
 constexpr juce::uint32 kLightGreen = 0xff90ee90;
 constexpr int kMidiNoteMax = 127;
 constexpr int kNoteOffset = 48;
+constexpr int kCaptureCaptionTool = 31;
 
 juce::Colour withAlpha(juce::uint32 argb, float a)
 {
@@ -74,62 +79,15 @@ juce::Rectangle<float> inset20(int w, int h, float shift)
 }
 } // namespace
 
-juce::uint8 alphaByte(float a)
-{
-    if (a <= 0.0f)
-        return 0;
-    if (a >= 1.0f)
-        return 255;
-    return juce::uint8(juce::roundToInt(a * 255.0f));
-}
-
 juce::String captionText(int tool)
 {
-    switch (tool)
-    {
-    case 11:
-        return "RANDOM RE-ORDER";
-    case 12:
-        return "RANDOM CURVE";
-    case 13:
-        return "RANDOM SEQUENCE";
-    case 14:
-        return "RANDOMIZE";
-    case 15:
-        return "SMOOTH";
-    case 16:
-        return "NORMALIZE";
-    case 17:
-        return "DOUBLE";
-    case 18:
-        return "MIRROR";
-    case 19:
-        return "CHOP ON GRID X";
-    case 20:
-        return "CHOP ALL SHAPES";
-    case 21:
-        return "ROLL POINTS LEFT";
-    case 22:
-        return "ROLL POINTS RIGHT";
-    case 23:
-        return "FLIP VERTICAL";
-    case 24:
-        return "FLIP HORIZONTAL";
-    case 25:
-        return "COPY";
-    case 26:
-        return "PASTE";
-    case 27:
-        return "LOAD MORPH SHAPE";
-    case 28:
-        return "SAVE MORPH SHAPE";
-    case 29:
-        return "UNDO";
-    case 31:
+    // The curve editor's actions (11 to 29) show their tool caption; the capture has no button.
+    if (tool == kCaptureCaptionTool)
         return "CAPTURE";
-    default:
-        return {};
-    }
+    if (tool >= tools::randomReorder && tool <= tools::undo)
+        if (const tools::ToolRow* row = tools::toolRow(tool))
+            return row->caption;
+    return {};
 }
 
 float clickRadius(float fade, float height)

@@ -54,8 +54,6 @@ struct Plan
     std::optional<juce::Colour> cover;
 };
 
-// An alpha in [0, 1] as a byte: 0 at or below 0, 255 at or above 1, else rounded.
-juce::uint8 alphaByte(float a);
 // The caption of tool button `tool`; empty for the tools that have none.
 juce::String captionText(int tool);
 // The ring radius of a click marker at fade f for a height h: it widens as it fades.

@@ -1,10 +1,17 @@
 #include "gui/shapeeditor/ShapeEditorUtilities.h"
 
 #include "engine/shapes/Shape.h"
+#include "engine/shapes/ShapeGenerator.h"
 #include "plugin/appdata/AppFolders.h"
 #include "plugin/engine/NodeViewState.h"
 
 #include <algorithm>
+
+GeneratorAddress addressOf(const ShapeGenerator& generator)
+{
+    const ShapeGeneratorData& d = generator.data;
+    return {d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG};
+}
 
 juce::File getSeqShapesFolder(const AppFolders& folders)
 {

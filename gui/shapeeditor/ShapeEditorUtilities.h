@@ -9,8 +9,12 @@
 
 class AppFolders;
 class Shape;
+class ShapeGenerator;
 
 // Small operations that the shape editor's panels share.
+
+// The generator's address as commands carry it (its rack, level, effect and generator ids).
+GeneratorAddress addressOf(const ShapeGenerator& generator);
 
 // The shapes folder's "SEQ" and "ENV" subfolders (morph shapes of sequence and envelope
 // generators), created when missing.

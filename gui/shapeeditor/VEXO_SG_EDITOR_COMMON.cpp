@@ -20,13 +20,6 @@ namespace
 constexpr uint8_t kGuiCommand = 1;
 constexpr juce::uint32 kLineColour = 0xff555555;
 
-GeneratorAddress addressOf(const ShapeGenerator* g)
-{
-    return g != nullptr
-               ? GeneratorAddress{g->data.ID_RK, g->data.ID_LV, g->data.ID_FX, g->data.ID_SG}
-               : GeneratorAddress::zero();
-}
-
 bool routedToCurveEditor(int id)
 {
     using namespace GuiCommandId;
@@ -104,7 +97,7 @@ void VEXO_SG_EDITOR_COMMON::sendEditedShape()
     if (curve->model.currentShape == nullptr)
         return;
     postRefInt(
-        kGuiCommand, CommandId::setEditedShape, addressOf(generator), currentShapeIndex,
+        kGuiCommand, CommandId::setEditedShape, addressOf(*generator), currentShapeIndex,
         payloadObject(new ShapePayload(std::make_unique<Shape>(*curve->model.currentShape))));
 }
 
@@ -114,9 +107,7 @@ void VEXO_SG_EDITOR_COMMON::copyToClipboard()
     const auto range = shapewindow::editRange(m.blockSelect, m.selectionStart, m.selectionEnd);
     if (!range || m.currentShape == nullptr || generator == nullptr || m.curveTable == nullptr)
         return;
-    m.selectionGhostFade = 1.0f;
-    m.selectionGhostStart = range->start;
-    m.selectionGhostEnd = range->end;
+    m.showSelectionGhost(range->start, range->end);
     const auto part = shapewindow::copyPart(*m.currentShape, *range, *m.curveTable);
     shapewindow::writeClipboard(*generator, *part, folders.shapesFolder());
 }
@@ -131,9 +122,7 @@ void VEXO_SG_EDITOR_COMMON::pasteFromClipboard()
     const auto range = shapewindow::editRange(m.blockSelect, m.selectionStart, m.selectionEnd);
     if (!range)
         return;
-    m.selectionGhostFade = 1.0f;
-    m.selectionGhostStart = range->start;
-    m.selectionGhostEnd = range->end;
+    m.showSelectionGhost(range->start, range->end);
     shapewindow::pasteInto(*m.currentShape, *clip, *range, *m.curveTable);
     m.flashPending = true;
     m.applySelectionRange();
@@ -160,7 +149,7 @@ void VEXO_SG_EDITOR_COMMON::chopAllShapes()
     std::vector<std::unique_ptr<Shape>> shapes = shapewindow::shapesThroughFileForm(*generator);
     for (size_t i = 0; i < shapes.size(); ++i)
         if (shapes[i] != nullptr)
-            postReplaceLibraryShape(*this, addressOf(generator), int(i), segments,
+            postReplaceLibraryShape(*this, addressOf(*generator), int(i), segments,
                                     std::move(shapes[i]));
 }
 
@@ -187,7 +176,8 @@ void VEXO_SG_EDITOR_COMMON::openLibrary()
         libraryStale = false;
     }
     props->setLibraryMode(true);
-    postInt(kGuiCommand, CommandId::copyGenerator, addressOf(generator), 0);
+    postInt(kGuiCommand, CommandId::copyGenerator,
+            generator != nullptr ? addressOf(*generator) : GeneratorAddress::zero(), 0);
     props->setVisible(false);
     resized();
     repaint();

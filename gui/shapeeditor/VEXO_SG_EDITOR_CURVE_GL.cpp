@@ -12,6 +12,7 @@
 #include "gui/shapeeditor/EditorSegment.h"
 #include "gui/shapeeditor/ShapeEditorCommandIds.h"
 #include "gui/shapeeditor/ShapePreview.h"
+#include "gui/shell/ColourBytes.h"
 #include "gui/shell/EmbeddedImages.h"
 #include "gui/shell/GuiClock.h"
 
@@ -38,10 +39,7 @@ bool follow(float& value, bool flag, float up, float down, float dt)
     return value != before;
 }
 
-uint32_t colourOr(int argb, uint32_t fallback)
-{
-    return argb != 0 ? uint32_t(argb) : fallback;
-}
+using colourbytes::colourOr;
 
 juce::MouseCursor cursorFrom(const juce::Image& image, juce::MouseCursor::StandardCursorType stand)
 {
@@ -119,11 +117,9 @@ void VEXO_SG_EDITOR_CURVE_GL::resetEditState()
     resized();
 }
 
-void VEXO_SG_EDITOR_CURVE_GL::setRedrawHold(bool hold)
+void VEXO_SG_EDITOR_CURVE_GL::setRedrawHold(bool)
 {
-    if (redrawHold == hold)
-        return;
-    redrawHold = hold;
+    // The overlay is painted again around a display move; the GL picture holds on its own.
     repaint();
 }
 
@@ -303,16 +299,8 @@ void VEXO_SG_EDITOR_CURVE_GL::fadeSegments(float dt)
                 seg::controlSelected(n) || hovered(HI::hoveredControl, HI::draggedControl),
                 seg::endSelected(n) || hovered(HI::hoveredEnd, HI::draggedEnd)};
             for (int p = 0; p < 3; ++p)
-            {
-                float& level = seg::hoverLevel(n, p);
-                const float before = level;
-                if (targets[p] && level < 1.0f)
-                    level = std::min(1.0f, level + 8.0f * dt);
-                else if (!targets[p] && level > 0.0f)
-                    level = std::max(0.0f, level - 4.0f * dt);
-                if (level != before)
+                if (follow(seg::hoverLevel(n, p), targets[p], 8.0f, 4.0f, dt))
                     m.highlightPending = 1.0f;
-            }
         }
     }
 
@@ -511,15 +499,19 @@ void VEXO_SG_EDITOR_CURVE_GL::mouseExit(const juce::MouseEvent&)
     mouseOutside = true;
 }
 
+void VEXO_SG_EDITOR_CURVE_GL::showClickMarker(const juce::MouseEvent& e, bool isDouble)
+{
+    if (!showClicks)
+        return;
+    clickWasDouble = isDouble;
+    (e.mods.isRightButtonDown() ? fades.rightClick : fades.leftClick) = 1.0f;
+    clickMarker = e.position;
+    repaint();
+}
+
 void VEXO_SG_EDITOR_CURVE_GL::mouseDown(const juce::MouseEvent& e)
 {
-    if (showClicks)
-    {
-        clickWasDouble = false;
-        (e.mods.isRightButtonDown() ? fades.rightClick : fades.leftClick) = 1.0f;
-        clickMarker = e.position;
-        repaint();
-    }
+    showClickMarker(e, false);
     if (e.mods.isRightButtonDown())
         return;
     const auto c = toCurvePixels(e.position);
@@ -566,13 +558,7 @@ void VEXO_SG_EDITOR_CURVE_GL::mouseUp(const juce::MouseEvent& e)
 
 void VEXO_SG_EDITOR_CURVE_GL::mouseDoubleClick(const juce::MouseEvent& e)
 {
-    if (showClicks)
-    {
-        clickWasDouble = true;
-        (e.mods.isRightButtonDown() ? fades.rightClick : fades.leftClick) = 1.0f;
-        clickMarker = e.position;
-        repaint();
-    }
+    showClickMarker(e, true);
     if (e.mods.isRightButtonDown())
         return;
     const auto c = toCurvePixels(e.position);

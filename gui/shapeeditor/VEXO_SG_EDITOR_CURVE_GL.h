@@ -2,6 +2,7 @@
 
 #include "gui/shapeeditor/CurveEditorFrame.h"
 #include "gui/shapeeditor/CurveEditorModel.h"
+#include "gui/shapeeditor/CurveEditorShaders.h"
 #include "plugin/commands/PostCommand.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,7 +30,6 @@ class VEXO_SG_EDITOR_CURVE_GL : public juce::OpenGLAppComponent,
                                 public POST_COMMAND
 {
 public:
-    static constexpr int kShaderCount = 18;
     static constexpr int kTimerMs = 3;
     static constexpr int kRedrawHoldFrames = 7; // 8 cleared frames after a display move
 
@@ -162,7 +162,6 @@ public:
     std::unique_ptr<EditableShape> incomingShape;
     bool incomingPresent = false;
     bool frameRequest = false;
-    bool redrawHold = false;
 
     CurveFrameQueue& renderQueue() { return queue; }
 
@@ -172,6 +171,8 @@ private:
     void publish();
     void fadeSegments(float dt);
     void applyCursor();
+    // The click marker of a press (shown when click display is on).
+    void showClickMarker(const juce::MouseEvent& e, bool isDouble);
     CurveViewValues snapshot() const;
     void drawFrame(const CurveEditorFrame& frame);
 
@@ -180,12 +181,11 @@ private:
     CurveEditorModel::Cursor shownCursor = CurveEditorModel::Cursor::normal;
 
     // Render thread only.
-    std::array<std::unique_ptr<juce::OpenGLGraphicsContextCustomShader>, kShaderCount> shaders;
+    std::array<std::unique_ptr<juce::OpenGLGraphicsContextCustomShader>, curveshader::count> shaders;
     std::unique_ptr<CurveEditorFrame> frame;
     int displayKey = 0;
     int redrawHoldFrames = -1;
     int glowCount = 16;
-    float runCursorX = 0.0f;
     juce::Random glowNoise;
 
     // Written by the render thread, read by tests.

@@ -5,6 +5,7 @@
 
 #include "gui/shapeeditor/VEXO_SG_EDITOR_CURVE_GL.h"
 
+#include "gui/GlUniforms.h"
 #include "gui/shapeeditor/CurveEditorShaders.h"
 
 #include <algorithm>
@@ -28,50 +29,14 @@ float clamp01(float v)
     return std::clamp(v, 0.0f, 1.0f);
 }
 
-struct Rgba
-{
-    float r, g, b, a;
-};
-
-Rgba rgba(uint32_t argb)
-{
-    return {float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
-            float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f};
-}
+using gluniforms::Rgba;
+using gluniforms::rgba;
+using gluniforms::Uniforms;
 
 uint32_t mixColour(uint32_t a, uint32_t b, float t)
 {
     return juce::Colour(a).interpolatedWith(juce::Colour(b), clamp01(t)).getARGB();
 }
-
-// Sets a custom shader's uniforms by name.
-struct Uniforms
-{
-    GLuint program;
-    void f(const char* n, float v) const { glUniform1f(glGetUniformLocation(program, n), v); }
-    void v2(const char* n, float a, float b) const
-    {
-        glUniform2f(glGetUniformLocation(program, n), a, b);
-    }
-    void v3(const char* n, float a, float b, float c) const
-    {
-        glUniform3f(glGetUniformLocation(program, n), a, b, c);
-    }
-    void v4(const char* n, float a, float b, float c, float d) const
-    {
-        glUniform4f(glGetUniformLocation(program, n), a, b, c, d);
-    }
-    void rgb(const char* n, uint32_t argb) const
-    {
-        const Rgba c = rgba(argb);
-        v3(n, c.r, c.g, c.b);
-    }
-    void argb(const char* n, uint32_t c, float alpha) const
-    {
-        const Rgba k = rgba(c);
-        v4(n, k.r, k.g, k.b, alpha);
-    }
-};
 } // namespace
 
 CurveTransform CurveTransform::of(const CurveViewValues& v)
@@ -87,7 +52,7 @@ CurveTransform CurveTransform::of(const CurveViewValues& v)
 
 void VEXO_SG_EDITOR_CURVE_GL::initialise()
 {
-    for (int slot = 0; slot < kShaderCount; ++slot)
+    for (int slot = 0; slot < cs::count; ++slot)
         shaders[size_t(slot)] = std::make_unique<juce::OpenGLGraphicsContextCustomShader>(
             juce::String(curveEditorShaderSources[slot]));
 }
@@ -164,7 +129,7 @@ void VEXO_SG_EDITOR_CURVE_GL::drawFrame(const CurveEditorFrame& record)
         // every program is tried once here so that a failure is told, not a blank editor.
         shadersChecked = true;
         int failures = 0;
-        for (int slot = 0; slot < kShaderCount; ++slot)
+        for (int slot = 0; slot < cs::count; ++slot)
         {
             const juce::Result r = shaders[size_t(slot)]->checkCompilation(*g);
             if (r.failed())
@@ -197,7 +162,7 @@ void VEXO_SG_EDITOR_CURVE_GL::drawFrame(const CurveEditorFrame& record)
         leftHandles = clamp01(leftHandles - p);
         rightHandles = clamp01(rightHandles - p);
     }
-    runCursorX = T.X(clamp01(v.runCursorPhase));
+    const float runCursorX = T.X(clamp01(v.runCursorPhase));
 
     const auto fill =
         [&](int slot, juce::Rectangle<int> r, const std::function<void(const Uniforms&)>& set)

@@ -19,8 +19,8 @@
 namespace
 {
 constexpr uint8_t kGuiCommand = 1;
-constexpr float kLibraryWeight = 1.5f;
 constexpr int kMaxLibrary = librarylayout::kLibrarySlots;
+static_assert(kMaxLibrary == LibraryThumbnailColumn::kSlots, "one column slot per library slot");
 constexpr juce::uint32 kClosingFill = 0xff000000;
 constexpr juce::uint32 kBackground = 0xff282828;
 constexpr juce::uint32 kHint = 0xff808080;
@@ -28,17 +28,10 @@ constexpr juce::uint32 kTitle = 0xffd3d3d3;
 constexpr juce::uint32 kHeader = 0xffb5b5b5;
 constexpr int kArrowCount = 13;
 
-ModifierState realtimeModifiers()
-{
-    const juce::ModifierKeys m = juce::ModifierKeys::getCurrentModifiersRealtime();
-    return {m.isShiftDown(), m.isCtrlDown(), m.isAltDown()};
-}
-
-std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER> makeThumbnail(ShapeGenerator* g, const int ids[4],
+std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER> makeThumbnail(ShapeGenerator* g, GeneratorAddress a,
                                                             int index, CurveTable* table)
 {
-    return std::make_unique<VEXO_SHAPE_PREVIEW_CONTAINER>(g, ids[0], ids[1], ids[2], ids[3], index,
-                                                          table);
+    return std::make_unique<VEXO_SHAPE_PREVIEW_CONTAINER>(g, a.rk, a.lv, a.fx, a.sg, index, table);
 }
 
 void makeInteractive(VEXO_SHAPE_PREVIEW_CONTAINER& t, int base, int position)
@@ -65,17 +58,13 @@ void drawHeader(juce::Graphics& g, const char* text, float w, float h, float top
 
 VEXO_SG_EDITOR_LOAD::VEXO_SG_EDITOR_LOAD(ShapeGenerator* generator, int id0, int id1, int id2,
                                          int id3, CurveTable* table)
-    : boundGenerator(generator), curveTable(table), modifiers(realtimeModifiers)
+    : generatorAddress{id0, id1, id2, id3}, boundGenerator(generator), curveTable(table),
+      modifiers(realtimeModifiers)
 {
-    generatorIds[0] = id0;
-    generatorIds[1] = id1;
-    generatorIds[2] = id2;
-    generatorIds[3] = id3;
     addAndMakeVisible(prevPageArrow);
     addAndMakeVisible(nextPageArrow);
     addAndMakeVisible(closeButton);
-    libraryColumn = std::make_unique<VEXO_ARRAY>();
-    addAndMakeVisible(*libraryColumn);
+    addAndMakeVisible(*library.column);
     addChildComponent(dragSource);
     setSize(400, 400);
     lastTickMs = GuiClock::now();
@@ -85,10 +74,6 @@ VEXO_SG_EDITOR_LOAD::VEXO_SG_EDITOR_LOAD(ShapeGenerator* generator, int id0, int
 VEXO_SG_EDITOR_LOAD::~VEXO_SG_EDITOR_LOAD()
 {
     stopTimer();
-    // The column holds only pointers to the thumbnails: it goes first.
-    libraryColumn.reset();
-    for (auto& slot : libraryThumbnails)
-        slot.reset();
 }
 
 std::vector<VEXO_SHAPE_PREVIEW_CONTAINER*> VEXO_SG_EDITOR_LOAD::listOf(
@@ -100,37 +85,16 @@ std::vector<VEXO_SHAPE_PREVIEW_CONTAINER*> VEXO_SG_EDITOR_LOAD::listOf(
     return out;
 }
 
-void VEXO_SG_EDITOR_LOAD::clearLibraryColumn()
-{
-    if (libraryColumn != nullptr)
-        libraryColumn->clear();
-    for (auto& slot : libraryThumbnails)
-        slot.reset();
-}
-
-void VEXO_SG_EDITOR_LOAD::addLibraryThumbnail(int index, const int ids[4])
-{
-    auto t = makeThumbnail(boundGenerator, ids, index, curveTable);
-    t->closeButton.setVisible(false);
-    libraryColumn->addItem(t.get(), kLibraryWeight, index);
-    libraryThumbnails[size_t(index)] = std::move(t);
-}
-
 void VEXO_SG_EDITOR_LOAD::bindGenerator(ShapeGenerator& generator)
 {
     boundGenerator = &generator;
-    std::copy(&generator.data.ID_RK, &generator.data.ID_RK + 4, generatorIds);
+    generatorAddress = addressOf(generator);
     generatorMode = generator.data.SG_MODE;
 
     // Every pointer to the previous generator goes here: the column's items, the ten library
     // thumbnails, and (through the rebinding below) the lists.
-    libraryColumn.reset();
-    for (auto& slot : libraryThumbnails)
-        slot.reset();
-    libraryColumn = std::make_unique<VEXO_ARRAY>();
-    addAndMakeVisible(*libraryColumn);
+    library.rebuild(*this);
     closeButton.setVisible(true);
-    columnPending = true;
     if (isShowing())
         fillLibraryColumn();
 
@@ -144,24 +108,13 @@ void VEXO_SG_EDITOR_LOAD::bindGenerator(ShapeGenerator& generator)
 // user selects, and most bindings never open the browser.
 void VEXO_SG_EDITOR_LOAD::fillLibraryColumn()
 {
-    columnPending = false;
-    if (boundGenerator == nullptr || libraryColumn == nullptr)
-        return;
-    const int n = std::min(boundGenerator->getLibrarySize(), kMaxLibrary);
-    for (int i = 0; i < n; ++i)
-    {
-        if (libraryThumbnails[size_t(i)] != nullptr)
-            continue;
-        addLibraryThumbnail(i, generatorIds);
-        if (const Shape* s = boundGenerator->library[size_t(i)].get())
-            libraryThumbnails[size_t(i)]->setShape(*s);
-    }
-    resized();
+    if (library.fill(boundGenerator, generatorAddress, curveTable))
+        resized();
 }
 
 void VEXO_SG_EDITOR_LOAD::visibilityChanged()
 {
-    if (isShowing() && columnPending)
+    if (isShowing() && library.pending)
         fillLibraryColumn();
 }
 
@@ -178,7 +131,7 @@ void VEXO_SG_EDITOR_LOAD::reloadLibrary()
 
     for (int i = 0; i < builtinwave::kCount; ++i)
     {
-        auto t = makeThumbnail(boundGenerator, generatorIds, i, curveTable);
+        auto t = makeThumbnail(boundGenerator, generatorAddress, i, curveTable);
         makeInteractive(*t, PanelId::builtInPressed, i);
         t->setShape(builtinwave::make(i));
         addAndMakeVisible(*t);
@@ -189,7 +142,7 @@ void VEXO_SG_EDITOR_LOAD::reloadLibrary()
     std::vector<ShapeFileEntry> files = loadShapeFolder(shapeFolder());
     for (size_t k = 0; k < files.size(); ++k)
     {
-        auto t = makeThumbnail(boundGenerator, generatorIds, int(k), curveTable);
+        auto t = makeThumbnail(boundGenerator, generatorAddress, int(k), curveTable);
         makeInteractive(*t, PanelId::morphPressed, int(k));
         t->filePath = files[k].file.getFullPathName();
         t->displayName = files[k].name;
@@ -203,7 +156,7 @@ void VEXO_SG_EDITOR_LOAD::reloadLibrary()
     {
         const int k = int(morphThumbnails.size());
         const ShapeFileEntry& zero = files[size_t(set.members.front())];
-        auto t = makeThumbnail(boundGenerator, generatorIds, k, curveTable);
+        auto t = makeThumbnail(boundGenerator, generatorAddress, k, curveTable);
         makeInteractive(*t, PanelId::morphPressed, k);
         t->filePath = zero.file.getFullPathName();
         t->displayName = zero.name;
@@ -332,7 +285,7 @@ void VEXO_SG_EDITOR_LOAD::timerCallback()
         repaint();
     if (isShowing() && isEnabled())
     {
-        if (columnPending)
+        if (library.pending)
             fillLibraryColumn();
         const float dt = float(now - lastTickMs) / 1000.0f;
         if (dragActive)
@@ -428,7 +381,7 @@ void VEXO_SG_EDITOR_LOAD::handleCommandMessage(int id)
                 t->deleteRequested = false;
             }
         if (last >= 0)
-            postInt(kGuiCommand, CommandId::deleteShape, address(), last);
+            postInt(kGuiCommand, CommandId::deleteShape, generatorAddress, last);
         return;
     }
     case GuiCommandId::columnReordered:
@@ -440,7 +393,7 @@ void VEXO_SG_EDITOR_LOAD::handleCommandMessage(int id)
                 order[i] = i < int(libraryColumn->committedOrder.size())
                                ? libraryColumn->committedOrder[size_t(i)]
                                : i;
-            postRefInt(kGuiCommand, CommandId::reorderShapes, address(), m, order);
+            postRefInt(kGuiCommand, CommandId::reorderShapes, generatorAddress, m, order);
         }
         return;
     case GuiCommandId::columnPressed:
@@ -448,7 +401,7 @@ void VEXO_SG_EDITOR_LOAD::handleCommandMessage(int id)
         {
             const int k = std::max(libraryColumn->pressedItem, libraryColumn->dropTarget);
             if (k >= 0 && k < int(libraryColumn->items().size()))
-                postInt(kGuiCommand, CommandId::setShapeIndex, address(), k);
+                postInt(kGuiCommand, CommandId::setShapeIndex, generatorAddress, k);
         }
         return;
     default:
@@ -472,7 +425,7 @@ void VEXO_SG_EDITOR_LOAD::handleCommandMessage(int id)
     {
         const int index = libraryTargetIndex();
         if (at(builtInThumbnails) != nullptr && index >= 0)
-            postReplaceLibraryShape(*this, address(), index, 0,
+            postReplaceLibraryShape(*this, generatorAddress, index, 0,
                                     std::make_unique<Shape>(builtinwave::make(position)));
         if (libraryColumn != nullptr)
             libraryColumn->dropTarget = -1;
@@ -480,7 +433,7 @@ void VEXO_SG_EDITOR_LOAD::handleCommandMessage(int id)
     }
     case builtInDoubleClicked:
         if (at(builtInThumbnails) != nullptr && librarySize < kMaxLibrary)
-            postRef(kGuiCommand, CommandId::appendShape, address(),
+            postRef(kGuiCommand, CommandId::appendShape, generatorAddress,
                     payloadObject(
                         new ShapePayload(std::make_unique<Shape>(builtinwave::make(position)))));
         return;
@@ -491,7 +444,7 @@ void VEXO_SG_EDITOR_LOAD::handleCommandMessage(int id)
     case morphDropped:
     case morphDoubleClicked:
         if (auto* t = at(morphThumbnails); t != nullptr && t->morphSet != nullptr)
-            postRef(kGuiCommand, CommandId::pasteLibrary, address(),
+            postRef(kGuiCommand, CommandId::pasteLibrary, generatorAddress,
                     payloadObject(
                         new GeneratorPayload(std::make_unique<ShapeGenerator>(*t->morphSet))));
         return;
@@ -502,42 +455,5 @@ void VEXO_SG_EDITOR_LOAD::handleCommandMessage(int id)
 
 void VEXO_SG_EDITOR_LOAD::handleReplies(std::vector<PostedCommand*>& replies)
 {
-    for (PostedCommand* r : replies)
-    {
-        if (r == nullptr || r->live == 0)
-            continue;
-        const int k = r->ints[0];
-        switch (r->id)
-        {
-        case ReplyId::libraryShapeChanged:
-            if (k >= 0 && k < kMaxLibrary && libraryThumbnails[size_t(k)] != nullptr)
-                libraryThumbnails[size_t(k)]->flash();
-            break;
-        case ReplyId::libraryFollows:
-            clearLibraryColumn();
-            break;
-        case ReplyId::libraryShape:
-        {
-            auto* payload = static_cast<ShapePayload*>(recordPayloadOf(r->object));
-            if (k >= 0 && k < kMaxLibrary && libraryColumn != nullptr)
-            {
-                if (libraryThumbnails[size_t(k)] == nullptr)
-                {
-                    const int ids[4] = {r->address.rk, r->address.lv, r->address.fx, r->address.sg};
-                    addLibraryThumbnail(k, ids);
-                }
-                libraryColumn->resized();
-                if (k < int(libraryColumn->items().size()) && payload != nullptr &&
-                    payload->shape != nullptr)
-                    libraryThumbnails[size_t(k)]->setShape(*payload->shape);
-            }
-            if (payload != nullptr)
-                payload->shape.reset();
-            break;
-        }
-        default:
-            continue;
-        }
-        r->live = 0;
-    }
+    library.handleReplies(replies, boundGenerator, curveTable);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/shapeeditor/CurveEditorSeams.h"
+#include "gui/shapeeditor/LibraryThumbnailColumn.h"
 #include "gui/shapeeditor/ShapeLibraryLayout.h"
 #include "gui/shell/ColumnDropSource.h"
 #include "gui/shell/VEXO_ARRAY.h"
@@ -58,16 +59,18 @@ public:
     void timerCallback() override;
     void visibilityChanged() override;
 
-    int generatorIds[4] = {0, 0, 0, 0};
+    GeneratorAddress generatorAddress;
     ShapeGenerator* boundGenerator = nullptr; // not owned
     CurveTable* curveTable = nullptr;         // not owned
     int generatorMode = 0;
     std::vector<std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER>> builtInThumbnails;
     std::vector<std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER>> fileThumbnails;
     std::vector<std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER>> morphThumbnails;
-    std::array<std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER>, librarylayout::kLibrarySlots>
-        libraryThumbnails;
-    std::unique_ptr<VEXO_ARRAY> libraryColumn;
+    // The column of the generator's own library, and its parts under the browser's names.
+    LibraryThumbnailColumn library;
+    std::array<std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER>, LibraryThumbnailColumn::kSlots>&
+        libraryThumbnails = library.slots;
+    std::unique_ptr<VEXO_ARRAY>& libraryColumn = library.column;
     VEXO_SG_EDITOR_CLOSE closeButton;
     VEXO_SG_SELECTOR_ARROW prevPageArrow{false, VEXO_SG_SELECTOR_ARROW::triangle};
     VEXO_SG_SELECTOR_ARROW nextPageArrow{true, VEXO_SG_SELECTOR_ARROW::triangle};
@@ -94,20 +97,13 @@ private:
         int onItem = 0, onEmpty = 0;
     };
 
-    void clearLibraryColumn();
-    void addLibraryThumbnail(int index, const int ids[4]);
     void startDrag(VEXO_SHAPE_PREVIEW_CONTAINER& thumbnail, int onItem, int onEmpty, void* set);
     int libraryTargetIndex() const;
     juce::File shapeFolder() const;
     std::vector<VEXO_SHAPE_PREVIEW_CONTAINER*>
     listOf(const std::vector<std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER>>& list) const;
-    GeneratorAddress address() const
-    {
-        return {generatorIds[0], generatorIds[1], generatorIds[2], generatorIds[3]};
-    }
 
     AppFolders folders;
     DragSource dragSource;
     juce::uint32 lastTickMs = 0;
-    bool columnPending = false;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/shapes/ChoiceQuantize.h"
 #include "engine/shapes/ShapeGenerator.h"
+#include "gui/shapeeditor/ShapeEditorUtilities.h"
 #include "gui/shapeeditor/ShapePanelIds.h"
 #include "gui/shapeeditor/VEXO_SHAPE_PREVIEW_CONTAINER.h"
 #include "gui/shell/FontTable.h"
@@ -14,18 +15,12 @@
 namespace
 {
 constexpr uint8_t kGuiCommand = 1;
-constexpr float kStripWeight = 1.5f;
+static_assert(toolpanel::kStripSlots == LibraryThumbnailColumn::kSlots, "one slot per thumbnail");
 constexpr int kEscapeKey = 27;
 constexpr juce::uint32 kBackground = 0xff1e1e1e;
 constexpr juce::uint32 kText = 0xffd3d3d3;
 constexpr juce::uint32 kEdge = 0xff555555;
 constexpr int kToggleIdFirst = 5148;
-
-ModifierState realtimeModifiers()
-{
-    const juce::ModifierKeys m = juce::ModifierKeys::getCurrentModifiersRealtime();
-    return {m.isShiftDown(), m.isCtrlDown(), m.isAltDown()};
-}
 } // namespace
 
 VEXO_SG_EDITOR_PROPS::VEXO_SG_EDITOR_PROPS(ShapeGenerator* g)
@@ -45,8 +40,7 @@ VEXO_SG_EDITOR_PROPS::VEXO_SG_EDITOR_PROPS(ShapeGenerator* g)
         toolButtons[size_t(t)] = std::make_unique<VEXO_SG_EDITOR_BUTTON>(t);
         addAndMakeVisible(*toolButtons[size_t(t)]);
     }
-    shapeStrip = std::make_unique<VEXO_ARRAY>();
-    addAndMakeVisible(*shapeStrip);
+    addAndMakeVisible(*strip.column);
     addAndMakeVisible(addShapeButton);
     helpLine.panelStyle = true;
     addAndMakeVisible(helpLine);
@@ -66,9 +60,6 @@ VEXO_SG_EDITOR_PROPS::VEXO_SG_EDITOR_PROPS(ShapeGenerator* g)
 VEXO_SG_EDITOR_PROPS::~VEXO_SG_EDITOR_PROPS()
 {
     stopTimer();
-    shapeStrip.reset(); // holds pointers to the thumbnails
-    for (auto& t : thumbnails)
-        t.reset();
 }
 
 int VEXO_SG_EDITOR_PROPS::mode() const
@@ -93,16 +84,9 @@ void VEXO_SG_EDITOR_PROPS::applyShapeGeneratorState(ShapeGenerator* g)
     for (size_t i = 0; i < thumbnails.size(); ++i)
         noteDeleteShown[i] = thumbnails[i] != nullptr && thumbnails[i]->closeButton.isVisible();
     // Nothing may keep the previous generator: the window deletes it after this call.
-    shapeStrip.reset();
-    for (auto& t : thumbnails)
-        t.reset();
+    strip.rebuild(*this);
     generator = g;
-    generatorAddress =
-        g != nullptr ? GeneratorAddress{g->data.ID_RK, g->data.ID_LV, g->data.ID_FX, g->data.ID_SG}
-                     : GeneratorAddress::zero();
-    shapeStrip = std::make_unique<VEXO_ARRAY>();
-    addAndMakeVisible(*shapeStrip);
-    stripPending = true;
+    generatorAddress = g != nullptr ? addressOf(*g) : GeneratorAddress::zero();
     if (isShowing())
         fillStrip();
 
@@ -130,30 +114,18 @@ void VEXO_SG_EDITOR_PROPS::applyShapeGeneratorState(ShapeGenerator* g)
 // generator the user selects, also while the shape editor is hidden.
 void VEXO_SG_EDITOR_PROPS::fillStrip()
 {
-    stripPending = false;
-    if (generator == nullptr || shapeStrip == nullptr)
+    if (!strip.fill(generator, generatorAddress, curveTable))
         return;
-    const int n = std::min(libraryShapes(), toolpanel::kStripSlots);
-    const int ids[4] = {generatorAddress.rk, generatorAddress.lv, generatorAddress.fx,
-                        generatorAddress.sg};
-    for (int i = 0; i < n; ++i)
-    {
-        auto t = std::make_unique<VEXO_SHAPE_PREVIEW_CONTAINER>(generator, ids[0], ids[1], ids[2],
-                                                                ids[3], i, curveTable);
-        shapeStrip->addItem(t.get(), kStripWeight, i);
-        t->generatorMode = mode();
-        if (const Shape* s = generator->library[size_t(i)].get())
-            t->setShape(*s);
-        t->closeButton.setVisible(noteDeleteShown[size_t(i)]);
-        t->setRateShown(thumbnailSelectMode);
-        thumbnails[size_t(i)] = std::move(t);
-    }
+    // The delete buttons shown before the rebinding show again.
+    for (size_t i = 0; i < thumbnails.size(); ++i)
+        if (thumbnails[i] != nullptr)
+            thumbnails[i]->closeButton.setVisible(noteDeleteShown[i]);
     resized();
 }
 
 void VEXO_SG_EDITOR_PROPS::visibilityChanged()
 {
-    if (isShowing() && stripPending)
+    if (isShowing() && strip.pending)
         fillStrip();
 }
 
@@ -248,6 +220,7 @@ void VEXO_SG_EDITOR_PROPS::setThumbnailSelectMode(bool on)
     if (on == thumbnailSelectMode)
         return;
     thumbnailSelectMode = on;
+    strip.rateShown = on;
     for (auto& t : thumbnails)
         if (t != nullptr && t->rateShown != on)
             t->setRateShown(on); // lays the thumbnail out again and repaints it
@@ -279,7 +252,7 @@ void VEXO_SG_EDITOR_PROPS::timerCallback()
     if (!isEnabled() || !isVisible() ||
         (getParentComponent() != nullptr && !getParentComponent()->isShowing()))
         return;
-    if (stripPending && isShowing())
+    if (strip.pending && isShowing())
         fillStrip();
     const ModifierState m = modifiers ? modifiers() : ModifierState{};
     toolpanel::Keys keys;
@@ -382,53 +355,7 @@ void VEXO_SG_EDITOR_PROPS::handleCommandMessage(int id)
 
 void VEXO_SG_EDITOR_PROPS::handleReplies(std::vector<PostedCommand*>& replies)
 {
-    for (PostedCommand* r : replies)
-    {
-        if (r == nullptr || r->live == 0)
-            continue;
-        const int k = r->ints[0];
-        const bool slot = k >= 0 && k < toolpanel::kStripSlots;
-        switch (r->id)
-        {
-        case ReplyId::libraryShapeChanged:
-            if (slot && thumbnails[size_t(k)] != nullptr)
-                thumbnails[size_t(k)]->flash();
-            break;
-        case ReplyId::libraryFollows:
-            if (shapeStrip != nullptr)
-                shapeStrip->clear();
-            for (auto& t : thumbnails)
-                t.reset();
-            break;
-        case ReplyId::libraryShape:
-        {
-            auto* payload = static_cast<ShapePayload*>(recordPayloadOf(r->object));
-            if (slot && shapeStrip != nullptr)
-            {
-                if (thumbnails[size_t(k)] == nullptr)
-                {
-                    thumbnails[size_t(k)] = std::make_unique<VEXO_SHAPE_PREVIEW_CONTAINER>(
-                        generator, r->address.rk, r->address.lv, r->address.fx, r->address.sg, k,
-                        curveTable);
-                    shapeStrip->addItem(thumbnails[size_t(k)].get(), kStripWeight, k);
-                }
-                shapeStrip->resized();
-                if (k < int(shapeStrip->items().size()) && payload != nullptr &&
-                    payload->shape != nullptr)
-                {
-                    thumbnails[size_t(k)]->setShape(*payload->shape);
-                    thumbnails[size_t(k)]->setRateShown(thumbnailSelectMode);
-                }
-            }
-            if (payload != nullptr)
-                payload->shape.reset();
-            break;
-        }
-        default:
-            continue;
-        }
-        r->live = 0;
-    }
+    strip.handleReplies(replies, generator, curveTable);
 }
 
 void VEXO_SG_EDITOR_PROPS::resized()

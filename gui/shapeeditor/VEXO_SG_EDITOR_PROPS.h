@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/shapeeditor/CurveEditorSeams.h"
+#include "gui/shapeeditor/LibraryThumbnailColumn.h"
 #include "gui/shapeeditor/ToolPanelControl.h"
 #include "gui/shapeeditor/ToolPanelLayout.h"
 #include "gui/shell/VEXO_ARRAY.h"
@@ -69,11 +70,14 @@ public:
     GeneratorAddress generatorAddress;
     toolpanel::Control control;
     std::array<std::unique_ptr<VEXO_SG_EDITOR_BUTTON>, tools::kToolCount> toolButtons;
-    std::array<std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER>, toolpanel::kStripSlots> thumbnails;
     std::array<std::unique_ptr<VEXO_KNOB_SHOW>, kHolderCount> knobHolders;
     VEXO_HELP helpLine;
     VEXO_SG_EDITOR_CLOSE closeButton;
-    std::unique_ptr<VEXO_ARRAY> shapeStrip;
+    // The strip of the generator's library, and its parts under the panel's names.
+    LibraryThumbnailColumn strip;
+    std::array<std::unique_ptr<VEXO_SHAPE_PREVIEW_CONTAINER>, LibraryThumbnailColumn::kSlots>&
+        thumbnails = strip.slots;
+    std::unique_ptr<VEXO_ARRAY>& shapeStrip = strip.column;
     VEXO_FX_LOAD addShapeButton;
     VEXO_SG_EDITOR_PROPS_LABEL label; // set by the processor's message reply; kept hidden
     tools::HelpLine help;
@@ -98,6 +102,5 @@ private:
     void carryOut(const toolpanel::Output& out);
     void syncButtons();
 
-    bool stripPending = false;
     std::array<bool, toolpanel::kStripSlots> noteDeleteShown{};
 };

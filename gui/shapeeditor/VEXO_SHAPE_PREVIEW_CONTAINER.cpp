@@ -6,6 +6,7 @@
 #include "engine/shapes/ShapeGenerator.h"
 #include "gui/shapeeditor/ShapeEditorCommandIds.h"
 #include "gui/shapeeditor/ShapeLibraryFolder.h"
+#include "gui/shell/ColourBytes.h"
 #include "gui/shell/FontTable.h"
 #include "gui/shell/GuiClock.h"
 
@@ -28,10 +29,7 @@ int currentIndexOf(const ShapeGenerator& g)
     return quantizeChoiceIndex(g.data.SGC_GUI_CURRENT_IN[SGC_MORPH], g.getLibrarySize());
 }
 
-juce::Colour colourOr(int argb, juce::Colour fallback)
-{
-    return argb != 0 ? juce::Colour(juce::uint32(argb)) : fallback;
-}
+using colourbytes::colourOr;
 } // namespace
 
 VEXO_SHAPE_PREVIEW_CONTAINER::VEXO_SHAPE_PREVIEW_CONTAINER(ShapeGenerator* generator, int id0,

@@ -1,5 +1,6 @@
 #include "gui/shell/VEXO_HELP.h"
 
+#include "gui/shell/ColourBytes.h"
 #include "gui/shell/FontTable.h"
 #include "gui/shell/GuiClock.h"
 
@@ -7,15 +8,7 @@
 
 namespace
 {
-// Alpha from 0..1: 0 at or below 0, 255 at or above 1, otherwise rounded.
-juce::uint8 alphaByte(float a)
-{
-    if (a <= 0.0f)
-        return 0;
-    if (a >= 1.0f)
-        return 255;
-    return juce::uint8(juce::roundToInt(a * 255.0f));
-}
+using colourbytes::alphaByte;
 
 juce::Colour withAlpha(juce::Colour c, float a)
 {

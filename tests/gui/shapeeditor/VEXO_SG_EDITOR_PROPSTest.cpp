@@ -189,4 +189,30 @@ TEST_F(ToolPanel, RebindingKeepsDeleteButtonsAndForgetsTheOldGenerator)
     EXPECT_EQ(queued()[0]->address.lv, 3);
     panel.reset();
 }
+
+// A library shape that arrives between a rebinding and the strip's filling keeps its thumbnail:
+// the column never points to one the filling replaced.
+TEST_F(ToolPanel, AShapeRepliedBeforeTheStripFillsKeepsItsThumbnail)
+{
+    auto next = generatorWith(3, 1);
+    panel->applyShapeGeneratorState(next.get());
+    PostedCommand shape;
+    shape.id = ReplyId::libraryShape;
+    shape.live = 1;
+    shape.ints[0] = 1;
+    auto s = std::make_unique<Shape>();
+    s->appendSegment(ShapeSegment(0, 0.25f, 0.5f, 0.5f, 1, 0.25f));
+    shape.object = payloadObject(new ShapePayload(std::move(s)));
+    std::vector<PostedCommand*> batch{&shape};
+    panel->handleReplies(batch);
+    delete recordPayloadOf(shape.object);
+    const auto* replied = panel->thumbnails[1].get();
+
+    panel->fillStrip();
+    ASSERT_EQ(panel->shapeStrip->items().size(), 3u);
+    EXPECT_EQ(panel->thumbnails[1].get(), replied);
+    for (const auto& item : panel->shapeStrip->items())
+        EXPECT_EQ(item.component, panel->thumbnails[size_t(item.id)].get()) << item.id;
+    panel->shapeStrip->resized();
+}
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "tests/support/MessageLoop.h"
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
@@ -227,4 +228,27 @@ inline std::map<std::string, std::string> compileFailures(GlWindow& window,
         });
     return failures;
 }
+
+// A test of one view's shaders in a real window: draw(slot, set) fills the whole window through
+// the shader of that slot over black and reads it back.
+class ShaderFixture : public ::testing::Test
+{
+protected:
+    explicit ShaderFixture(const char* const* shaderSources) : sources(shaderSources) {}
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    GlWindow window;
+    static constexpr int W = GlWindow::width;
+    static constexpr int H = GlWindow::height;
+
+    Pixels draw(int slot, const Setter& set)
+    {
+        Pixels out = fillWithShader(window, sources[slot], set);
+        EXPECT_FALSE(out.rgba.empty()) << "no frame";
+        return out;
+    }
+
+private:
+    const char* const* sources;
+};
 } // namespace gltest

@@ -22,21 +22,10 @@ using gltest::set2;
 using gltest::set3;
 using gltest::set4;
 
-class CurveEditorShaders : public ::testing::Test
+class CurveEditorShaders : public gltest::ShaderFixture
 {
 protected:
-    juce::ScopedJuceInitialiser_GUI juce;
-    GlWindow window;
-    static constexpr int W = GlWindow::width;
-    static constexpr int H = GlWindow::height;
-
-    // Fills the whole window through the shader of slot over black and reads it back.
-    Pixels draw(int slot, const Setter& set)
-    {
-        Pixels out = gltest::fillWithShader(window, curveEditorShaderSources[slot], set);
-        EXPECT_FALSE(out.rgba.empty()) << "no frame";
-        return out;
-    }
+    CurveEditorShaders() : ShaderFixture(curveEditorShaderSources) {}
 };
 
 TEST_F(CurveEditorShaders, EveryProgramCompilesAndLinksInTheEditorsContext)
