@@ -15,4 +15,5 @@ struct EditSnapshot
     int selectedLv = -1;
     int selectedSg = -1;
     float positions[3] = {}; // in, out, follow
+    bool playing = false;    // the host transport runs
 };

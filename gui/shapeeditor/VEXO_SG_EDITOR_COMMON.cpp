@@ -14,6 +14,7 @@
 #include "plugin/engine/NodeViewState.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -314,9 +315,44 @@ void VEXO_SG_EDITOR_COMMON::selectShape()
     curve->bindGenerator(*generator);
 }
 
+// The curve editor mirrors the play position its mode shows: mode 0 the point on the shape,
+// wrapped by the shape's start and speed; modes 1 and 2 a cursor at the unwrapped position while
+// the host plays. The knobs take the slot values.
 void VEXO_SG_EDITOR_COMMON::updateRunState(const EditSnapshot& snapshot)
 {
     runState = snapshot;
+    const float in = snapshot.positions[0], out = snapshot.positions[1],
+                follow = snapshot.positions[2];
+    if (curve != nullptr)
+    {
+        VEXO_SG_EDITOR_CURVE_GL& c = *curve;
+        switch (c.model.generatorMode)
+        {
+        case 0:
+        {
+            c.runBarValue = follow;
+            c.runPhase = in;
+            c.runValue = out;
+            const EditableShape& shape = *c.model.currentShape;
+            if (shape.SP != 1.0f || shape.ST != 0.0f)
+            {
+                const float t = shape.ST + 2.0f + shape.SP * in;
+                c.runPhase = std::clamp(t - std::floor(t), 0.0f, 1.0f);
+            }
+            break;
+        }
+        case 1:
+        case 2:
+            c.runCursorPhase = in;
+            c.runBarValue = follow;
+            c.runCursorShown = snapshot.playing;
+            break;
+        default:
+            break;
+        }
+    }
+    if (props != nullptr)
+        props->applyRunValues(snapshot.slotValues, snapshot.slotValuesCopy);
 }
 
 void VEXO_SG_EDITOR_COMMON::applySetting(int index, bool value, bool notify)

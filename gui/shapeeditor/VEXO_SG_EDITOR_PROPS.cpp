@@ -235,6 +235,32 @@ void VEXO_SG_EDITOR_PROPS::setValueDisplay(bool on, float value)
     repaint();
 }
 
+void VEXO_SG_EDITOR_PROPS::applyRunValues(const float* values, const float* followValues)
+{
+    for (auto& holder : knobHolders)
+    {
+        const size_t k = size_t(&holder - knobHolders.data());
+        bool changed = false;
+        if (!holder->knob.isMouseButtonDown() && values[k] != holder->knobValue.value)
+        {
+            holder->knobValue.value = values[k];
+            holder->lastValue = values[k];
+            changed = true;
+        }
+        if (followValues[k] != holder->knobValue.arcValue)
+        {
+            holder->knobValue.arcValue = followValues[k];
+            holder->lastArcValue = followValues[k];
+            changed = true;
+        }
+        if (changed)
+        {
+            holder->repaint();
+            holder->knob.repaint();
+        }
+    }
+}
+
 void VEXO_SG_EDITOR_PROPS::refreshMorphPosition()
 {
     auto& holder = *knobHolders[toolpanel::kMorphHolder];

@@ -55,6 +55,9 @@ public:
     void setThumbnailSelectMode(bool on);
     void setValueDisplay(bool on, float value);
     void refreshMorphPosition();
+    // The processor's run state: each knob not being dragged takes its slot's value, every knob
+    // its follow value.
+    void applyRunValues(const float* values, const float* followValues);
     // Makes the strip's thumbnails of the bound library now rather than when the panel shows.
     void fillStrip();
 

@@ -200,6 +200,7 @@ void EngineNode::runShapeGenerators(const juce::AudioPlayHead::CurrentPositionIn
     editSnapshot->selectedRk = selectedRk;
     editSnapshot->selectedLv = selectedLv;
     editSnapshot->selectedSg = selectedSg;
+    editSnapshot->playing = position.isPlaying;
 
     for (ShapeGeneratorEngine* e : *engines)
         e->process(position, *structureGenerators, left, right, triggers, count, *editSnapshot,

@@ -213,3 +213,60 @@ TEST_F(Window, TheHelpLineFollowsTheCurveEditorsEditState)
     EXPECT_EQ(reportState(5), "SELECT Points\n");
 }
 } // namespace
+
+TEST_F(Window, RunStateMovesTheCurveEditorsCursorsAndTheKnobs)
+{
+    struct Case
+    {
+        int mode;
+        float start, speed;
+        bool playing;
+        float phase, cursor;
+        bool cursorShown;
+    };
+    // in 1.5, out 0.4, follow 0.6; mode 0 wraps the position by the shape's start and speed.
+    const Case cases[] = {
+        {0, 0.0f, 1.0f, true, 1.5f, 0.0f, false},
+        {0, 0.25f, 0.5f, true, 0.0f, 0.0f, false}, // 0.25 + 2 + 0.75 wraps to 0
+        {0, 0.1f, 2.0f, false, 0.1f, 0.0f, false}, // 0.1 + 2 + 3
+        {1, 0.0f, 1.0f, true, 0.0f, 1.5f, true},
+        {2, 0.0f, 1.0f, false, 0.0f, 1.5f, false},
+        {4, 0.0f, 1.0f, true, 0.0f, 0.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        window = std::make_unique<VEXO_SG_EDITOR_COMMON>();
+        window->curveEditor()->setCurveTable(&table());
+        window->setSize(1000, 400);
+        generator->data.SG_MODE = c.mode;
+        generator->library[0]->ST = c.start;
+        generator->library[0]->SP = c.speed;
+        window->bindShapeGenerator(generator.get());
+
+        EditSnapshot s;
+        s.positions[0] = 1.5f;
+        s.positions[1] = 0.4f;
+        s.positions[2] = 0.6f;
+        s.playing = c.playing;
+        for (int k = 0; k < EditSnapshot::kSlots; ++k)
+        {
+            s.slotValues[k] = 0.01f * float(k);
+            s.slotValuesCopy[k] = 0.02f * float(k);
+        }
+        window->updateRunState(s);
+
+        const VEXO_SG_EDITOR_CURVE_GL& curve = *window->curveEditor();
+        EXPECT_NEAR(curve.runPhase, c.phase, 1e-5f);
+        EXPECT_FLOAT_EQ(curve.runValue, c.mode == 0 ? 0.4f : 0.0f);
+        EXPECT_FLOAT_EQ(curve.runBarValue, c.mode < 4 ? 0.6f : 0.0f);
+        EXPECT_FLOAT_EQ(curve.runCursorPhase, c.cursor);
+        EXPECT_EQ(curve.runCursorShown, c.cursorShown);
+        for (int k : {0, 4, 17})
+        {
+            const VEXO_KNOB_SHOW& holder = *window->toolPanel()->knobHolders[size_t(k)];
+            EXPECT_FLOAT_EQ(holder.knobValue.value, 0.01f * float(k));
+            EXPECT_FLOAT_EQ(holder.knobValue.arcValue, 0.02f * float(k));
+        }
+    }
+}
