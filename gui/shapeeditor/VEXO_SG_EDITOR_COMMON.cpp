@@ -323,10 +323,10 @@ void VEXO_SG_EDITOR_COMMON::updateRunState(const EditSnapshot& snapshot)
     runState = snapshot;
     const float in = snapshot.positions[0], out = snapshot.positions[1],
                 follow = snapshot.positions[2];
-    if (curve != nullptr)
+    if (curve != nullptr && generator != nullptr)
     {
         VEXO_SG_EDITOR_CURVE_GL& c = *curve;
-        switch (c.model.generatorMode)
+        switch (generator->data.SG_MODE)
         {
         case 0:
         {
