@@ -133,7 +133,7 @@ public:
                                                           float verticalScale);
 
     std::vector<ParamMapEntry*>* hostParameters = nullptr;
-    int activeElement = -1;
+    std::atomic<int> activeElement{-1}; // the frame reads it for the knob highlight
     SwitchFlash switchFlash;
     std::atomic<float> repaintCountdown{0.0f};
     std::atomic<bool> repaintRequested{false};

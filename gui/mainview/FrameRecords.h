@@ -162,6 +162,7 @@ struct FrameStats
 {
     int shapes = 0;
     int knobs = 0;
+    int highlightedKnobs = 0; // knobs drawn with the drag highlight's cursor ring
     int glows = 0;
     int segments = 0;
     int sparks = 0;

@@ -153,6 +153,12 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
     const int spectrumAt = model.spectrumElement.load(std::memory_order_relaxed);
     int knobCount = 0;
     int glowCount = 0;
+    // The knob being dragged, or the one whose drag ended last while its highlight fades.
+    const int activeKnob = model.activeElement.load(std::memory_order_relaxed);
+    const int fadingKnob = lastActiveElement.load(std::memory_order_relaxed);
+    const KnobHighlight highlight{dragLevelA.load(std::memory_order_relaxed),
+                                  dragLevelB.load(std::memory_order_relaxed),
+                                  finePulseLevel.load(std::memory_order_relaxed)};
 
     for (int i = 0; i < model.size(); ++i)
     {
@@ -450,7 +456,9 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
             auto& slot = drawer.knobs[size_t(knobCount++)];
             if (slot == nullptr)
                 slot = std::make_unique<KnobDrawRecord>();
-            *slot = makeKnobRecord(e, visible, false, KnobHighlight{}, fs);
+            *slot = makeKnobRecord(e, visible, i == activeKnob || i == fadingKnob, highlight, fs);
+            if ((*slot).v[KnobDrawRecord::radiusCursor] > 0.0f)
+                ++stats.highlightedKnobs;
         }
         else if (kind == DisplayElements::kindSwitch)
         {

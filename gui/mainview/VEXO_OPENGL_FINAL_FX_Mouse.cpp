@@ -439,7 +439,7 @@ void VEXO_OPENGL_FINAL_FX::knobReleased(const juce::MouseEvent& e, bool rightCli
 
 void VEXO_OPENGL_FINAL_FX::endPress()
 {
-    lastActiveElement = model.activeElement;
+    lastActiveElement = model.activeElement.load();
     model.activeElement = -1;
     dragging = false;
     fineDrag = false;

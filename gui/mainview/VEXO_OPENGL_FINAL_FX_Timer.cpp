@@ -174,7 +174,7 @@ void VEXO_OPENGL_FINAL_FX::timerTick()
 
     {
         const juce::ScopedLock sl(elementLock);
-        const int held = dragging ? model.activeElement : -1;
+        const int held = dragging ? model.activeElement.load() : -1;
         for (int i = 0; i < model.size(); ++i)
         {
             NodeViewState* e = model.element(i);

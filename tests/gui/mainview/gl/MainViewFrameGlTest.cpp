@@ -142,6 +142,31 @@ TEST_F(MainViewFrame, WithoutElementsTheFrameIsBlackAndWithThemItShowsTheChain)
     EXPECT_LT(p.blue(runX, int(0.35f * p.h)), 90);
 }
 
+// The knob being dragged carries the drag highlight's cursor ring, and so does the one whose drag
+// just ended while the highlight fades; no other element does.
+TEST_F(MainViewFrame, TheDraggedKnobAndTheOneLeftLastCarryTheHighlight)
+{
+    auto list = chain();
+    list[1]->parameters[18] = 0.5f; // the knob's cursor ring
+    view->setElementList(list);
+    view->dragging = true; // the timer holds the highlight's levels up
+    view->dragLevelA = 1.0f;
+    view->finePulseLevel = 1.0f;
+    struct Case
+    {
+        int active, last, highlighted;
+    };
+    for (const Case c : {Case{1, -1, 1}, Case{-1, 1, 1}, Case{-1, -1, 0}, Case{0, 2, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.active << " " << c.last);
+        view->elements().activeElement = c.active;
+        view->lastActiveElement = c.last;
+        ASSERT_TRUE(frames(2));
+        EXPECT_EQ(view->lastFrameStats().knobs, 1);
+        EXPECT_EQ(view->lastFrameStats().highlightedKnobs, c.highlighted);
+    }
+}
+
 // A running LFO panel whose transport plays: a spark of light on its run point while audio
 // runs, none once it stops.
 TEST_F(MainViewFrame, ARunningShapeSparksOnItsRunPointWhileAudioRuns)
