@@ -123,6 +123,8 @@ public:
         int columns = 1;
         int rows = 1;
         int extra = 0;
+        // One switch, not a grid of choices: drawn, clicked and captioned as such.
+        bool singleSwitch() const { return columns * rows <= 1; }
     };
     static SelectorGrid selectorGridOf(const NodeViewState& e);
 

@@ -465,10 +465,8 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
             const float* C1 = e.colours[1];
             const float* C2 = e.colours[2];
             const float* C5 = e.colours[5];
-            const float widen = p[20] > 0.5f ? 10.0f : 1.0f;
-            const int columns = int(std::floor(9.0f * p[16] * widen)) + 1;
-            const int rows = int(std::floor(9.0f * p[17] * widen)) + 1;
-            const int extra = int(std::floor(9.0f * p[15] * widen));
+            const DisplayElements::SelectorGrid grid = DisplayElements::selectorGridOf(e);
+            const int columns = grid.columns, rows = grid.rows, extra = grid.extra;
             // The glow box of one cell (x, y, w, h with aspect a) at a level.
             const auto glowCell =
                 [&](const NodeViewState& c, float a, float level, const float* light)
@@ -490,7 +488,7 @@ void VEXO_OPENGL_FINAL_FX::drawFrame()
                     g2 = std::make_unique<GlowDrawRecord>();
                 *g2 = makeGlowRecord(c.x, c.y, c.w, c.h, a, e, light, C5, level, rect);
             };
-            if (columns * rows < 2 && extra == 0)
+            if (grid.singleSwitch())
             {
                 float level = visible ? e.positions[0] : 0.0f;
                 if (i == model.autoRecordElement.load(std::memory_order_relaxed) && level == 1.0f)

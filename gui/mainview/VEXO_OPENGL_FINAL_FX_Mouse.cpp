@@ -250,7 +250,7 @@ void VEXO_OPENGL_FINAL_FX::switchPressed(int index, NodeViewState& el, const juc
     const int columns = grid.columns;
     const int rows = grid.rows;
     const int extra = grid.extra;
-    if (columns * rows <= 1)
+    if (grid.singleSwitch())
     {
         if (!rectangleHolds(el, W, H, at))
             return;

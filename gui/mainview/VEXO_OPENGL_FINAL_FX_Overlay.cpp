@@ -250,7 +250,7 @@ void VEXO_OPENGL_FINAL_FX::paintSelectorCaptions(juce::Graphics& g, const NodeVi
     const float W = float(getWidth());
     const float H = float(getHeight());
     const DisplayElements::SelectorGrid grid = DisplayElements::selectorGridOf(e);
-    if (grid.columns * grid.rows <= 1)
+    if (grid.singleSwitch())
         return;
     const auto cells = DisplayElements::layoutElementGrid(
         e, grid.columns, grid.rows, grid.extra, e.parameters[DisplayElements::paramMarginX],

@@ -167,6 +167,21 @@ TEST_F(MainViewFrame, TheDraggedKnobAndTheOneLeftLastCarryTheHighlight)
     }
 }
 
+// A switch of one column and one row stays one switch however many extra cells it names, as its
+// clicks take it: off, it glows nowhere.
+TEST_F(MainViewFrame, AOneCellSwitchWithExtraCellsDrawsAsOneSwitch)
+{
+    std::vector<NodeViewState*> v{element("MODE", 23, 0.2f, 0.2f, 0.3f, 0.3f)};
+    v[0]->parameters[15] = 0.25f; // two extra cells
+    v[0]->positions[0] = 0.0f;
+    view->setElementList(v);
+    ASSERT_TRUE(frames(2));
+    EXPECT_EQ(view->lastFrameStats().glows, 0);
+    v[0]->positions[0] = 1.0f;
+    ASSERT_TRUE(frames(2));
+    EXPECT_EQ(view->lastFrameStats().glows, 1);
+}
+
 // A running LFO panel whose transport plays: a spark of light on its run point while audio
 // runs, none once it stops.
 TEST_F(MainViewFrame, ARunningShapeSparksOnItsRunPointWhileAudioRuns)
