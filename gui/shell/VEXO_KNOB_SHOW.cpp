@@ -24,11 +24,17 @@ VEXO_KNOB_SHOW::VEXO_KNOB_SHOW(int change, int toggle, int release)
 {
     knob.bind(knobValue);
     addAndMakeVisible(knob);
+    // The knob covers most of the holder: a pointer that comes in over it enters the knob, not
+    // the holder, and still counts as entering the holder.
+    knob.addMouseListener(&knobEntry, false);
     setSize(200, 200);
 }
 
-// The knob is a member declared after its record, so it goes first; nothing else to undo.
-VEXO_KNOB_SHOW::~VEXO_KNOB_SHOW() = default;
+// The knob is a member declared after its record, so it goes first.
+VEXO_KNOB_SHOW::~VEXO_KNOB_SHOW()
+{
+    knob.removeMouseListener(&knobEntry);
+}
 
 juce::String VEXO_KNOB_SHOW::captionFor(int index)
 {
@@ -40,6 +46,11 @@ juce::String VEXO_KNOB_SHOW::captionFor(int index)
 void VEXO_KNOB_SHOW::mouseEnter(const juce::MouseEvent&)
 {
     postToParent(*this, GuiCommandId::knobHolderHover);
+}
+
+void VEXO_KNOB_SHOW::KnobEntry::mouseEnter(const juce::MouseEvent& e)
+{
+    holder.mouseEnter(e);
 }
 
 void VEXO_KNOB_SHOW::resized()

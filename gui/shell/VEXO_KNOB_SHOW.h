@@ -37,4 +37,15 @@ public:
     VEXO_SG_KNOB knob;
     float lastValue = 0.0f;    // last value reported; the parent writes it when it sets the knob
     float lastArcValue = 0.0f; // kept by the parent beside the knob's ring value
+
+private:
+    // Hears the pointer entering the knob; a listener of its own, so that none of the knob's
+    // other events (the wheel above all) reach the holder twice.
+    struct KnobEntry : juce::MouseListener
+    {
+        explicit KnobEntry(VEXO_KNOB_SHOW& h) : holder(h) {}
+        void mouseEnter(const juce::MouseEvent& e) override;
+        VEXO_KNOB_SHOW& holder;
+    };
+    KnobEntry knobEntry{*this};
 };
