@@ -157,10 +157,8 @@ public:
     bool repaintRequested = true;
     juce::uint32 lastTickMs = 0;
 
-    // Kept for the editor shell's replies (the view state of reply 529, the shape of reply 533).
+    // Kept for the editor shell's replies (the view state of reply 529).
     int viewState[2] = {0, 0};
-    std::unique_ptr<EditableShape> incomingShape;
-    bool incomingPresent = false;
     bool frameRequest = false;
 
     CurveFrameQueue& renderQueue() { return queue; }

@@ -281,25 +281,17 @@ void VEXO_GUI_MAIN::handleProcessorReplies(CommandBatch* batch)
         case ReplyId::morphChangeBegan:
         case ReplyId::morphChangeEnded:
             if (edited != nullptr && curve != nullptr)
-                curve->incomingPresent = false;
+                curve->model.morphViewActive = false;
             break;
 
         case ReplyId::currentShape:
             if (edited != nullptr && curve != nullptr)
             {
-                if (auto shape = takeShape(r))
-                {
-                    auto editable = std::make_unique<EditableShape>();
-                    shape->toEditable(*editable);
-                    // A shape from outside may leave the unit square or have gaps.
-                    editable->repair(false);
-                    curve->incomingShape = std::move(editable);
-                    curve->incomingPresent = true;
-                }
-                else
-                {
-                    curve->incomingPresent = false;
-                }
+                // The morph's current shape shows in place of the edited one until the pointer
+                // moves; the model repairs it, since a shape from outside may leave the unit
+                // square or have gaps.
+                const auto shape = takeShape(r);
+                curve->model.setMorphViewShape(shape.get(), true);
             }
             break;
 

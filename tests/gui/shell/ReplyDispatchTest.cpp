@@ -362,24 +362,28 @@ TEST_F(ReplyDispatch, LibraryShapeCopyReplacesOnlyShapesInsideTheLibrary)
     EXPECT_EQ(curve().model.currentShape->SP, 4.0f);
 }
 
-TEST_F(ReplyDispatch, CurrentShapeAndMorphRepliesSteerTheIncomingShape)
+TEST_F(ReplyDispatch, CurrentShapeAndMorphRepliesSteerTheMorphView)
 {
     openShapeEditorOn(generatorWithLibrary(3, 0));
+    const CurveEditorModel& m = curve().model;
     // Taken in repaired: its end pinned at x = 1 and its points inside the unit square.
     auto raw = lineShape(7.0f);
     raw->segments[0].set(0.0f, 0.0f, 0.5f, 0.5f, 0.75f, 1.5f);
     dispatchOne(withShape(reply(ReplyId::currentShape), std::move(raw)));
-    EXPECT_TRUE(curve().incomingPresent);
-    ASSERT_NE(curve().incomingShape, nullptr);
-    EXPECT_EQ(curve().incomingShape->SP, 7.0f);
-    ASSERT_EQ(curve().incomingShape->getNumNodes(), 1);
-    EXPECT_EQ(curve().incomingShape->node(0).x1, 1.0f);
-    EXPECT_EQ(curve().incomingShape->node(0).y1, 1.0f);
-    dispatchOne(reply(ReplyId::morphChangeBegan));
-    EXPECT_FALSE(curve().incomingPresent);
-    dispatchOne(withShape(reply(ReplyId::currentShape), lineShape(7.0f)));
-    dispatchOne(reply(ReplyId::currentShape));
-    EXPECT_FALSE(curve().incomingPresent);
+    EXPECT_TRUE(m.morphViewActive);
+    EXPECT_EQ(m.morphViewShape->SP, 7.0f);
+    ASSERT_EQ(m.morphViewShape->getNumNodes(), 1);
+    EXPECT_EQ(m.morphViewShape->node(0).x1, 1.0f);
+    EXPECT_EQ(m.morphViewShape->node(0).y1, 1.0f);
+    EXPECT_NE(m.currentShape->SP, 7.0f) << "the edited shape stays as it was";
+    for (int clearing : {ReplyId::morphChangeBegan, ReplyId::morphChangeEnded, ReplyId::currentShape})
+    {
+        SCOPED_TRACE(clearing);
+        dispatchOne(withShape(reply(ReplyId::currentShape), lineShape(7.0f)));
+        ASSERT_TRUE(m.morphViewActive);
+        dispatchOne(reply(clearing)); // the last: a current shape without one
+        EXPECT_FALSE(m.morphViewActive);
+    }
 
     // The shape index selects the library shape shown in the curve editor.
     dispatchOne(reply(ReplyId::shapeIndex, {}, {1.0f}));
