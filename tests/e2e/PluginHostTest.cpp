@@ -1,6 +1,7 @@
 // The built plug-in binaries, loaded the way a host loads them.
 
 #include "tests/e2e/InProcessChain.h"
+#include "tests/e2e/Vst3State.h"
 #include "tools/hostkit/HostKit.h"
 
 #include <gtest/gtest.h>
@@ -113,16 +114,7 @@ protected:
                                        Vst2::VstIntPtr(copy.getSize()), copy.getData(), 0.0f);
             return;
         }
-        juce::MemoryBlock host;
-        plugin.getStateInformation(host);
-        auto xml = juce::AudioProcessor::getXmlFromBinary(host.getData(), int(host.getSize()));
-        ASSERT_NE(xml, nullptr);
-        auto* component = xml->getChildByName("IComponent");
-        ASSERT_NE(component, nullptr);
-        component->deleteAllTextElements();
-        component->addTextElement(bytes.toBase64Encoding());
-        juce::AudioProcessor::copyXmlToBinary(*xml, host);
-        plugin.setStateInformation(host.getData(), int(host.getSize()));
+        e2etest::setComponentState(plugin, bytes);
     }
 };
 

@@ -201,9 +201,13 @@ TEST_F(PresetFiles, EntryNamesChooseNothing)
 }
 
 // A preset file starts from the defaults: an exposed generator it leaves out goes back to its
-// default position, unless the lock mode protects it.
+// default position, unless the lock mode protects it. A generator with no host parameter that it
+// leaves out (SHIFT LFO, in a preset saved before it had a slot) keeps its shape.
 TEST_F(PresetFiles, GeneratorsAPresetLeavesOutGoBackToTheirDefaults)
 {
+    ShapeGenerator& lfo = live("In:FREQ SHIFT FREQUENCY");
+    lfo.library.front()->segments.front().y1 = 0.25f;
+
     juce::MemoryBlock blob;
     auto xml =
         juce::parseXML("<PRESET><Preset_Data SHO='1'><PR2 PA='70000'/></Preset_Data></PRESET>");
@@ -218,6 +222,7 @@ TEST_F(PresetFiles, GeneratorsAPresetLeavesOutGoBackToTheirDefaults)
     EXPECT_FLOAT_EQ(position("FREEZE MIX"), 0.7f);
     EXPECT_FLOAT_EQ(position("REVERB MIX"), 0.2f); // its default
     EXPECT_FLOAT_EQ(position("DELAY MIX"), 0.9f);  // protected
+    EXPECT_FLOAT_EQ(lfo.library.front()->segments.front().y1, 0.25f);
 }
 
 TEST_F(PresetFiles, FailedSaveWritesNothingAndPostsNoReply)

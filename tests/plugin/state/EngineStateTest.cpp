@@ -59,7 +59,7 @@ TEST_F(EngineState, HostChunkAndPresetBodyCarryTheirAttributes)
     for (const auto* child : data->getChildIterator())
         tags.add(child->getTagName());
     tags.sort(false);
-    EXPECT_EQ(tags.joinIntoString(","), "PR1,PR2,PR3,PR4,PR5,PR6,PR7");
+    EXPECT_EQ(tags.joinIntoString(","), "PR1,PR2,PR3,PR4,PR5,PR6,PR7,PR8");
 
     processor.editorHeight = 600;
     chunk = hostChunk();

@@ -16,14 +16,24 @@
 
 namespace
 {
-// The positions of a state, by element: what the audio thread does not move (it moves the
-// outputs after the inputs).
+// SHIFT LFO, and its element: its position is the value it runs at, which the audio thread moves.
+constexpr const char* kShiftLfo = "In:FREQ SHIFT FREQUENCY";
+constexpr const char* kRunningLfoTag = "PR8";
+
+// What a state holds that the audio thread does not move, by element: the positions (it moves
+// the outputs after the inputs), and for the running LFO its shapes in place of its position.
 juce::StringPairArray inputsOf(const juce::XmlElement& preset)
 {
     juce::StringPairArray inputs;
     if (const auto* data = preset.getChildByName("Preset_Data"))
         for (const auto* pr : data->getChildIterator())
-            inputs.set(pr->getTagName(), pr->getStringAttribute("PA", "0"));
+        {
+            if (!pr->hasTagName(kRunningLfoTag))
+                inputs.set(pr->getTagName(), pr->getStringAttribute("PA", "0"));
+            else if (const auto* shapes = pr->getChildByName("all_shapes"))
+                inputs.set(pr->getTagName(),
+                           shapes->toString(juce::XmlElement::TextFormat().singleLine()));
+        }
     return inputs;
 }
 
@@ -43,14 +53,23 @@ TEST_F(StateHandOver, LoadsAndSavesWhileAudioRuns)
     folder.deleteRecursively();
     ASSERT_TRUE(folder.createDirectory());
 
-    // Two host chunks and a preset file, all different.
+    // Two host chunks and a preset file, all different; SHIFT LFO's shape, which the audio
+    // thread runs, differs between the chunks too.
+    ShapeGenerator& lfo = live(kShiftLfo);
+    const auto drawLfo = [&](float top)
+    {
+        lfo.library.front()->segments.front().y1 = top;
+        lfo.rebuildMorphTables();
+    };
     juce::MemoryBlock first, second;
     setPosition("FREEZE MIX", 0.9f);
     setPosition("DELAY MIX", 0.1f);
+    drawLfo(0.25f);
     processor.getStateInformation(first);
     const auto firstState = state();
     setPosition("FREEZE MIX", 0.2f);
     setPosition("DELAY MIX", 0.6f);
+    drawLfo(0.75f);
     processor.getStateInformation(second);
     const auto secondState = state();
     const juce::File preset = folder.getChildFile("Between.txt");
@@ -92,6 +111,7 @@ TEST_F(StateHandOver, LoadsAndSavesWhileAudioRuns)
     EXPECT_EQ(nonFinite.load(), 0);
     EXPECT_EQ(inputsOf(*state()), inputsOf(*secondState));
     EXPECT_EQ(inputsOf(*secondState)["PR2"], "20000"); // FREEZE MIX
+    EXPECT_NE(inputsOf(*firstState)[kRunningLfoTag], inputsOf(*secondState)[kRunningLfoTag]);
     // Only the preset files are left: every temporary name went with its operation.
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 2);
     folder.deleteRecursively();
