@@ -5,12 +5,14 @@
 // saves the plug-in's state before and after; the demo voice rendered with each differs, since
 // the generator modulates the chain's input level. The pointer goes where the editor's own
 // layout functions put the controls. The script of the host waits for the files this test
-// touches when its own actions are done (the host's "until:" steps).
+// touches when its own actions are done (the host's "until:" steps). The state the host saves
+// after the stroke, restored into an instance of its own, sounds with the drawn shape.
 // tools/scripts/with-xvfb.sh provides the display; ctest runs this binary under it (label gui).
 
 #include "gui/shapeeditor/ShapeLibraryLayout.h"
 #include "gui/shapeeditor/ShapeWindowLayout.h"
 #include "gui/shapeeditor/ToolPanelLayout.h"
+#include "tests/e2e/Vst3State.h"
 #include "tests/e2e_gui/GuiHostReport.h"
 #include "tools/hostkit/HostKit.h"
 
@@ -23,8 +25,9 @@ namespace
 {
 // The generator's shape element in ShapeElementLfo.xml, in view fractions.
 constexpr float elementX = 0.65f, elementY = 0.04f, elementW = 0.25f, elementH = 0.4f;
-constexpr float splitRatio = 0.75f; // the content's screen division
-constexpr int doubleClicked = 3;    // the built-in waveform appended (a ramp)
+constexpr float splitRatio = 0.75f;             // the content's screen division
+constexpr int doubleClicked = 3;                // the built-in waveform appended (a ramp)
+constexpr const char* generatorSlotTag = "PR9"; // its preset slot, 8
 
 bool run(const juce::StringArray& args)
 {
@@ -74,20 +77,56 @@ int litIn(const juce::Image& img, juce::Rectangle<int> r)
     return n;
 }
 
-// The mean level of a recording of the host's output over 50 ms windows: the chain's input level
-// follows the generator's shape, so the mean follows the shape's mean whatever the phase.
-double meanLevel(const juce::File& wav)
+// The mean level of the host's output over 50 ms windows: the chain's input level follows the
+// generator's shape, so the mean follows the shape's mean whatever the phase.
+double meanLevel(const juce::AudioBuffer<float>& taken, double rate)
 {
-    juce::AudioBuffer<float> taken;
-    double rate = 0.0;
-    juce::String error;
-    EXPECT_TRUE(hostkit::readWav(wav, taken, rate, error)) << error;
     const int window = int(0.05 * rate);
     double sum = 0.0;
     int n = 0;
     for (int w = 0; window > 0 && w + window <= taken.getNumSamples(); w += window, ++n)
         sum += hostkit::measure(taken, w, window).rms;
     return sum / std::max(n, 1);
+}
+
+double meanLevel(const juce::File& wav)
+{
+    juce::AudioBuffer<float> taken;
+    double rate = 0.0;
+    juce::String error;
+    EXPECT_TRUE(hostkit::readWav(wav, taken, rate, error)) << error;
+    return meanLevel(taken, rate);
+}
+
+// A VST3 instance of its own restored from the host state `state`: the generator's shapes as
+// it saves them again, and the mean level of the demo voice through it over two bars.
+struct Restored
+{
+    juce::String shapes;
+    double level = 0.0;
+};
+
+Restored restore(const juce::MemoryBlock& state)
+{
+    constexpr double rate = 44100.0;
+    Restored r;
+    juce::String error;
+    auto plugin = hostkit::loadPlugin(juce::File(CORVANE_VST3_PATH), rate, 512, error);
+    EXPECT_NE(plugin, nullptr) << error;
+    if (plugin == nullptr)
+        return r;
+    plugin->setStateInformation(state.getData(), int(state.getSize()));
+    const juce::MemoryBlock chunk = e2etest::componentState(*plugin);
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary(chunk.getData(), int(chunk.getSize())))
+        if (const auto* data = xml->getChildByName("Preset_Data"))
+            if (const auto* pr = data->getChildByName(generatorSlotTag))
+                if (const auto* shapes = pr->getChildByName("all_shapes"))
+                    r.shapes = shapes->toString(juce::XmlElement::TextFormat().singleLine());
+    const auto voice = hostkit::makeDemoVoice(rate, 4.0, 2);
+    juce::AudioBuffer<float> out;
+    EXPECT_TRUE(hostkit::render(*plugin, voice, out, {}, error)) << error;
+    r.level = meanLevel(out, rate);
+    return r;
 }
 } // namespace
 
@@ -108,11 +147,12 @@ TEST(ShapeEditorWindow, PencilAndLibraryEditsReachTheProcessorsGenerator)
         << error;
     const juce::File out = juce::File::createTempFile("corvane-shape-editor");
     juce::ChildProcess host;
-    ASSERT_TRUE(host.start(juce::StringArray{
-        CORVANE_GUIHOST_PATH, "--out", out.getFullPathName(), "--appdata",
-        appdata.folder().getFullPathName(), "--audio", "report", "record:before=4000",
-        "until:drawn", "record:drawn=4000", "shot:editor", "until:opened", "shot:library",
-        "until:closed", "wait:300", "shot:closed", "record:after=4000"}));
+    ASSERT_TRUE(host.start(
+        juce::StringArray{CORVANE_GUIHOST_PATH, "--out", out.getFullPathName(), "--appdata",
+                          appdata.folder().getFullPathName(), "--audio", "report", "state:before",
+                          "record:before=4000", "until:drawn", "record:drawn=4000", "state:drawn",
+                          "shot:editor", "until:opened", "shot:library", "until:closed", "wait:300",
+                          "shot:closed", "record:after=4000"}));
 
     int w = 0, h = 0;
     ASSERT_TRUE(guihost::editorSize(out, w, h)) << host.readAllProcessOutput();
@@ -189,6 +229,19 @@ TEST(ShapeEditorWindow, PencilAndLibraryEditsReachTheProcessorsGenerator)
     const double appended = meanLevel(out.getChildFile("after.wav"));
     EXPECT_GT(full, 1.5 * plain) << plain << " " << full;
     EXPECT_GT(full, 1.5 * appended) << appended << " " << full;
+
+    // The drawn shape is in the state the host saved after the stroke: an instance restored from
+    // it saves that shape again and holds the level at full, one restored from the state saved
+    // before the stroke at about half.
+    juce::MemoryBlock beforeState, drawnState;
+    ASSERT_TRUE(out.getChildFile("before.state").loadFileAsData(beforeState));
+    ASSERT_TRUE(out.getChildFile("drawn.state").loadFileAsData(drawnState));
+    const Restored restoredPlain = restore(beforeState);
+    const Restored restoredFull = restore(drawnState);
+    EXPECT_NE(restoredFull.shapes, "");
+    EXPECT_NE(restoredFull.shapes, restoredPlain.shapes);
+    EXPECT_GT(restoredFull.level, 1.5 * restoredPlain.level)
+        << restoredPlain.level << " " << restoredFull.level;
     if (!HasFailure())
         out.deleteRecursively(); // kept for a look when something failed
     else
