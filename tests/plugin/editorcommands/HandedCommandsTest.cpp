@@ -313,6 +313,56 @@ TEST_F(Handed, AControlGeneratorsRebuildLeavesATreeReplacedMeanwhile)
     EXPECT_EQ(o->data.SGC_P[SGC_RATE], -1);
 }
 
+// The audio thread polls the host parameters while the message thread rebuilds: their targets
+// move to the new display list with the swap, not before, so host automation never drives a
+// generator of the other list.
+TEST_F(Handed, AControlGeneratorsRebuildRetargetsTheHostParametersWithTheSwap)
+{
+    ExchangeGate& gate = processor.commandExchange().gate();
+    EngineNode& root = *processor.root;
+    ASSERT_NE(root.hostParameters, nullptr);
+    const auto targets = [&]
+    {
+        std::vector<int32_t> t;
+        for (const ParamMapEntry* e : *root.hostParameters)
+            t.push_back(e != nullptr ? e->targetIndex : -1);
+        return t;
+    };
+    // Each exposed parameter drives a listed generator of its own host slot.
+    const auto consistent = [&]
+    {
+        for (const ParamMapEntry* e : *root.hostParameters)
+            if (e != nullptr && e->targetIndex >= 0)
+            {
+                const ShapeGenerator* g = root.listedGeneratorAt(e->targetIndex);
+                if (g == nullptr || g->data.SG_VPG[VEXO_VPG_VST] != e->sourceSlot)
+                    return false;
+            }
+        return true;
+    };
+    ASSERT_TRUE(consistent());
+    const std::vector<int32_t> before = targets();
+    // The first exposed generator takes a Rate modulator, which moves it to the shape panels.
+    const auto exposed = std::find_if(root.listedGenerators->begin(), root.listedGenerators->end(),
+                                      [](const ShapeGenerator* g)
+                                      { return g->data.SG_VPG[VEXO_VPG_VST] != -1; });
+    ASSERT_NE(exposed, root.listedGenerators->end());
+    control_generators::Rebuild rebuild(root, addressOf(**exposed), SGC_RATE, true);
+    {
+        MessageScope scope(gate);
+        rebuild.copyLive();
+    }
+    rebuild.build();
+    ASSERT_TRUE(rebuild.built());
+    EXPECT_EQ(targets(), before) << "the live entries wait for the swap";
+    {
+        MessageScope scope(gate);
+        rebuild.install(false);
+    }
+    EXPECT_TRUE(consistent());
+    EXPECT_NE(targets(), before) << "the attach reordered the display list";
+}
+
 // The audio thread's part of the handling: taking a batch, skipping, carrying out the commands
 // that change settings, and parking one for the message thread with the rest waiting.
 TEST_F(Handed, TheExchangesPartAllocatesNothing)
