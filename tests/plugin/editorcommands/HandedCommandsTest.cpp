@@ -363,6 +363,41 @@ TEST_F(Handed, AControlGeneratorsRebuildRetargetsTheHostParametersWithTheSwap)
     EXPECT_NE(targets(), before) << "the attach reordered the display list";
 }
 
+// A restored project keeps its preset name and editor height through the next save, also when
+// no editor opened in between; the user's own size, then a preset the user loads, replace them.
+TEST_F(Handed, ARestoredProjectSavesItsPresetNameAndEditorHeightAgain)
+{
+    const auto saved = [this](const char* name)
+    {
+        juce::MemoryBlock chunk;
+        processor.getStateInformation(chunk);
+        auto xml = juce::AudioProcessor::getXmlFromBinary(chunk.getData(), int(chunk.getSize()));
+        const juce::XmlElement* data = xml != nullptr ? xml->getChildByName("Preset_Data") : nullptr;
+        return data != nullptr ? data->getStringAttribute(name) : juce::String("?");
+    };
+    {
+        auto project =
+            juce::parseXML("<PRESET><Preset_Data SHO='1' GUIH='700' LP='Live/Choir'/></PRESET>");
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary(*project, chunk);
+        processor.setStateInformation(chunk.getData(), int(chunk.getSize()));
+    }
+    EXPECT_EQ(saved("LP"), "Live/Choir");
+    EXPECT_EQ(saved("GUIH"), "700");
+
+    send(CommandId::setEditorHeight, GeneratorAddress::zero(), 640);
+    exchange();
+    EXPECT_EQ(saved("GUIH"), "640");
+    EXPECT_EQ(root().restoredEditorHeight, 640) << "a new editor opens at the user's size";
+    EXPECT_EQ(saved("LP"), "Live/Choir");
+
+    send(CommandId::setPresetName, GeneratorAddress::zero(), 0, 0, 0.0f, nullptr, "Hall");
+    exchange();
+    EXPECT_EQ(saved("LP"), "Hall");
+    EXPECT_EQ(root().restoredState, 0) << "a new editor shows the preset the user loaded";
+    EXPECT_EQ(saved("GUIH"), "640");
+}
+
 // The audio thread's part of the handling: taking a batch, skipping, carrying out the commands
 // that change settings, and parking one for the message thread with the rest waiting.
 TEST_F(Handed, TheExchangesPartAllocatesNothing)
