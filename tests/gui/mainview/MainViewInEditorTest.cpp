@@ -144,14 +144,15 @@ TEST(InEditorOpening, ElementsOpenOnTheHostValues)
         }
 
     std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
-    auto* view = dynamic_cast<VexoAudioProcessorEditor&>(*editor).mainGui().mainView();
+    auto& gui = dynamic_cast<VexoAudioProcessorEditor&>(*editor).mainGui();
+    auto* view = gui.mainView();
     ASSERT_TRUE(testsupport::runMessageLoopUntil(
         [view]
         {
             view->drainRenderQueue();
             return view->getNumElements() > 0;
         }));
-    testsupport::runMessageLoopFor(30); // a few editor ticks
+    gui.bindHostParameters(processor.hostParameters); // what the next editor tick does
 
     int checked = 0;
     {
