@@ -463,7 +463,11 @@ TEST_F(PresetBarActionsTest, AFactoryPresetLoadedThroughTheBarMovesTheHostParame
     juce::MidiBuffer midi;
     select(name);
     bar().handleCommandMessage(GuiCommandId::presetSelector);
-    for (int i = 0; i < 20; ++i)
+    // The load crosses to the message thread and back: a loaded machine may take more rounds.
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000u;
+    for (int i = 0; i < 20 || (values(processor) != values(reference) &&
+                               juce::Time::getMillisecondCounter() < deadline);
+         ++i)
     {
         editor->exchangeWithProcessor();
         buffer.clear();
