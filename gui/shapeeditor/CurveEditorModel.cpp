@@ -94,6 +94,19 @@ bool CurveEditorModel::bindGenerator(ShapeGenerator& generator)
     return indexChanged;
 }
 
+void CurveEditorModel::clearGestureState()
+{
+    pencilStroke = pencilArmed = false;
+    rubberBandArmed = rubberBandVisible = false;
+    pointDragActive = false;
+    startMarkerDrag = false;
+    moveIndicatorH = moveIndicatorV = false;
+    selectionStart = selectionEnd = 0.0f;
+    selectionZone = blockDragZone = 0;
+    selectionGhostFade = 0.0f;
+    rebuildSnapLists(false);
+}
+
 void CurveEditorModel::selectShape()
 {
     if (boundGenerator == nullptr)

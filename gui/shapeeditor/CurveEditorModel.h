@@ -107,6 +107,9 @@ public:
     // The generator's shape-select value moved: rebinds, and drops the undo copy when the shape
     // index changed (the undo does not cross shapes).
     void selectShape();
+    // A new binding starts clean: no pencil stroke, drag, rubber band or block selection, and no
+    // ghost of one.
+    void clearGestureState();
     // The timer's copy of the generator's grid, snap, mode, name tag and the shape's loop flag.
     void mirrorGenerator();
     // Posts shapeEdited once for any number of edits since the last call.

@@ -77,6 +77,7 @@ public:
     void poll(const Keys& keys, int mode, int shapeIndex, bool audioRunning, Output& out);
     // Reply 538: the processor selected the shape that 1033 asked for.
     void shapeSelected() { selectPending = false; }
+    bool waitingForSelection() const { return selectPending; }
 
     // The children's messages that need no widget state; false for an id it does not handle.
     bool handleMessage(int id, Output& out);

@@ -308,11 +308,19 @@ void VEXO_SG_EDITOR_COMMON::selectShape()
         n > 1
             ? std::min(quantizeChoiceIndex(generator->data.SGC_GUI_CURRENT_IN[SGC_MORPH], n), n - 1)
             : 0;
-    // The undo copy does not cross shapes.
+    // The undo copy does not cross shapes, nor does a run of SMOOTH presses.
     if (k != currentShapeIndex)
         curve->model.dropUndo();
     currentShapeIndex = k;
+    curve->model.smoothRepeatCount = -1;
     curve->bindGenerator(*generator);
+    if (load != nullptr && load->libraryColumn != nullptr)
+    {
+        load->libraryColumn->resized();
+        load->libraryColumn->repaint();
+    }
+    if (props != nullptr)
+        props->refreshMorphPosition();
 }
 
 // The curve editor mirrors the play position its mode shows: mode 0 the point on the shape,
@@ -333,6 +341,9 @@ void VEXO_SG_EDITOR_COMMON::updateRunState(const EditSnapshot& snapshot)
             c.runBarValue = follow;
             c.runPhase = in;
             c.runValue = out;
+            // A dynamic shape is played up to its input position, unwrapped.
+            c.dynamicRunValue = in;
+            c.runScale = 1.0f;
             const EditableShape& shape = *c.model.currentShape;
             if (shape.SP != 1.0f || shape.ST != 0.0f)
             {

@@ -114,6 +114,7 @@ void VEXO_SG_EDITOR_CURVE_GL::setCurveTable(CurveTable* table)
 void VEXO_SG_EDITOR_CURVE_GL::resetEditState()
 {
     zoom = 1.0f;
+    model.clearGestureState();
     resized();
 }
 
@@ -208,10 +209,12 @@ void VEXO_SG_EDITOR_CURVE_GL::timerCallback()
                                                          : GuiCommandId::rateHintHide);
     }
 
-    // Without continuous repainting the context draws only when asked: an edit asks for the
+    // Without continuous repainting the context draws only when asked: an edit, or the
+    // processor's frame tick (run cursors, hovers and fades move without an edit), asks for the
     // next tick's repaint, which takes the frame published below.
-    if (m.shapeDirty != 0)
+    if (m.shapeDirty != 0 || frameRequest)
         repaintRequested = true;
+    frameRequest = false;
     m.postIfDirty();
     m.mirrorGenerator();
     advanceFades(dt);

@@ -157,8 +157,6 @@ public:
     bool repaintRequested = true;
     juce::uint32 lastTickMs = 0;
 
-    // Kept for the editor shell's replies (the view state of reply 529).
-    int viewState[2] = {0, 0};
     bool frameRequest = false;
 
     CurveFrameQueue& renderQueue() { return queue; }

@@ -399,7 +399,7 @@ void VEXO_SG_EDITOR_LOAD::handleCommandMessage(int id)
     case GuiCommandId::columnPressed:
         if (libraryColumn != nullptr)
         {
-            const int k = std::max(libraryColumn->pressedItem, libraryColumn->dropTarget);
+            const int k = libraryColumn->pressTarget();
             if (k >= 0 && k < int(libraryColumn->items().size()))
                 postInt(kGuiCommand, CommandId::setShapeIndex, generatorAddress, k);
         }

@@ -358,7 +358,7 @@ void VEXO_SG_EDITOR_PROPS::handleCommandMessage(int id)
     case GuiCommandId::columnPressed:
     case GuiCommandId::columnRightPressed:
         if (shapeStrip != nullptr)
-            control.pressStripItem(shapeStrip->pressedItem, items, out);
+            control.pressStripItem(shapeStrip->pressTarget(), items, out);
         break;
     case GuiCommandId::rateChanged:
         for (int i = 0; i < items && i < toolpanel::kStripSlots; ++i)

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <vector>
 
 class ColumnDropSource;
@@ -79,6 +80,9 @@ public:
     bool orderChanged = false;
     int pressedItem = -1;
     int dropTarget = -1;
+    // The item a press landed on, also once the release has cleared `pressedItem`: the press
+    // message reaches the owner after the event, and a quick click may be released by then.
+    int pressTarget() const { return std::max(pressedItem, dropTarget); }
     float markerFade = 0.0f;
     bool markerShown = false;
     bool itemsHidden = false;

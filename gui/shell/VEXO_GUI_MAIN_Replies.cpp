@@ -67,10 +67,7 @@ void VEXO_GUI_MAIN::handleGeneratorState(PostedCommand& r)
 
     VEXO_SG_EDITOR_CURVE_GL* curve = shapes->curveEditor();
     if (curve != nullptr)
-    {
-        curve->viewState[0] = r.ints[0];
-        curve->viewState[1] = r.ints[1];
-    }
+        curve->noteBase = r.ints[1];
     shapes->curveWidthShare = edited->data.SG_MODE == 0 ? r.values[1] : r.values[0];
     shapes->resized();
 
@@ -301,6 +298,9 @@ void VEXO_GUI_MAIN::handleProcessorReplies(CommandBatch* batch)
             {
                 edited->data.SGC_GUI_CURRENT_IN[SGC_MORPH] = r.values[0];
                 shapes->selectShape();
+                // The shape a follow-mode panel asked for is selected: it may ask again.
+                if (r.id == ReplyId::shapeIndex && props != nullptr)
+                    props->control.shapeSelected();
             }
             break;
 

@@ -148,7 +148,6 @@ std::unique_ptr<NodeViewState> NodeViewState::copyWithoutShape() const
     c->gridY = gridY;
     c->shapeCount = shapeCount;
     std::copy(std::begin(labelPlacement), std::end(labelPlacement), c->labelPlacement);
-    c->lockProportion = lockProportion;
     c->displayFlag = displayFlag;
     std::memcpy(c->colours, colours, sizeof(colours));
     std::copy(std::begin(parameters), std::end(parameters), c->parameters);
@@ -190,7 +189,7 @@ void NodeViewState::fill(ShapeGenerator* g, float nodeLockProportion)
                                 d.SG_MASTER_FINAL_UNIT_X,      d.SG_MASTER_FINAL_UNIT_Y,
                                 d.SG_MASTER_FINAL_UNIT_HSIZE,  d.SG_MASTER_FINAL_UNIT_FONT};
     std::copy(std::begin(placement), std::end(placement), labelPlacement);
-    lockProportion = nodeLockProportion;
+    aspect = nodeLockProportion;
     displayFlag = d.labelVisible ? 1 : 0;
     for (int c = 0; c < kGeneratorColours; ++c)
         splitColour(d.SG_COLOR[c], colours[c]);

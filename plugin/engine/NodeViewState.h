@@ -26,7 +26,6 @@ struct NodeViewState
     int32_t shapeCount = 1;
     // Label x, y, size, font, then unit x, y, size, font.
     float labelPlacement[8] = {0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    float lockProportion = 1.0f;
     uint8_t displayFlag = 1;
     // R, G, B, A of each colour, each byte as a float 0 to 255.
     float colours[kGeneratorColours][4] = {};
@@ -42,12 +41,13 @@ struct NodeViewState
     TriggerRecord trigger;        // its `playing` byte is the generator's spare trigger byte here
     std::unique_ptr<Shape> shape; // view kinds 9 and 10 only
 
-    // What the main view keeps beside the snapshot: its display texts, flash level, the
-    // content's editor aspect and the cached name-tag answers (-2: not evaluated yet).
+    // The content's editor aspect (width over height), which a selector's cells are laid out by.
+    float aspect = 6.5f;
+    // What the main view keeps beside the snapshot: its display texts, flash level and the
+    // cached name-tag answers (-2: not evaluated yet).
     char text[kGeneratorTextSize] = {};
     char altText[kGeneratorTextSize] = {};
     float flash = 0.0f;
-    float aspect = 6.5f;
     int32_t tagCache[6] = {-2, -2, -2, -2, -2, -2};
 
     NodeViewState() = default;

@@ -169,6 +169,12 @@ TEST_F(CurveEditor, WithoutContinuousRepaintingAnEditAsksForOneRepaint)
     EXPECT_TRUE(editor->repaintRequested);
     tick();
     EXPECT_FALSE(editor->repaintRequested) << "taken at the tick after";
+    editor->frameRequest = true; // the processor's frame tick
+    tick();
+    EXPECT_TRUE(editor->repaintRequested);
+    EXPECT_FALSE(editor->frameRequest);
+    tick();
+    EXPECT_FALSE(editor->repaintRequested);
 }
 
 TEST_F(CurveEditor, AHiddenWindowHoldsTheEditUntilItShowsAgain)

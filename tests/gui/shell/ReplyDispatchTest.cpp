@@ -304,14 +304,25 @@ TEST_F(ReplyDispatch, GeneratorStateOpensTheShapeEditor)
 {
     curve().model.undoShape = std::make_unique<EditableShape>();
     curve().zoom = 3.0f;
+    // A block selection, its ghost and a stroke left over from the generator shown before.
+    CurveEditorModel& m = curve().model;
+    m.selectionStart = 0.25f;
+    m.selectionEnd = 0.5f;
+    m.selectionZone = CurveEditorModel::zoneMove;
+    m.selectionGhostFade = 1.0f;
+    m.moveIndicatorH = m.startMarkerDrag = m.pencilStroke = true;
     auto* r = withGenerator(reply(ReplyId::generatorState, {11, 12}, {0.6f, 0.8f}),
                             generatorWithLibrary(3, 0));
     dispatchOne(r);
     ASSERT_NE(gui.editedGenerator(), nullptr);
     EXPECT_EQ(gui.editedGenerator()->getLibrarySize(), 3);
     EXPECT_EQ(shapes().boundGenerator(), gui.editedGenerator());
-    EXPECT_EQ(curve().viewState[0], 11);
-    EXPECT_EQ(curve().viewState[1], 12);
+    EXPECT_EQ(curve().noteBase, 12);
+    EXPECT_EQ(m.selectionStart, 0.0f);
+    EXPECT_EQ(m.selectionEnd, 0.0f);
+    EXPECT_EQ(m.selectionZone, 0);
+    EXPECT_EQ(m.selectionGhostFade, 0.0f);
+    EXPECT_FALSE(m.moveIndicatorH || m.startMarkerDrag || m.pencilStroke);
     EXPECT_EQ(shapes().curveWidthShare, 0.8f); // mode 0 takes the second share
     EXPECT_EQ(curve().zoom, 1.0f);
     EXPECT_EQ(curve().model.undoShape, nullptr);
@@ -334,11 +345,11 @@ TEST_F(ReplyDispatch, GeneratorStateOpensTheShapeEditor)
 TEST_F(ReplyDispatch, GeneratorCopyReplacesOnlyTheGeneratorWhileTheEditorShows)
 {
     openShapeEditorOn(generatorWithLibrary(2, 0));
-    curve().viewState[0] = 5;
+    curve().noteBase = 5;
     dispatchOne(withGenerator(reply(ReplyId::generatorCopy), generatorWithLibrary(4, 0)));
     EXPECT_EQ(gui.editedGenerator()->getLibrarySize(), 4);
     EXPECT_EQ(shapes().boundGenerator(), gui.editedGenerator());
-    EXPECT_EQ(curve().viewState[0], 5);
+    EXPECT_EQ(curve().noteBase, 5) << "only the binding reply sets the note base";
     EXPECT_TRUE(shapes().isVisible());
 }
 
@@ -385,12 +396,21 @@ TEST_F(ReplyDispatch, CurrentShapeAndMorphRepliesSteerTheMorphView)
         EXPECT_FALSE(m.morphViewActive);
     }
 
-    // The shape index selects the library shape shown in the curve editor.
+    // The shape index selects the library shape shown in the curve editor, and the Morph knob
+    // follows it. It also answers a follow-mode panel's request for a shape, which may then ask
+    // again; a selection does not.
+    auto& control = shapes().toolPanel()->control;
+    toolpanel::Output out;
+    control.poll({}, 0, 2, false, out);
+    ASSERT_TRUE(control.waitingForSelection());
+    dispatchOne(reply(ReplyId::shapeSelection, {}, {0.5f}));
+    EXPECT_EQ(shapes().currentShapeIndex, 1);
+    EXPECT_TRUE(control.waitingForSelection());
     dispatchOne(reply(ReplyId::shapeIndex, {}, {1.0f}));
     EXPECT_EQ(shapes().currentShapeIndex, 2);
     EXPECT_EQ(curve().model.currentShape->SP, 3.0f);
-    dispatchOne(reply(ReplyId::shapeSelection, {}, {0.5f}));
-    EXPECT_EQ(shapes().currentShapeIndex, 1);
+    EXPECT_EQ(shapes().toolPanel()->knobHolders[4]->knobValue.value, 1.0f);
+    EXPECT_FALSE(control.waitingForSelection());
 }
 
 TEST_F(ReplyDispatch, ShapeEditorPanelsAndSettings)

@@ -187,8 +187,13 @@ TEST(ReorderColumn, ClicksNeverCommit)
     {
         ColumnRig rig(3);
         rig.press({50, 150}, c.mods);
+        const int pressed = rig.column.pressedItem;
+        ASSERT_GE(pressed, 0);
         rig.tick(4);
         rig.release({50, 150});
+        // The press message arrives after the release: the owner still finds what was pressed.
+        EXPECT_EQ(rig.column.pressedItem, -1);
+        EXPECT_EQ(rig.column.pressTarget(), pressed);
         rig.tick(20);
         const auto ids = rig.posted();
         EXPECT_EQ(ids.front(), c.id);

@@ -94,6 +94,7 @@ protected:
 TEST_F(EngineReports, NineBuiltInsGiveTheirViewKindsAndSlots)
 {
     root->rebuildListedGenerators();
+    root->lockProportion = 2.5f; // a content's own editor aspect
     root->postNodeViews();
     auto reply = only(*root, ReplyId::nodeViews);
     ASSERT_NE(reply, nullptr);
@@ -109,7 +110,7 @@ TEST_F(EngineReports, NineBuiltInsGiveTheirViewKindsAndSlots)
         EXPECT_EQ(list->views[i]->viewKind, kinds[i]);
         EXPECT_EQ(list->views[i]->group, slots[i]);
         EXPECT_EQ(list->views[i]->presetSlot, slots[i]);
-        EXPECT_EQ(list->views[i]->lockProportion, root->lockProportion);
+        EXPECT_EQ(list->views[i]->aspect, root->lockProportion);
     }
 }
 
