@@ -33,16 +33,7 @@ public:
     // nbrSpl output samples from 4 nbrSpl input samples.
     void processBlock(float dst[], const float src4x[], int nbrSpl)
     {
-        float half[2 * maxChunk];
-        while (nbrSpl > 0)
-        {
-            const int chunk = std::min(nbrSpl, int(maxChunk));
-            decimate4to2(half, src4x, chunk * 2);
-            decimate2to1(dst, half, chunk);
-            src4x += chunk * 4;
-            dst += chunk;
-            nbrSpl -= chunk;
-        }
+        processChunks<true>(dst, src4x, nbrSpl);
     }
 
     // One stage each: nbrSpl outputs from 2 nbrSpl inputs.
@@ -52,19 +43,32 @@ public:
     // Same arithmetic without vectors, so that the SSE path can be checked against it.
     void processBlockGeneric(float dst[], const float src4x[], int nbrSpl)
     {
+        processChunks<false>(dst, src4x, nbrSpl);
+    }
+
+private:
+    template <bool Vector> void processChunks(float dst[], const float src4x[], int nbrSpl)
+    {
         float half[2 * maxChunk];
         while (nbrSpl > 0)
         {
             const int chunk = std::min(nbrSpl, int(maxChunk));
-            stageA_.runGeneric(half, src4x, chunk * 2);
-            stageB_.runGeneric(dst, half, chunk);
+            if constexpr (Vector)
+            {
+                decimate4to2(half, src4x, chunk * 2);
+                decimate2to1(dst, half, chunk);
+            }
+            else
+            {
+                stageA_.runGeneric(half, src4x, chunk * 2);
+                stageB_.runGeneric(dst, half, chunk);
+            }
             src4x += chunk * 4;
             dst += chunk;
             nbrSpl -= chunk;
         }
     }
 
-private:
     template <int NC> struct Stage : HalfBandLanes<NC>
     {
         // nbrSpl outputs from 2 nbrSpl inputs: lane 0 takes the even input, lane 1 the odd one,

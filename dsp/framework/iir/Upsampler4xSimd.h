@@ -34,34 +34,38 @@ public:
     // 4 nbrSpl output samples from nbrSpl input samples; nothing when nbrSpl <= 0.
     void processBlock(float dst[], const float src[], int nbrSpl)
     {
-        float half[2 * maxChunk];
-        while (nbrSpl > 0)
-        {
-            const int chunk = std::min(nbrSpl, int(maxChunk));
-            stage21_.run(half, src, chunk);
-            stage42_.run(dst, half, chunk * 2);
-            src += chunk;
-            dst += chunk * 4;
-            nbrSpl -= chunk;
-        }
+        processChunks<true>(dst, src, nbrSpl);
     }
 
     // Same arithmetic without vectors, so that the SSE path can be checked against it.
     void processBlockGeneric(float dst[], const float src[], int nbrSpl)
     {
+        processChunks<false>(dst, src, nbrSpl);
+    }
+
+private:
+    template <bool Vector> void processChunks(float dst[], const float src[], int nbrSpl)
+    {
         float half[2 * maxChunk];
         while (nbrSpl > 0)
         {
             const int chunk = std::min(nbrSpl, int(maxChunk));
-            stage21_.runGeneric(half, src, chunk);
-            stage42_.runGeneric(dst, half, chunk * 2);
+            if constexpr (Vector)
+            {
+                stage21_.run(half, src, chunk);
+                stage42_.run(dst, half, chunk * 2);
+            }
+            else
+            {
+                stage21_.runGeneric(half, src, chunk);
+                stage42_.runGeneric(dst, half, chunk * 2);
+            }
             src += chunk;
             dst += chunk * 4;
             nbrSpl -= chunk;
         }
     }
 
-private:
     template <int NC> struct Stage : HalfBandLanes<NC>
     {
         // 2 nbrSpl outputs from nbrSpl inputs: both lanes take each input; lane 1's output
