@@ -192,13 +192,22 @@ float ShapeGeneratorEngine::convertRate(float x, int fromUnit, int toUnit) const
     return ::convertRate(x, fromUnit, toUnit, bar);
 }
 
+// A child generator linked to the slot drives it, whether or not the editor shows this generator;
+// while it does, an unlinked slot follows the editor's knob. Selecting a generator to look at it
+// must not change what it plays.
+ShapeGeneratorEngine* ShapeGeneratorEngine::slotSource(int m, bool selected) const
+{
+    if (selected)
+        return knobEngines[m] == nullptr   ? nullptr
+               : slotEngines[m] != nullptr ? slotEngines[m]
+                                           : knobEngines[m];
+    return slotEngines[m];
+}
+
 float ShapeGeneratorEngine::updateSlideUpCoefficient(ShapeGeneratorData& d, bool selected)
 {
-    float v = d.SGC_GUI_CURRENT_IN[SGC_UP];
-    if (selected && knobEngines[SGC_UP] != nullptr)
-        v = knobEngines[SGC_UP]->follow;
-    else if (!selected && slotEngines[SGC_UP] != nullptr)
-        v = slotEngines[SGC_UP]->follow;
+    const ShapeGeneratorEngine* src = slotSource(SGC_UP, selected);
+    const float v = src != nullptr ? src->follow : d.SGC_GUI_CURRENT_IN[SGC_UP];
     if (v == cachedSlideUp)
         return -1.0f;
     const double t = slideSeconds(v);
@@ -209,11 +218,8 @@ float ShapeGeneratorEngine::updateSlideUpCoefficient(ShapeGeneratorData& d, bool
 
 void ShapeGeneratorEngine::updateSlideDownCoefficient(ShapeGeneratorData& d, bool selected)
 {
-    float v = d.SGC_GUI_CURRENT_IN[SGC_DOWN];
-    if (selected && knobEngines[SGC_DOWN] != nullptr)
-        v = knobEngines[SGC_DOWN]->follow;
-    else if (!selected && slotEngines[SGC_DOWN] != nullptr)
-        v = slotEngines[SGC_DOWN]->follow;
+    const ShapeGeneratorEngine* src = slotSource(SGC_DOWN, selected);
+    const float v = src != nullptr ? src->follow : d.SGC_GUI_CURRENT_IN[SGC_DOWN];
     if (v == cachedSlideDown)
         return;
     slideDown = slideCoefficient(slideSeconds(v), sampleRate);
@@ -222,11 +228,8 @@ void ShapeGeneratorEngine::updateSlideDownCoefficient(ShapeGeneratorData& d, boo
 
 void ShapeGeneratorEngine::updateInertiaCoefficient(ShapeGeneratorData& d, bool selected)
 {
-    float v = d.SGC_GUI_CURRENT_IN[SGC_INERTIA];
-    if (selected && knobEngines[SGC_INERTIA] != nullptr)
-        v = knobEngines[SGC_INERTIA]->follow;
-    else if (!selected && slotEngines[SGC_INERTIA] != nullptr)
-        v = slotEngines[SGC_INERTIA]->follow;
+    const ShapeGeneratorEngine* src = slotSource(SGC_INERTIA, selected);
+    const float v = src != nullptr ? src->follow : d.SGC_GUI_CURRENT_IN[SGC_INERTIA];
     if (v == cachedInertia)
         return;
     inertia = slideCoefficient(slideSeconds(v), sampleRate);
@@ -258,14 +261,7 @@ void ShapeGeneratorEngine::updateTiming(const std::vector<ShapeGenerator*>&,
     for (int i = 0; i < 4; ++i)
     {
         const int m = timingSlots[i];
-        ShapeGeneratorEngine* src = nullptr;
-        if (selected)
-        {
-            if (knobEngines[m] != nullptr)
-                src = slotEngines[m] != nullptr ? slotEngines[m] : knobEngines[m];
-        }
-        else
-            src = slotEngines[m];
+        ShapeGeneratorEngine* src = slotSource(m, selected);
         if (src != nullptr)
         {
             *timingValues[i] = src->follow;

@@ -65,6 +65,8 @@ public:
     float updateSlideUpCoefficient(ShapeGeneratorData& d, bool selected);
     void updateSlideDownCoefficient(ShapeGeneratorData& d, bool selected);
     void updateInertiaCoefficient(ShapeGeneratorData& d, bool selected);
+    // The engine whose output drives child slot m, or null when the slot takes its own value.
+    ShapeGeneratorEngine* slotSource(int m, bool selected) const;
     void updateTiming(const std::vector<ShapeGenerator*>& generators,
                       const EngineTransport& transport, ShapeGenerator& gen, bool selected,
                       double barSeconds, bool tempoChanged);

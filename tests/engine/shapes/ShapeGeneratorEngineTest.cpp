@@ -65,6 +65,36 @@ TEST(ShapeGeneratorEngine, SlideCoefficientsRecomputeOnlyOnChange)
     EXPECT_FLOAT_EQ(e.inertia, slideFor(0.5f));
 }
 
+// A child linked to Up, Down or Inertia drives it also while the editor shows the generator, as
+// it drives the timing slots: looking at a generator does not change what it plays.
+TEST(ShapeGeneratorEngine, ALinkedChildDrivesTheSlideSlotsWhetherShownOrNot)
+{
+    CurveTable table;
+    ShapeGenerator g;
+    ShapeGeneratorEngine e, child, knob;
+    e.bind(&g, &table);
+    child.follow = 1.0f; // the child's output: the longest slide
+    knob.follow = 0.0f;  // the editor's knob, held since the selection
+    for (int m : {SGC_UP, SGC_DOWN, SGC_INERTIA})
+    {
+        e.slotEngines[m] = &child;
+        e.knobEngines[m] = &knob;
+    }
+    for (bool selected : {false, true})
+    {
+        SCOPED_TRACE(selected);
+        e.cachedSlideUp = e.cachedSlideDown = e.cachedInertia = -1.0f;
+        EXPECT_EQ(e.updateSlideUpCoefficient(g.data, selected), 8.0f);
+        e.updateSlideDownCoefficient(g.data, selected);
+        e.updateInertiaCoefficient(g.data, selected);
+        EXPECT_FLOAT_EQ(e.slideDown, slideFor(1.0f));
+        EXPECT_FLOAT_EQ(e.inertia, slideFor(1.0f));
+    }
+    // Without a child the shown generator follows its knob.
+    e.slotEngines[SGC_UP] = nullptr;
+    EXPECT_EQ(e.updateSlideUpCoefficient(g.data, true), 0.0f);
+}
+
 // A transfer generator slides up and down at its Up and Down times.
 TEST(ShapeGeneratorEngine, TransferSlidesUpAndDown)
 {

@@ -171,15 +171,15 @@ TEST_F(MainViewFrame, TheDraggedKnobAndTheOneLeftLastCarryTheHighlight)
 // clicks take it: off, it glows nowhere.
 TEST_F(MainViewFrame, AOneCellSwitchWithExtraCellsDrawsAsOneSwitch)
 {
-    std::vector<NodeViewState*> v{element("MODE", 23, 0.2f, 0.2f, 0.3f, 0.3f)};
-    v[0]->parameters[15] = 0.25f; // two extra cells
-    v[0]->positions[0] = 0.0f;
-    view->setElementList(v);
-    ASSERT_TRUE(frames(2));
-    EXPECT_EQ(view->lastFrameStats().glows, 0);
-    v[0]->positions[0] = 1.0f;
-    ASSERT_TRUE(frames(2));
-    EXPECT_EQ(view->lastFrameStats().glows, 1);
+    for (const float value : {0.0f, 1.0f})
+    {
+        std::vector<NodeViewState*> v{element("MODE", 23, 0.2f, 0.2f, 0.3f, 0.3f)};
+        v[0]->parameters[15] = 0.25f; // two extra cells
+        v[0]->positions[0] = value;
+        view->setElementList(v);
+        ASSERT_TRUE(frames(2));
+        EXPECT_EQ(view->lastFrameStats().glows, value > 0.0f ? 1 : 0);
+    }
 }
 
 // A running LFO panel whose transport plays: a spark of light on its run point while audio
