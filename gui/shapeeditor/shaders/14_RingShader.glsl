@@ -4,7 +4,7 @@ uniform vec2 location;
 uniform float sel;
 uniform float alpha;
 
-#include "PointRing.glsl"
+#include "PointLight.glsl"
 
 void main()
 {

@@ -1,6 +1,6 @@
-// A point at location (uniform: x a fraction of the width, y of the height from the top): this
-// pixel's distance from it in units of the view's height, and the light of a ring around it whose
-// radius grows with sel (unclamped).
+// The lights of a point at location (uniform: x a fraction of the width, y of the height from the
+// top): this pixel's distance from it in units of the view's height, and the light of a ring
+// around it whose radius grows with sel (unclamped).
 float distanceToLocation()
 {
     float H = iResolution.y;
