@@ -20,6 +20,7 @@ template <class Desc, class Core> class FreezeShell : public EffectShell<Desc>
 {
 public:
     static constexpr int nbrSlots = Core::nbrSlots;
+    static_assert(Desc::nbrSlots == nbrSlots, "the descriptor's slots are the core's");
 
     const Core& getCore() const { return core; }
 
