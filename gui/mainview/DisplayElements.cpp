@@ -371,10 +371,17 @@ juce::AudioProcessorParameter* DisplayElements::parameterOf(const ParamMapEntry*
 
 void DisplayElements::setHostParameters(std::vector<ParamMapEntry*>* list)
 {
-    if (hostParameters != nullptr || list == nullptr)
+    if (hostParameters == nullptr && list != nullptr)
+    {
+        hostParameters = list;
+        hostValuesPending = true;
+    }
+    // The editor binds before its first list has reached the model: the host's values then go
+    // into the first list that has elements, at the next call after it was installed.
+    if (!hostValuesPending || size() == 0)
         return;
-    hostParameters = list;
-    for (const ParamMapEntry* p : *list)
+    hostValuesPending = false;
+    for (const ParamMapEntry* p : *hostParameters)
     {
         if (p == nullptr || p->gestureActive.load() != 0)
             continue;

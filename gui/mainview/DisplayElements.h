@@ -81,6 +81,8 @@ public:
     // Phases: 0 set, 1 begin gesture, 2 end gesture, 3 one-shot gesture. False when refused or
     // when the element's name starts with neither "+" nor "*".
     bool setElementValue(int index, int phase, float value);
+    // Message thread, every editor tick. The first list given stays bound; its values are
+    // copied once into the elements, as soon as there are elements to take them.
     void setHostParameters(std::vector<ParamMapEntry*>* list);
     // The host parameter entry an element is bound to, null when none.
     ParamMapEntry* entryOf(int index) const;
@@ -149,6 +151,7 @@ private:
     void setCurve(int index, Shape& shape);
 
     std::unique_ptr<ElementList> elements = std::make_unique<ElementList>();
+    bool hostValuesPending = false; // bound, but no element has taken the host's values yet
     std::array<std::unique_ptr<DisplayCurve>, slotCount> displayCurves;
     std::array<uint64_t, slotCount> slaveMasks{};
     std::array<uint64_t, slotCount> inverseSlaveMasks{};

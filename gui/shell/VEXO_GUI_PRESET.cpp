@@ -324,9 +324,7 @@ void VEXO_GUI_PRESET::loadChosenPreset()
     unlockOnNextClick = viewMode > 0;
     queueText(CommandId::loadPreset, presetFile(name).getFullPathName());
     queueText(CommandId::setPresetName, name);
-    juce::String entry = presetSelector->entries[presetSelector->selectedIndex];
-    isFavourite = VEXO_SG_SELECTOR::entryInCategory(entry, VEXO_SG_SELECTOR::viewFavorites);
-    repaint();
+    showFavouriteOfSelection();
     presetSelector->setModified(false);
     queue(CommandId::setPresetModified, 0);
 }
@@ -835,6 +833,18 @@ void VEXO_GUI_PRESET::reloadPresetList(const juce::String& selectName)
     }
     if (select >= 0)
         selector.setSelectedIndex(select);
+    // The star belongs to the entry shown: a reopened editor, a reloaded project or the entry
+    // that took a deleted one's place brings its own mark.
+    selector.clampSelection();
+    showFavouriteOfSelection();
+}
+
+void VEXO_GUI_PRESET::showFavouriteOfSelection()
+{
+    // The favourites test trims its argument: it works on a copy (empty when out of range).
+    juce::String entry = presetSelector->entries[presetSelector->selectedIndex];
+    isFavourite = VEXO_SG_SELECTOR::entryInCategory(entry, VEXO_SG_SELECTOR::viewFavorites);
+    repaint();
 }
 
 // ---- preset packs

@@ -65,7 +65,8 @@ public:
     void setPresetNameBuffers(const char* name);
     void setViewModeAndReloadList(const juce::String& name, bool modified, bool help, bool settings,
                                   int meter, int mode);
-    // Rescans the preset folder and selects `selectName` when found (empty: keeps the selection).
+    // Rescans the preset folder and selects `selectName` when found (empty: keeps the selection);
+    // the star then shows the selected entry's favourite mark.
     void reloadPresetList(const juce::String& selectName);
     // Unpacks a preset pack's archive into a sub-folder of the preset folder named after the
     // pack, tells the user how it went and rescans the list. The archive stays where it is.
@@ -157,6 +158,8 @@ private:
     void deleteChosenPreset();
     void resetToFactoryPresets();
     void toggleFavourite();
+    // The star from the selected entry's favourite mark, as a load shows it.
+    void showFavouriteOfSelection();
     void lockClicked(const juce::MouseEvent& e);
 
     uint32_t lastTickMs;

@@ -468,6 +468,18 @@ void VEXO_SG_SELECTOR::showListMenu()
 
 juce::PopupMenu VEXO_SG_SELECTOR::buildPresetMenu()
 {
+    if (folderGroups.size() >= 2)
+    {
+        // A folder view is browsed by the group's place in the list: follow the group there.
+        const PresetFolderGroup* browsed = folderGroupOfView(browsePosition / viewStride);
+        std::stable_sort(folderGroups.begin(), folderGroups.end(),
+                         [](const auto& a, const auto& b)
+                         { return a->folderName.compareIgnoreCase(b->folderName) < 0; });
+        for (size_t g = 0; browsed != nullptr && g < folderGroups.size(); ++g)
+            if (folderGroups[g].get() == browsed)
+                browsePosition =
+                    (viewFirstFolder + int(g)) * viewStride + browsePosition % viewStride;
+    }
     juce::PopupMenu views[3];
     for (int j = 0; j < entries.size(); ++j)
         for (int view = viewAll; view <= viewFavorites; ++view)
@@ -487,10 +499,6 @@ juce::PopupMenu VEXO_SG_SELECTOR::buildPresetMenu()
     menu.addSubMenu("Favorites", views[viewFavorites], true, nullptr, shownView == viewFavorites);
     menu.addSeparator();
 
-    if (folderGroups.size() >= 2)
-        std::stable_sort(folderGroups.begin(), folderGroups.end(),
-                         [](const auto& a, const auto& b)
-                         { return a->folderName.compareIgnoreCase(b->folderName) < 0; });
     for (size_t g = 0; g < folderGroups.size(); ++g)
     {
         if (g > 0)

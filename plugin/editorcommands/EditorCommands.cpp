@@ -578,6 +578,9 @@ void EditorCommands::onSetLastPresetBarValue(PostedCommand& c)
 void EditorCommands::onSetEditorHeight(PostedCommand& c)
 {
     processor.editorHeight = c.ints[0];
+    // The user's size replaces a restored one: the next editor opens with it and saves it.
+    if (processor.root->restoredState != 0 && c.ints[0] > 0)
+        processor.root->restoredEditorHeight = c.ints[0];
 }
 
 void EditorCommands::onSetPencilMode(PostedCommand& c)
@@ -703,7 +706,13 @@ void EditorCommands::onSetPresetName(PostedCommand& c)
         c.block != nullptr ? juce::String::fromUTF8(c.block, int(strnlen(c.block, textBlockBytes)))
                            : juce::String());
     VexoAudioProcessor& p = processor;
-    hand(handedStep(*this, &c, [&p, name]() noexcept { std::swap(p.root->presetName, *name); }));
+    // A preset the user loads replaces what a restored host chunk said the editor shows.
+    hand(handedStep(*this, &c,
+                    [&p, name]() noexcept
+                    {
+                        std::swap(p.root->presetName, *name);
+                        p.root->restoredState = 0;
+                    }));
 }
 
 void EditorCommands::onSetControlGenerator(PostedCommand& c)

@@ -390,8 +390,30 @@ void Rebuild::build()
     if (!copied || control < 0 || control >= SGC_COUNT)
         return;
     editorSlots.assign(size_t(SGC_COUNT), nullptr);
+    if (root.hostParameters != nullptr)
+        for (const ParamMapEntry* e : *root.hostParameters)
+        {
+            auto copy = std::make_unique<ParamMapEntry>();
+            if (e != nullptr)
+            {
+                // What a rebuild reads; the parameters themselves stay the live entries'.
+                copy->hostSlot = e->hostSlot;
+                std::memcpy(copy->name, e->name, sizeof(copy->name));
+                copy->isChoice = e->isChoice;
+                copy->choiceCount = e->choiceCount;
+                copy->hasFollower = e->hasFollower;
+                copy->midiController = e->midiController;
+                copy->targetIndex = e->targetIndex;
+                copy->sourceSlot = e->sourceSlot;
+                copy->sourceOrdinal = e->sourceOrdinal;
+            }
+            hostEntries.push_back(e != nullptr ? copy.get() : nullptr);
+            hostEntryCopies.push_back(std::move(copy));
+        }
     auto node = std::make_unique<EngineNode>(root.ID_RK, root.ID_LV, root.ID_FX, root.curveTable,
-                                             &editorSlots, root.hostParameters);
+                                             &editorSlots,
+                                             root.hostParameters != nullptr ? &hostEntries
+                                                                            : nullptr);
     EngineNode& s = *node;
     // What the rebuild reads of the root; none of it changes on the audio thread.
     std::memcpy(s.levelAspect, root.levelAspect, sizeof(s.levelAspect));
@@ -455,6 +477,8 @@ void Rebuild::build()
                                          std::make_pair(g, std::numeric_limits<int>::min()));
         origins.push_back(at != copiedFrom.end() && at->first == g ? at->second : -1);
     }
+    for (const ParamMapEntry* e : hostEntries)
+        hostTargets.push_back(e != nullptr ? e->targetIndex : -1);
     s.collectPostedCommands(replies);
     // Room for the root's queue as a block finds it, should it be short of it.
     room.reserve(replies.size() + queuedAtABlocksStart);
@@ -496,6 +520,11 @@ void Rebuild::install(bool selectionPending) noexcept
     std::swap(root.engines, s.engines);
     std::swap(root.connectEngineList, s.connectEngineList);
     liveStructure = nullptr; // the old list is the stand-in's now, to be freed with it
+    // The host parameters drive the new display list from this block on.
+    if (root.hostParameters != nullptr && root.hostParameters->size() == hostTargets.size())
+        for (size_t i = 0; i < hostTargets.size(); ++i)
+            if (ParamMapEntry* e = (*root.hostParameters)[i])
+                e->targetIndex = hostTargets[i];
 
     // The units keep their parameter generators: they take the rebuild's changes and the new
     // engines, which move over to them from the copies they were connected on.

@@ -3,6 +3,7 @@
 #include "engine/shapes/ShapeGenerator.h"
 
 #include "plugin/commands/PostedCommand.h"
+#include "plugin/params/ParamMapEntry.h"
 
 #include <juce_core/juce_core.h>
 
@@ -134,6 +135,12 @@ private:
     // Per entry of the stand-in's new structure: the live generator's index it was copied from,
     // -1 for a new one.
     std::vector<int> origins;
+    // The host parameters the stand-in retargets: copies of the live entries, which the audio
+    // thread polls, so that the live ones take their new targets only with the swap. The
+    // targets found, per live entry.
+    std::vector<std::unique_ptr<ParamMapEntry>> hostEntryCopies;
+    std::vector<ParamMapEntry*> hostEntries;
+    std::vector<int32_t> hostTargets;
     CommandBatch replies;
     CommandBatch room;
 };

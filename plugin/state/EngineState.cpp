@@ -114,7 +114,9 @@ bool StateSnapshot::capture(const EngineNode& root, int editorHeight, bool withP
     captured = false;
     entryCount = 0;
     neededEntries = 0;
-    height = editorHeight;
+    // After a restored host chunk its editor height stands until the user resizes the editor,
+    // also when no editor opened in between.
+    height = withPresetName && root.restoredState != 0 ? root.restoredEditorHeight : editorHeight;
     withName = withPresetName;
     copyText(instance, sizeof(instance), root.instanceName);
     copyText(presetName, sizeof(presetName), root.presetName.toRawUTF8());
@@ -235,6 +237,7 @@ std::unique_ptr<StagedState> StagedState::stage(const juce::XmlElement* presetDa
     s->shortTags = presetData->getBoolAttribute("SHO", false);
     s->height = presetData->getIntAttribute("GUIH", 0);
     s->name = presetData->getStringAttribute("LP");
+    s->presetName = juce::String(s->name.toRawUTF8()); // text of its own, made here
     for (const auto* child : presetData->getChildIterator())
     {
         const int slot = engine_state::slotOfTag(child->getTagName());
@@ -248,13 +251,17 @@ std::unique_ptr<StagedState> StagedState::stage(const juce::XmlElement* presetDa
 void StagedState::apply(EngineNode& root, bool applyLocks,
                         const bool userLocks[numUserLockFlags]) noexcept
 {
-    if (name.length() > 2 && height > 0)
+    const bool named = name.length() > 2;
+    if (named && height > 0)
     {
         root.restoredState = 1;
         root.restoredEditorHeight = height;
         // A swap: the root's previous text is freed with this staged state, off the audio thread.
         root.restoredPresetName.swapWith(name);
     }
+    // A host chunk names the preset the project was saved with, so the next save names it too.
+    if (named && !applyLocks)
+        root.presetName.swapWith(presetName);
     if (root.structureGenerators == nullptr || root.listedGenerators == nullptr)
         return;
 

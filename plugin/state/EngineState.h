@@ -109,6 +109,7 @@ private:
     bool shortTags = false;
     int height = 0;
     juce::String name; // swapped into the root: the root's previous one is freed with this
+    juce::String presetName; // a copy of it for the root's preset name, swapped the same way
     std::vector<Child> children;
 };
 

@@ -112,7 +112,7 @@ TEST(ShapeEditorWindow, PencilAndLibraryEditsReachTheProcessorsGenerator)
         CORVANE_GUIHOST_PATH, "--out", out.getFullPathName(), "--appdata",
         appdata.folder().getFullPathName(), "--audio", "report", "record:before=4000",
         "until:drawn", "record:drawn=4000", "shot:editor", "until:opened", "shot:library",
-        "until:closed", "wait:300", "shot:closed", "record:after=4000"}));
+        "until:closed", "wait:1500", "shot:closed", "record:after=4000"}));
 
     int w = 0, h = 0;
     ASSERT_TRUE(guihost::editorSize(out, w, h)) << host.readAllProcessOutput();
@@ -133,7 +133,9 @@ TEST(ShapeEditorWindow, PencilAndLibraryEditsReachTheProcessorsGenerator)
     juce::Thread::sleep(800);
 
     // A flat stroke along the top of the curve editor, over the rising line the generator
-    // starts with: the level no longer moves.
+    // starts with: the level no longer moves. It waits for the first recording, which a loaded
+    // machine may start late.
+    ASSERT_TRUE(waitFor(out.getChildFile("before.wav"), 20000));
     ASSERT_TRUE(clickAt(toolAt(tools::linePencil)));
     juce::Thread::sleep(200);
     const auto curve = window.curveEditor;

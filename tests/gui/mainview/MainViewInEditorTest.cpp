@@ -121,3 +121,58 @@ TEST_F(InEditor, TheParentsIdsOpenTheAboutBoxAndShowTheAudioHint)
     gui.handleCommandMessage(GuiCommandId::pageNone);
     EXPECT_FALSE(view->lockModeFlags[VEXO_OPENGL_FINAL_FX::lockEditMode]);
 }
+
+// The editor binds the host parameters at its first tick, before its element list has reached
+// the view: the elements still open on the host's values, not on the positions in the list.
+TEST(InEditorOpening, ElementsOpenOnTheHostValues)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    VexoAudioProcessor processor;
+    ASSERT_NE(processor.hostParameters, nullptr);
+    // Each float parameter away from where the chain holds it, each choice on another entry.
+    for (ParamMapEntry* e : *processor.hostParameters)
+        if (e != nullptr && !e->isChoice && e->floatParameter != nullptr)
+        {
+            juce::AudioProcessorParameter& p = *e->floatParameter;
+            p.setValueNotifyingHost(p.getValue() < 0.5f ? 0.9f : 0.1f);
+        }
+        else if (e != nullptr && e->isChoice && e->choiceParameter != nullptr &&
+                 e->choiceCount >= 2)
+        {
+            auto& p = *e->choiceParameter;
+            p = p.getIndex() == 0 ? e->choiceCount - 1 : 0;
+        }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
+    auto& gui = dynamic_cast<VexoAudioProcessorEditor&>(*editor).mainGui();
+    auto* view = gui.mainView();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [view]
+        {
+            view->drainRenderQueue();
+            return view->getNumElements() > 0;
+        }));
+    gui.bindHostParameters(processor.hostParameters); // what the next editor tick does
+
+    int checked = 0;
+    {
+        const juce::ScopedLock sl(view->getElementLock());
+        for (const ParamMapEntry* e : *processor.hostParameters)
+        {
+            const NodeViewState* element = view->elements().element(e->targetIndex);
+            if (element == nullptr)
+                continue;
+            const float host = e->isChoice
+                                   ? (e->choiceParameter->getIndex() == 0 ? 0.0f : 1.0f)
+                                   : e->floatParameter->convertTo0to1(e->floatParameter->get());
+            EXPECT_FLOAT_EQ(element->positions[0], host) << e->name;
+            if (e->isChoice)
+            {
+                EXPECT_FLOAT_EQ(element->positions[2], host) << e->name;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+    processor.editorBeingDeleted(editor.get());
+}

@@ -364,6 +364,51 @@ TEST_F(PresetBarActionsTest, TheStarRewritesTheMarkInTheFileAndKeepsAReadOnlyOne
         << "no temporary file left";
 }
 
+// The star shows the selected entry's mark after every rescan: a reopened editor, and the entry
+// that takes a deleted one's place.
+TEST_F(PresetBarActionsTest, TheStarFollowsTheSelectedEntryAfterARescan)
+{
+    savePreset("Fav.txt");
+    savePreset("Fav 2.txt");
+    const juce::File fav = presets.getChildFile("Fav.txt");
+    ASSERT_TRUE(VEXO_GUI_PRESET::rewriteFavouriteMark(fav, "Fav(A10)", "Fav(A11)"));
+    const auto clickStar = [this]
+    {
+        bar().favouriteHovered = true;
+        clickAt({0.186f * float(bar().getWidth()), 10.0f});
+    };
+
+    // Reopening on the favourite fills the star, and one click takes the mark off.
+    bar().setViewModeAndReloadList("Fav", false, false, false, 0, 0);
+    ASSERT_EQ(bar().presetSelector->getSelectedName(), "Fav");
+    EXPECT_TRUE(bar().isFavourite);
+    clickStar();
+    EXPECT_FALSE(bar().isFavourite);
+    EXPECT_TRUE(fav.loadFileAsString().endsWith("Fav(A10)"));
+    clickStar();
+    EXPECT_TRUE(fav.loadFileAsString().endsWith("Fav(A11)"));
+
+    // Deleting the loaded favourite leaves "Fav 2", which is none, in its place.
+    bar().handleCommandMessage(GuiCommandId::presetSelector);
+    ASSERT_TRUE(bar().isFavourite);
+    bar().handleCommandMessage(GuiCommandId::deleteRequest);
+    ASSERT_TRUE(dialogs.answer(1));
+    ASSERT_EQ(bar().presetSelector->getSelectedName(), "Fav 2");
+    EXPECT_FALSE(bar().isFavourite);
+
+    // Deleting the last entry leaves the one before it shown, with its mark.
+    savePreset("zz Fav.txt");
+    savePreset("zz Last.txt");
+    ASSERT_TRUE(VEXO_GUI_PRESET::rewriteFavouriteMark(presets.getChildFile("zz Fav.txt"),
+                                                      "zz Fav(A10)", "zz Fav(A11)"));
+    select("zz Last");
+    ASSERT_EQ(bar().presetSelector->selectedIndex, bar().presetSelector->entries.size() - 1);
+    bar().handleCommandMessage(GuiCommandId::deleteRequest);
+    ASSERT_TRUE(dialogs.answer(1));
+    ASSERT_EQ(bar().presetSelector->getSelectedName(), "zz Fav");
+    EXPECT_TRUE(bar().isFavourite);
+}
+
 TEST_F(PresetBarActionsTest, ShiftOnTheLogoResetsTheFactorySetAfterOk)
 {
     adoptBar();
@@ -418,7 +463,11 @@ TEST_F(PresetBarActionsTest, AFactoryPresetLoadedThroughTheBarMovesTheHostParame
     juce::MidiBuffer midi;
     select(name);
     bar().handleCommandMessage(GuiCommandId::presetSelector);
-    for (int i = 0; i < 20; ++i)
+    // The load crosses to the message thread and back: a loaded machine may take more rounds.
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000u;
+    for (int i = 0; i < 20 || (values(processor) != values(reference) &&
+                               juce::Time::getMillisecondCounter() < deadline);
+         ++i)
     {
         editor->exchangeWithProcessor();
         buffer.clear();

@@ -252,6 +252,34 @@ TEST_F(SelectorTest, PresetMenuOpensRightOfTheDiceAndAppliesAPick)
     EXPECT_EQ(grandparent.ids, std::vector<int>{GuiCommandId::importPresetPacks});
 }
 
+// Opening the menu sorts the folder groups; a folder being browsed stays the one browsed.
+TEST_F(SelectorTest, TheBrowsedFolderSurvivesTheMenuSortingTheGroups)
+{
+    auto& s = make(Preset, {"Live/A(A10)", "Live/B(A10)", "Choirs/X(A10)", "Choirs/Y(A10)"});
+    s.addToFolderGroup("Live", "/p/Live/", "A");
+    s.addToFolderGroup("Live", "/p/Live/", "B");
+    s.applyPresetMenuResult(VEXO_SG_SELECTOR::viewFirstFolder * 1000 + 1); // Live, A
+    ASSERT_EQ(s.getCategoryCaption(), "Live");
+    // A pack imported afterwards is appended: "Choirs" sorts before "Live".
+    s.addToFolderGroup("Choirs", "/p/Choirs/", "X");
+    s.addToFolderGroup("Choirs", "/p/Choirs/", "Y");
+    const auto menu = s.buildPresetMenu();
+    ASSERT_EQ(s.folderGroups[0]->folderName, "Choirs");
+
+    juce::PopupMenu::MenuItemIterator it(menu);
+    std::vector<juce::String> ticked;
+    while (it.next())
+        if (it.getItem().subMenu != nullptr && it.getItem().isTicked)
+            ticked.push_back(it.getItem().text);
+    EXPECT_EQ(ticked, std::vector<juce::String>{"Live"});
+    s.captionDirty = true;
+    EXPECT_EQ(s.getCategoryCaption(), "Live");
+    send(GuiCommandId::next);
+    EXPECT_EQ(s.getSelectedName(), "Live/B");
+    send(GuiCommandId::random);
+    EXPECT_TRUE(s.getSelectedName().startsWith("Live/")) << s.getSelectedName();
+}
+
 TEST_F(SelectorTest, SaveAsNameIsCleanedOrRefused)
 {
     struct Case

@@ -313,6 +313,91 @@ TEST_F(Handed, AControlGeneratorsRebuildLeavesATreeReplacedMeanwhile)
     EXPECT_EQ(o->data.SGC_P[SGC_RATE], -1);
 }
 
+// The audio thread polls the host parameters while the message thread rebuilds: their targets
+// move to the new display list with the swap, not before, so host automation never drives a
+// generator of the other list.
+TEST_F(Handed, AControlGeneratorsRebuildRetargetsTheHostParametersWithTheSwap)
+{
+    ExchangeGate& gate = processor.commandExchange().gate();
+    EngineNode& root = *processor.root;
+    ASSERT_NE(root.hostParameters, nullptr);
+    const auto targets = [&]
+    {
+        std::vector<int32_t> t;
+        for (const ParamMapEntry* e : *root.hostParameters)
+            t.push_back(e != nullptr ? e->targetIndex : -1);
+        return t;
+    };
+    // Each exposed parameter drives a listed generator of its own host slot.
+    const auto consistent = [&]
+    {
+        for (const ParamMapEntry* e : *root.hostParameters)
+            if (e != nullptr && e->targetIndex >= 0)
+            {
+                const ShapeGenerator* g = root.listedGeneratorAt(e->targetIndex);
+                if (g == nullptr || g->data.SG_VPG[VEXO_VPG_VST] != e->sourceSlot)
+                    return false;
+            }
+        return true;
+    };
+    ASSERT_TRUE(consistent());
+    const std::vector<int32_t> before = targets();
+    // The first exposed generator takes a Rate modulator, which moves it to the shape panels.
+    const auto exposed = std::find_if(root.listedGenerators->begin(), root.listedGenerators->end(),
+                                      [](const ShapeGenerator* g)
+                                      { return g->data.SG_VPG[VEXO_VPG_VST] != -1; });
+    ASSERT_NE(exposed, root.listedGenerators->end());
+    control_generators::Rebuild rebuild(root, addressOf(**exposed), SGC_RATE, true);
+    {
+        MessageScope scope(gate);
+        rebuild.copyLive();
+    }
+    rebuild.build();
+    ASSERT_TRUE(rebuild.built());
+    EXPECT_EQ(targets(), before) << "the live entries wait for the swap";
+    {
+        MessageScope scope(gate);
+        rebuild.install(false);
+    }
+    EXPECT_TRUE(consistent());
+    EXPECT_NE(targets(), before) << "the attach reordered the display list";
+}
+
+// A restored project keeps its preset name and editor height through the next save, also when
+// no editor opened in between; the user's own size, then a preset the user loads, replace them.
+TEST_F(Handed, ARestoredProjectSavesItsPresetNameAndEditorHeightAgain)
+{
+    const auto saved = [this](const char* name)
+    {
+        juce::MemoryBlock chunk;
+        processor.getStateInformation(chunk);
+        auto xml = juce::AudioProcessor::getXmlFromBinary(chunk.getData(), int(chunk.getSize()));
+        const juce::XmlElement* data = xml != nullptr ? xml->getChildByName("Preset_Data") : nullptr;
+        return data != nullptr ? data->getStringAttribute(name) : juce::String("?");
+    };
+    {
+        auto project =
+            juce::parseXML("<PRESET><Preset_Data SHO='1' GUIH='700' LP='Live/Choir'/></PRESET>");
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary(*project, chunk);
+        processor.setStateInformation(chunk.getData(), int(chunk.getSize()));
+    }
+    EXPECT_EQ(saved("LP"), "Live/Choir");
+    EXPECT_EQ(saved("GUIH"), "700");
+
+    send(CommandId::setEditorHeight, GeneratorAddress::zero(), 640);
+    exchange();
+    EXPECT_EQ(saved("GUIH"), "640");
+    EXPECT_EQ(root().restoredEditorHeight, 640) << "a new editor opens at the user's size";
+    EXPECT_EQ(saved("LP"), "Live/Choir");
+
+    send(CommandId::setPresetName, GeneratorAddress::zero(), 0, 0, 0.0f, nullptr, "Hall");
+    exchange();
+    EXPECT_EQ(saved("LP"), "Hall");
+    EXPECT_EQ(root().restoredState, 0) << "a new editor shows the preset the user loaded";
+    EXPECT_EQ(saved("GUIH"), "640");
+}
+
 // The audio thread's part of the handling: taking a batch, skipping, carrying out the commands
 // that change settings, and parking one for the message thread with the rest waiting.
 TEST_F(Handed, TheExchangesPartAllocatesNothing)
