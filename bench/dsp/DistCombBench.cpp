@@ -13,6 +13,7 @@
 #include "dsp/shaping/dist2/Disto2x.h"
 #include "dsp/shaping/dist3/Dist3.h"
 #include "dsp/shaping/hcomb/HyperComb.h"
+#include "tests/support/FlushToZero.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,10 +21,6 @@
 #include <cmath>
 #include <memory>
 #include <vector>
-
-#if defined(__SSE__) || defined(_M_X64)
-#include <xmmintrin.h>
-#endif
 
 namespace
 {
@@ -99,9 +96,7 @@ void runAgainstFreeze(benchmark::State& state,
                       std::unique_ptr<PluginInterface> (*makeFx)(mfx::piapi::HostInterface&),
                       Setup setup, PerBlock perBlock)
 {
-#if defined(__SSE__) || defined(_M_X64)
-    _mm_setcsr(_mm_getcsr() | 0x8040u);
-#endif
+    const testsupport::FlushToZero ftz;
     const Voice voice;
     Runner fx(makeFx);
     Runner freeze(&make<mfx::pi::sfreeze::SpectralFreeze>);

@@ -7,16 +7,13 @@
 #include "dsp/framework/piapi/PluginEvent.h"
 #include "dsp/framework/piapi/ProcInfo.h"
 #include "tests/support/EffectCatalog.h"
+#include "tests/support/FlushToZero.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
-
-#if defined(__SSE__) || defined(_M_X64)
-#include <xmmintrin.h>
-#endif
 
 namespace
 {
@@ -26,9 +23,7 @@ constexpr int blk = 64;
 void runEffect(benchmark::State& state, const testsupport::EffectRow& row, double rate,
                bool heaviest)
 {
-#if defined(__SSE__) || defined(_M_X64)
-    _mm_setcsr(_mm_getcsr() | 0x8040u);
-#endif
+    const testsupport::FlushToZero ftz;
     mfx::PluginPoolHostMini host;
     auto fx = row.make(host);
     int latency = 0;

@@ -11,6 +11,7 @@
 #include "dsp/framework/piapi/ProcInfo.h"
 #include "dsp/freeze/sfreeze/SpectralFreeze.h"
 #include "dsp/freeze/vfreeze/VelvetFreeze.h"
+#include "tests/support/FlushToZero.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,22 +19,11 @@
 #include <cmath>
 #include <vector>
 
-#if defined(__SSE__) || defined(_M_X64)
-#include <xmmintrin.h>
-#endif
-
 namespace
 {
 
 constexpr double rate = 48000.0;
 constexpr int blk = 64;
-
-void setFtz()
-{
-#if defined(__SSE__) || defined(_M_X64)
-    _mm_setcsr(_mm_getcsr() | 0x8040u);
-#endif
-}
 
 // One second of test signal, computed once so that the loop measures the effect alone.
 const std::vector<float>& testSignal()
@@ -106,7 +96,7 @@ template <typename Fx> void startFreeze(Fx& fx, Runner& r, int nbrHeld)
 
 template <typename Fx> void runFreeze(benchmark::State& state)
 {
-    setFtz();
+    const testsupport::FlushToZero ftz;
     mfx::PluginPoolHostMini host;
     Fx fx(host);
     Runner r;
@@ -129,7 +119,7 @@ BENCHMARK(BM_SpectralFreezeStereo48k)->Arg(0)->Arg(4);
 
 void BM_SpectralFreezeVsFftw(benchmark::State& state)
 {
-    setFtz();
+    const testsupport::FlushToZero ftz;
     mfx::PluginPoolHostMini host;
     mfx::pi::sfreeze::SpectralFreeze fx(host);
     Runner r;

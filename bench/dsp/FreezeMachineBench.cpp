@@ -7,6 +7,7 @@
 // engine holds.
 #include "dsp/freeze/machine/FreezeMachine.h"
 #include "dsp/freeze/machine/FreezeMachineImpl.h"
+#include "tests/support/FlushToZero.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,10 +18,6 @@
 #include <cmath>
 #include <memory>
 #include <vector>
-
-#if defined(__SSE__) || defined(_M_X64)
-#include <xmmintrin.h>
-#endif
 
 namespace freezemachinebench
 {
@@ -94,9 +91,7 @@ struct LoneFreeze
 
 template <class Machine> void runMachine(benchmark::State& state, bool scan)
 {
-#if defined(__SSE__) || defined(_M_X64)
-    _mm_setcsr(_mm_getcsr() | 0x8040u);
-#endif
+    const testsupport::FlushToZero ftz;
     const size_t before = heapInUse();
     auto m = std::make_unique<Machine>(rate);
     const size_t bytes = heapInUse() - before;

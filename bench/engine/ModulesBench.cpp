@@ -10,6 +10,7 @@
 #include "engine/shapes/Shape.h"
 #include "engine/units/FxTypeTable.h"
 #include "engine/units/FxUnitDsp.h"
+#include "tests/support/FlushToZero.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,22 +18,11 @@
 #include <memory>
 #include <vector>
 
-#if defined(__SSE__) || defined(_M_X64)
-#include <xmmintrin.h>
-#endif
-
 namespace
 {
 
 constexpr double rate = 48000.0;
 constexpr int blk = 64;
-
-void setFtz()
-{
-#if defined(__SSE__) || defined(_M_X64)
-    _mm_setcsr(_mm_getcsr() | 0x8040u);
-#endif
-}
 
 CurveTable& curveTable()
 {
@@ -44,7 +34,7 @@ CurveTable& curveTable()
 void runModule(benchmark::State& state, int32_t type, std::vector<std::pair<int, float>> settings,
                int moving = -1)
 {
-    setFtz();
+    const testsupport::FlushToZero ftz;
     FxUnitDsp dsp(type);
     dsp.create(rate, &curveTable());
     dsp.setSampleRate(rate, 0);

@@ -7,6 +7,7 @@
 #include "engine/modules/RingAmpModModule.h"
 #include "engine/units/FxTypeTable.h"
 #include "engine/units/FxUnitDsp.h"
+#include "tests/support/FlushToZero.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,10 +15,6 @@
 #include <cmath>
 #include <memory>
 #include <vector>
-
-#if defined(__SSE__) || defined(_M_X64)
-#include <xmmintrin.h>
-#endif
 
 namespace
 {
@@ -61,9 +58,7 @@ struct Driven
 
 void run(benchmark::State& state, int32_t type, const std::vector<std::pair<int, float>>& settings)
 {
-#if defined(__SSE__) || defined(_M_X64)
-    _mm_setcsr(_mm_getcsr() | 0x8040u);
-#endif
+    const testsupport::FlushToZero ftz;
     Driven module(type, settings);
     Driven delay(FxTypeId::delay, {{0, 0.3f}, {2, 0.5f}});
     std::vector<float> signal(48000);

@@ -207,6 +207,14 @@ private:
     void updateMasterMeter(ShapeGeneratorData& d, const EngineTransport& transport,
                            const std::vector<ShapeGenerator*>& generators, float blockStartIn,
                            int count);
+    // Block loop steps (inline, ShapeGeneratorEngineSteps.h). Sample j of a block of count + 1
+    // (the last one read ahead): block[j] takes workOut, sample count - 1 also sets in, out and
+    // follow; then both phases advance by one sample.
+    void takeBlockSample(ShapeGeneratorData& d, int j, int count, double step);
+    // After such a block: both phases back to its sample count, then wrapped.
+    static void endBlockPhases(ShapeGeneratorData& d, double step);
+    // Both phases within 0 .. 1000 again.
+    static void wrapPhases(ShapeGeneratorData& d);
 
     // Recording into the shape library (ShapeGeneratorEngineRecording.cpp); returns true
     // while it produces the block itself.

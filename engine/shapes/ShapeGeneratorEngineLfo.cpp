@@ -3,6 +3,7 @@
 #include "engine/shapes/Shape.h"
 #include "engine/shapes/ShapeGenerator.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
+#include "engine/shapes/ShapeGeneratorEngineSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -280,26 +281,10 @@ void ShapeGeneratorEngine::runLfo(const EngineTransport& transport,
                 workOut = shapeValue(&shape, kind, x, false, st, sp);
 
             workFollow = workOut;
-            block[j] = workOut;
-            if (j == count - 1)
-            {
-                in = workIn;
-                out = workOut;
-                follow = workFollow;
-            }
-            d.phase += step;
-            d.basePhase += d.phaseStep;
+            takeBlockSample(d, j, count, step);
         }
 
-        d.phase -= step;
-        d.basePhase -= d.phaseStep;
-        for (double* ph : {&d.phase, &d.basePhase})
-        {
-            if (*ph < 0.0)
-                *ph += 1.0;
-            if (*ph > 1000.0)
-                *ph -= 1000.0;
-        }
+        endBlockPhases(d, step);
         if (!transport.isPlaying)
             d.phase = d.basePhase = 0.0;
 

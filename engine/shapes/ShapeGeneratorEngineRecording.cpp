@@ -9,6 +9,7 @@
 #include "engine/shapes/Shape.h"
 #include "engine/shapes/ShapeGenerator.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
+#include "engine/shapes/ShapeGeneratorEngineSteps.h"
 #include "engine/worker/BackgroundWorker.h"
 
 #include <algorithm>
@@ -41,14 +42,6 @@ float clamp01(float x)
 double frac(double x)
 {
     return x - std::floor(x);
-}
-
-void wrapPhase(double& phase)
-{
-    if (phase < 0.0)
-        phase += 1.0;
-    if (phase > 1000.0)
-        phase -= 1000.0;
 }
 
 void releaseBuild(void* p)
@@ -214,8 +207,7 @@ void ShapeGeneratorEngine::monitorRecording(ShapeGeneratorData& d,
         varies = 0;
         d.phase += static_cast<double>(count) * step;
         d.basePhase += static_cast<double>(count) * d.phaseStep;
-        wrapPhase(d.phase);
-        wrapPhase(d.basePhase);
+        wrapPhases(d);
         workIn = in = recordingPosition(d.phase, st, shaper);
         out = follow = workOut = workFollow = recValue;
         return;
@@ -224,20 +216,9 @@ void ShapeGeneratorEngine::monitorRecording(ShapeGeneratorData& d,
     {
         workIn = recordingPosition(d.phase, st, shaper);
         workOut = workFollow = source.block[j];
-        block[j] = workOut;
-        if (j == count - 1)
-        {
-            in = workIn;
-            out = workOut;
-            follow = workFollow;
-        }
-        d.phase += step;
-        d.basePhase += d.phaseStep;
+        takeBlockSample(d, j, count, step);
     }
-    d.phase -= step;
-    d.basePhase -= d.phaseStep;
-    wrapPhase(d.phase);
-    wrapPhase(d.basePhase);
+    endBlockPhases(d, step);
     varies = 1;
     follow = out;
 }

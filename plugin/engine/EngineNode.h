@@ -283,6 +283,9 @@ private:
                        std::unordered_set<ShapeGenerator*>& done);
     ShapeGenerator* resolveReferrer(int lv, int fx, int sg) const;
     template <typename F> void forEachUnitGenerator(F&& f) const;
+    // When d is the selected generator: the shared engine of its slot, armed to follow its knob
+    // and set to value; nullptr, with nothing done, otherwise.
+    ShapeGeneratorEngine* armSelectedKnob(const ShapeGeneratorData& d, int slot, float value);
 };
 
 // Element names of the built-in generators in the content definition, in slot order.

@@ -517,22 +517,31 @@ ShapeGenerator* EngineNode::findMorphSource(int rk, int lv, int fx, int sg)
     return nullptr;
 }
 
-void EngineNode::setEditValue(ShapeGenerator* g, int slot, float value)
+ShapeGeneratorEngine* EngineNode::armSelectedKnob(const ShapeGeneratorData& d, int slot,
+                                                  float value)
 {
-    if (g == nullptr || selectionActive == 0 || slot < 0 || slot >= SGC_COUNT)
-        return;
-    ShapeGeneratorData& d = g->data;
-    if (d.ID_RK != selectedRk || d.ID_LV != selectedLv || d.ID_SG != selectedSg)
-        return;
+    if (selectionActive == 0 || slot < 0 || slot >= SGC_COUNT || d.ID_RK != selectedRk ||
+        d.ID_LV != selectedLv || d.ID_SG != selectedSg)
+        return nullptr;
     if (sharedEngines == nullptr || slot >= static_cast<int>(sharedEngines->size()))
-        return;
+        return nullptr;
     ShapeGeneratorEngine* e = (*sharedEngines)[static_cast<size_t>(slot)];
     if (e == nullptr)
-        return;
+        return nullptr;
     // The shown generator's knob of this slot: arming it makes its engine follow the knob.
     if (e->owner != nullptr)
         e->owner->useKnob[slot] = true;
     e->in = value;
+    return e;
+}
+
+void EngineNode::setEditValue(ShapeGenerator* g, int slot, float value)
+{
+    if (g == nullptr)
+        return;
+    ShapeGeneratorData& d = g->data;
+    if (armSelectedKnob(d, slot, value) == nullptr)
+        return;
     d.SGC_GUI_CURRENT_IN[slot] = value;
 
     if (slot == SGC_IN)
@@ -666,17 +675,9 @@ void EngineNode::postSelectedState(int a, int b, int d)
 void EngineNode::setShapeGeneratorValue(ShapeGenerator& g, int slot, float value)
 {
     ShapeGeneratorData& d = g.data;
-    if (selectionActive == 0 || slot < 0 || slot >= SGC_COUNT || d.ID_RK != selectedRk ||
-        d.ID_LV != selectedLv || d.ID_SG != selectedSg)
-        return;
-    if (sharedEngines == nullptr || slot >= static_cast<int>(sharedEngines->size()))
-        return;
-    ShapeGeneratorEngine* e = (*sharedEngines)[static_cast<size_t>(slot)];
+    ShapeGeneratorEngine* e = armSelectedKnob(d, slot, value);
     if (e == nullptr)
         return;
-    if (e->owner != nullptr)
-        e->owner->useKnob[slot] = true;
-    e->in = value;
 
     if (slot == SGC_MORPH)
     {

@@ -1,12 +1,14 @@
 #pragma once
 
-// The demo voice through the built VST3 in a fresh application-data root whose update folder
-// holds a content definition of tests/e2e/content (none: the built-in chain).
+// The demo voice through the built VST3 (or another built plug-in) in a fresh application-data
+// root whose update folder holds a content definition of tests/e2e/content (none: the built-in
+// chain), and the level measures the end-to-end tests share.
 
 #include "tools/hostkit/HostKit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -15,19 +17,20 @@ namespace e2e
 
 struct DemoRender
 {
-    const char* definition = nullptr;
+    const char* definition = nullptr; // null or empty: the built-in chain
     double rate = 44100.0;
     int block = 512;
     double seconds = 3.0; // of the demo voice
     double total = 0.0;   // the render's length, silence after the voice; 0: just the voice
     std::vector<hostkit::ParameterChange> automation;
+    const char* pluginPath = CORVANE_VST3_PATH;
 };
 
 inline juce::AudioBuffer<float> renderDemoVoice(const DemoRender& r)
 {
     const hostkit::AppDataRoot root({}, true);
     juce::String error;
-    if (r.definition != nullptr)
+    if (r.definition != nullptr && *r.definition != '\0')
     {
         const auto source = juce::File(CORVANE_E2E_CONTENT_DIR).getChildFile(r.definition);
         EXPECT_NE(hostkit::installContentUpdate(root.folder(), source, error), juce::File())
@@ -37,7 +40,7 @@ inline juce::AudioBuffer<float> renderDemoVoice(const DemoRender& r)
     if (r.total > r.seconds)
         input.setSize(2, int(r.total * r.rate), true, true);
     juce::AudioBuffer<float> output;
-    auto plugin = hostkit::loadPlugin(juce::File(CORVANE_VST3_PATH), r.rate, r.block, error);
+    auto plugin = hostkit::loadPlugin(juce::File(r.pluginPath), r.rate, r.block, error);
     EXPECT_NE(plugin, nullptr) << error;
     if (plugin == nullptr)
         return output;
@@ -55,6 +58,12 @@ inline juce::AudioBuffer<float> renderDemoVoice(const char* definition)
     DemoRender r;
     r.definition = definition;
     return renderDemoVoice(r);
+}
+
+// A level ratio in dB, floored at -240 dB.
+inline double decibels(double ratio)
+{
+    return 20.0 * std::log10(std::max(ratio, 1e-12));
 }
 
 // Energy of the demo voice's held vowel (0.8 s to 1.5 s) between two frequencies, in dB.

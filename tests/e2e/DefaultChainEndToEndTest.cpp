@@ -17,10 +17,7 @@
 namespace
 {
 
-double decibels(double ratio)
-{
-    return 20.0 * std::log10(std::max(ratio, 1e-12));
-}
+using e2e::decibels;
 
 // seconds of the demo voice, then silence up to total seconds, through the VST3 in a fresh
 // application-data root whose update folder holds the definition of tests/e2e/content (none:

@@ -7,6 +7,7 @@
 // measured inside one 8-second stretch at 120 bpm. JUCE is initialised by the environment of
 // PluginHostTest.cpp.
 
+#include "tests/e2e/ContentRender.h"
 #include "tools/hostkit/HostKit.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 namespace
 {
 
+using e2e::decibels;
+
 constexpr double kRate = 44100.0;
 constexpr double kBpm = 120.0;        // four bars of 4/4 last 8 s
 constexpr double kVoiceSeconds = 2.5; // the LFO freezes at 2 s, while the voice still sings
@@ -24,11 +27,6 @@ constexpr double kCycleSeconds = 8.0; // freeze on from 2 s to 6 s
 constexpr double kFreezeOn = 2.0;
 constexpr double kFreezeOff = 6.0;
 constexpr double kVoicePitch = 220.0;
-
-double decibels(double ratio)
-{
-    return 20.0 * std::log10(std::max(ratio, 1e-12));
-}
 
 int at(double seconds)
 {
@@ -45,37 +43,22 @@ double rms(const juce::AudioBuffer<float>& b, double from, double to)
 // with the FREEZE host parameter automated when `automate` is set. REVERB MIX stands at 0 from
 // the start: the chain's Ambrelo would add a tail of its own, and what these tests hear while
 // the input is silent is to be the freeze's.
-juce::AudioBuffer<float> render(const juce::String& definition,
-                                const char* pluginPath = CORVANE_VST3_PATH, bool automate = false)
+juce::AudioBuffer<float> render(const char* definition, const char* pluginPath = CORVANE_VST3_PATH,
+                                bool automate = false)
 {
-    const hostkit::AppDataRoot root({}, true);
-    juce::String error;
-    if (definition.isNotEmpty())
-    {
-        const auto source = juce::File(CORVANE_E2E_CONTENT_DIR).getChildFile(definition);
-        EXPECT_NE(hostkit::installContentUpdate(root.folder(), source, error), juce::File())
-            << error;
-    }
-
-    auto input = hostkit::makeDemoVoice(kRate, kVoiceSeconds, 2);
-    input.setSize(2, at(kCycleSeconds), true, true);
-
-    juce::AudioBuffer<float> output;
-    auto plugin = hostkit::loadPlugin(juce::File(pluginPath), kRate, 512, error);
-    EXPECT_NE(plugin, nullptr) << error;
-    if (plugin == nullptr)
-        return output;
-    hostkit::RenderSettings settings;
-    settings.sampleRate = kRate;
-    settings.bpm = kBpm;
-    settings.automation = {{"REVERB MIX", 0.0f, 0.0}};
+    e2e::DemoRender r;
+    r.definition = definition;
+    r.rate = kRate;
+    r.seconds = kVoiceSeconds;
+    r.total = kCycleSeconds;
+    r.pluginPath = pluginPath;
+    r.automation = {{"REVERB MIX", 0.0f, 0.0}};
     if (automate)
     {
-        settings.automation.push_back({"FREEZE", 1.0f, kFreezeOn});
-        settings.automation.push_back({"FREEZE", 0.0f, kFreezeOff});
+        r.automation.push_back({"FREEZE", 1.0f, kFreezeOn});
+        r.automation.push_back({"FREEZE", 0.0f, kFreezeOff});
     }
-    EXPECT_TRUE(hostkit::render(*plugin, input, output, settings, error)) << error;
-    return output;
+    return e2e::renderDemoVoice(r);
 }
 
 struct FreezeCase

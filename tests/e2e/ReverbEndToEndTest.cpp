@@ -6,6 +6,7 @@
 // falls silent after the voice (FreezeEndToEndTest.cpp), so the tail is the reverb's. JUCE is
 // initialised by the environment of PluginHostTest.cpp.
 
+#include "tests/e2e/ContentRender.h"
 #include "tools/hostkit/HostKit.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,13 @@
 namespace
 {
 
+using e2e::decibels;
+
 constexpr double kRate = 44100.0;
 constexpr double kVoiceSeconds = 2.5;
 constexpr double kSeconds = 8.0;
 constexpr double kFreezeOn = 2.0;
 constexpr double kFreezeOff = 6.0;
-
-double decibels(double ratio)
-{
-    return 20.0 * std::log10(std::max(ratio, 1e-12));
-}
 
 int at(double seconds)
 {
@@ -39,24 +37,14 @@ double rms(const juce::AudioBuffer<float>& b, double from, double to)
 
 juce::AudioBuffer<float> render(bool freeze)
 {
-    const hostkit::AppDataRoot root({}, true);
-    juce::String error;
-    const auto source = juce::File(CORVANE_E2E_CONTENT_DIR).getChildFile("PlatitudeReverb.xml");
-    EXPECT_NE(hostkit::installContentUpdate(root.folder(), source, error), juce::File()) << error;
-
-    auto input = hostkit::makeDemoVoice(kRate, kVoiceSeconds, 2);
-    input.setSize(2, at(kSeconds), true, true);
-    juce::AudioBuffer<float> output;
-    auto plugin = hostkit::loadPlugin(juce::File(CORVANE_VST3_PATH), kRate, 512, error);
-    EXPECT_NE(plugin, nullptr) << error;
-    if (plugin == nullptr)
-        return output;
-    hostkit::RenderSettings settings;
-    settings.sampleRate = kRate;
+    e2e::DemoRender r;
+    r.definition = "PlatitudeReverb.xml";
+    r.rate = kRate;
+    r.seconds = kVoiceSeconds;
+    r.total = kSeconds;
     if (freeze)
-        settings.automation = {{"FREEZE", 1.0f, kFreezeOn}, {"FREEZE", 0.0f, kFreezeOff}};
-    EXPECT_TRUE(hostkit::render(*plugin, input, output, settings, error)) << error;
-    return output;
+        r.automation = {{"FREEZE", 1.0f, kFreezeOn}, {"FREEZE", 0.0f, kFreezeOff}};
+    return e2e::renderDemoVoice(r);
 }
 
 TEST(ReverbEndToEnd, TailFallsSteadilyAfterTheVoice)

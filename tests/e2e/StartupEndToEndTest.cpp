@@ -2,6 +2,7 @@
 // 100 ms after the first prepareToPlay have the level of the same 100 ms after a second one.
 // JUCE is initialised by the environment of PluginHostTest.cpp.
 
+#include "tests/e2e/ContentRender.h"
 #include "tools/hostkit/HostKit.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 
 namespace
 {
+
+using e2e::decibels;
 
 struct StartCase
 {
@@ -23,11 +26,6 @@ struct StartCase
 void PrintTo(const StartCase& c, std::ostream* os)
 {
     *os << c.format << " at " << c.rate << " Hz, blocks of " << c.block;
-}
-
-double decibels(double x)
-{
-    return 20.0 * std::log10(std::max(x, 1e-12));
 }
 
 double rmsOf(const juce::AudioBuffer<float>& b, int start, int length)

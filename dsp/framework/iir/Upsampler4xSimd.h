@@ -1,11 +1,6 @@
 #pragma once
 
-#if defined(__SSE__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 1)
-#include <xmmintrin.h>
-#define MFX_IIR_UPSPL_HAS_SSE 1
-#else
-#define MFX_IIR_UPSPL_HAS_SSE 0
-#endif
+#include "dsp/framework/iir/HalfBandLanes.h"
 
 #include <algorithm>
 
@@ -39,130 +34,68 @@ public:
     // 4 nbrSpl output samples from nbrSpl input samples; nothing when nbrSpl <= 0.
     void processBlock(float dst[], const float src[], int nbrSpl)
     {
-        float half[2 * maxChunk];
-        while (nbrSpl > 0)
-        {
-            const int chunk = std::min(nbrSpl, int(maxChunk));
-            stage21_.run(half, src, chunk);
-            stage42_.run(dst, half, chunk * 2);
-            src += chunk;
-            dst += chunk * 4;
-            nbrSpl -= chunk;
-        }
+        processChunks<true>(dst, src, nbrSpl);
     }
 
     // Same arithmetic without vectors, so that the SSE path can be checked against it.
     void processBlockGeneric(float dst[], const float src[], int nbrSpl)
     {
+        processChunks<false>(dst, src, nbrSpl);
+    }
+
+private:
+    template <bool Vector> void processChunks(float dst[], const float src[], int nbrSpl)
+    {
         float half[2 * maxChunk];
         while (nbrSpl > 0)
         {
             const int chunk = std::min(nbrSpl, int(maxChunk));
-            stage21_.runGeneric(half, src, chunk);
-            stage42_.runGeneric(dst, half, chunk * 2);
+            if constexpr (Vector)
+            {
+                stage21_.run(half, src, chunk);
+                stage42_.run(dst, half, chunk * 2);
+            }
+            else
+            {
+                stage21_.runGeneric(half, src, chunk);
+                stage42_.runGeneric(dst, half, chunk * 2);
+            }
             src += chunk;
             dst += chunk * 4;
             nbrSpl -= chunk;
         }
     }
 
-private:
-    template <int NC> struct Stage
+    template <int NC> struct Stage : HalfBandLanes<NC>
     {
-        static constexpr int nbrSections = (NC + 1) / 2;
-
-        // Per section and lane; lanes 2 and 3 stay 0.
-        alignas(16) float inMem[4];
-        alignas(16) float coef[nbrSections][4];
-        alignas(16) float mem[nbrSections][4];
-
-        Stage()
-        {
-            for (auto& c : coef)
-                std::fill(c, c + 4, 0.0f);
-            // An odd count leaves lane 0's last section without a design coefficient; a
-            // coefficient of 1 passes its input through.
-            if (NC % 2 != 0)
-                coef[nbrSections - 1][0] = 1.0f;
-            clear();
-        }
-
-        void setCoefs(const double c[NC])
-        {
-            for (int s = 0; s < nbrSections; ++s)
-            {
-                coef[s][1] = float(c[2 * s]);
-                if (2 * s + 1 < NC)
-                    coef[s][0] = float(c[2 * s + 1]);
-            }
-        }
-
-        void clear()
-        {
-            std::fill(inMem, inMem + 4, 0.0f);
-            for (auto& m : mem)
-                std::fill(m, m + 4, 0.0f);
-        }
-
-        // 2 nbrSpl outputs from nbrSpl inputs: lane 1's, then lane 0's.
+        // 2 nbrSpl outputs from nbrSpl inputs: both lanes take each input; lane 1's output
+        // comes first, then lane 0's.
         void runGeneric(float dst[], const float src[], int nbrSpl)
         {
             for (int n = 0; n < nbrSpl; ++n)
             {
-                float out[2];
-                for (int lane = 0; lane < 2; ++lane)
-                {
-                    float prevIn = inMem[lane];
-                    inMem[lane] = src[n];
-                    float x = src[n];
-                    for (int s = 0; s < nbrSections; ++s)
-                    {
-                        const float prevOut = mem[s][lane];
-                        const float y = (x - prevOut) * coef[s][lane] + prevIn;
-                        mem[s][lane] = y;
-                        prevIn = prevOut;
-                        x = y;
-                    }
-                    out[lane] = x;
-                }
-                dst[2 * n] = out[1];
-                dst[2 * n + 1] = out[0];
+                const float y0 = this->stepLane(0, src[n]);
+                const float y1 = this->stepLane(1, src[n]);
+                dst[2 * n] = y1;
+                dst[2 * n + 1] = y0;
             }
         }
 
-#if MFX_IIR_UPSPL_HAS_SSE
+#if MFX_IIR_HAS_SSE
         void run(float dst[], const float src[], int nbrSpl)
         {
-            __m128 memIn = _mm_load_ps(inMem);
-            __m128 c[nbrSections];
-            __m128 m[nbrSections];
-            for (int s = 0; s < nbrSections; ++s)
-            {
-                c[s] = _mm_load_ps(coef[s]);
-                m[s] = _mm_load_ps(mem[s]);
-            }
+            typename HalfBandLanes<NC>::Regs r;
+            this->load(r);
             for (int n = 0; n < nbrSpl; ++n)
             {
                 // Lanes 2 and 3 of the input stay 0, so their states never move.
                 const __m128 in = _mm_set_ps(0.0f, 0.0f, src[n], src[n]);
-                __m128 prevIn = memIn;
-                memIn = in;
-                __m128 x = in;
-                for (int s = 0; s < nbrSections; ++s)
-                {
-                    const __m128 prevOut = m[s];
-                    const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(x, prevOut), c[s]), prevIn);
-                    m[s] = y;
-                    prevIn = prevOut;
-                    x = y;
-                }
+                const __m128 x = HalfBandLanes<NC>::step(r, in);
                 // (lane 1, lane 0) into dst[2n], dst[2n + 1].
                 _mm_storel_pi(reinterpret_cast<__m64*>(dst + 2 * n),
                               _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 2, 0, 1)));
             }
-            _mm_store_ps(inMem, memIn);
-            for (int s = 0; s < nbrSections; ++s)
-                _mm_store_ps(mem[s], m[s]);
+            this->store(r);
         }
 #else
         void run(float dst[], const float src[], int nbrSpl)

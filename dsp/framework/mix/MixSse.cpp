@@ -371,8 +371,13 @@ void scale2ChnRampedSse(float* buf0, float* buf1, int nbrSpl, float gBeg, float 
 
 // ---- matrix ----
 
-void copyMatrixSse(float* d0, float* d1, const float* s0, const float* s1, int nbrSpl,
-                   const float* m)
+namespace
+{
+
+// The 2x2 matrix m (m[0] s0 to d0, m[1] s0 to d1, m[2] s1 to d0, m[3] s1 to d1), written over
+// the destinations (Mix false) or added to them (Mix true).
+template <bool Mix>
+void matrixSse(float* d0, float* d1, const float* s0, const float* s1, int nbrSpl, const float* m)
 {
     const __m128 m0 = _mm_set1_ps(m[0]);
     const __m128 m1 = _mm_set1_ps(m[1]);
@@ -384,14 +389,31 @@ void copyMatrixSse(float* d0, float* d1, const float* s0, const float* s1, int n
         {
             const __m128 a = _mm_load_ps(s0 + i);
             const __m128 b = _mm_load_ps(s1 + i);
-            _mm_storeu_ps(d0 + i, _mm_add_ps(_mm_mul_ps(a, m0), _mm_mul_ps(b, m2)));
-            _mm_storeu_ps(d1 + i, _mm_add_ps(_mm_mul_ps(a, m1), _mm_mul_ps(b, m3)));
+            __m128 x0 = _mm_add_ps(_mm_mul_ps(a, m0), _mm_mul_ps(b, m2));
+            __m128 x1 = _mm_add_ps(_mm_mul_ps(a, m1), _mm_mul_ps(b, m3));
+            if constexpr (Mix)
+            {
+                x0 = _mm_add_ps(_mm_load_ps(d0 + i), x0);
+                x1 = _mm_add_ps(_mm_load_ps(d1 + i), x1);
+            }
+            _mm_storeu_ps(d0 + i, x0);
+            _mm_storeu_ps(d1 + i, x1);
         },
         [&](int i)
         {
-            d0[i] = s0[i] * m[0] + s1[i] * m[2];
-            d1[i] = s0[i] * m[1] + s1[i] * m[3];
+            const float x0 = s0[i] * m[0] + s1[i] * m[2];
+            const float x1 = s0[i] * m[1] + s1[i] * m[3];
+            d0[i] = Mix ? d0[i] + x0 : x0;
+            d1[i] = Mix ? d1[i] + x1 : x1;
         });
+}
+
+} // namespace
+
+void copyMatrixSse(float* d0, float* d1, const float* s0, const float* s1, int nbrSpl,
+                   const float* m)
+{
+    matrixSse<false>(d0, d1, s0, s1, nbrSpl, m);
 }
 
 void copyMatrixRampedSse(float* d0, float* d1, const float* s0, const float* s1, int nbrSpl,
@@ -438,26 +460,7 @@ void copyMatrixAutoSse(float* d0, float* d1, const float* s0, const float* s1, i
 void mixMatrixSse(float* d0, float* d1, const float* s0, const float* s1, int nbrSpl,
                   const float* m)
 {
-    const __m128 m0 = _mm_set1_ps(m[0]);
-    const __m128 m1 = _mm_set1_ps(m[1]);
-    const __m128 m2 = _mm_set1_ps(m[2]);
-    const __m128 m3 = _mm_set1_ps(m[3]);
-    loopSse(
-        nbrSpl,
-        [&](int i)
-        {
-            const __m128 a = _mm_load_ps(s0 + i);
-            const __m128 b = _mm_load_ps(s1 + i);
-            const __m128 x0 = _mm_add_ps(_mm_mul_ps(a, m0), _mm_mul_ps(b, m2));
-            const __m128 x1 = _mm_add_ps(_mm_mul_ps(a, m1), _mm_mul_ps(b, m3));
-            _mm_storeu_ps(d0 + i, _mm_add_ps(_mm_load_ps(d0 + i), x0));
-            _mm_storeu_ps(d1 + i, _mm_add_ps(_mm_load_ps(d1 + i), x1));
-        },
-        [&](int i)
-        {
-            d0[i] += s0[i] * m[0] + s1[i] * m[2];
-            d1[i] += s0[i] * m[1] + s1[i] * m[3];
-        });
+    matrixSse<true>(d0, d1, s0, s1, nbrSpl, m);
 }
 
 // ---- crossfade ----

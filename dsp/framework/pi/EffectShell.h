@@ -74,6 +74,19 @@ struct EffectBlock
 
     // The channels of the default rule.
     int nbrChn() const { return std::min(nbrSrcChn, nbrDstChn); }
+
+    // For an effect of its own channel rule: with no source every output is silence. True when
+    // nothing is left to render (no output, or no source and the outputs cleared).
+    bool silenceWithoutSource() const
+    {
+        if (nbrDstChn < 1)
+            return true;
+        if (nbrSrcChn >= 1)
+            return false;
+        for (int c = 0; c < nbrDstChn; ++c)
+            std::fill(dst[c], dst[c] + nbrSpl, 0.0f);
+        return true;
+    }
 };
 
 // The part of the shell that does not depend on the descriptor.

@@ -50,14 +50,11 @@ void buildFreezeCommonParams(ParamDescSet& descSet)
                                                      0, "%s"));
 }
 
-SpectralFreezeDesc::SpectralFreezeDesc() : _descSet(nbrParam)
+SpectralFreezeDesc::SpectralFreezeDesc()
+    : EffectDesc(nbrParam, "specfreeze", "Spectral freeze\nSpec freeze\nSpeFrz", {"spectral"}, 0)
 {
-    _info.id = "specfreeze";
-    _info.name = "Spectral freeze\nSpec freeze\nSpeFrz";
-    _info.tags = {"spectral"};
-    _info.chnPref = 0;
-
-    buildFreezeCommonParams(_descSet);
+    ParamDescSet& descSet = getDescSet();
+    buildFreezeCommonParams(descSet);
 
     auto phasing = std::make_shared<TplPll>(
         0, 20, "Phasing speed\nPhasing spd\nPhasing\nPhase\nPha", "Hz", 0, 0, "%6.3f");
@@ -67,20 +64,12 @@ SpectralFreezeDesc::SpectralFreezeDesc() : _descSet(nbrParam)
     curve.addPoint(0.5, 1, true);
     curve.addPoint(0.9, 10, true);
     curve.addPoint(1, 20, false);
-    _descSet.add(11, phasing);
+    descSet.add(11, phasing);
 
-    _descSet.add(12, std::make_shared<param::Simple>(
-                         "Crystalise amount\nCrystalise amt\nCrystalise\nCrystal\nCryst\nCr"));
+    descSet.add(12, std::make_shared<param::Simple>(
+                        "Crystalise amount\nCrystalise amt\nCrystalise\nCrystal\nCryst\nCr"));
 
-    _descSet.add(13,
-                 std::make_shared<param::TplInt>(1, 16, "Crystalise radius", "bins", 0, "%.0f"));
-}
-
-void SpectralFreezeDesc::getNbrIo(int& nbrIn, int& nbrOut, int& nbrSig) const
-{
-    nbrIn = 1;
-    nbrOut = 1;
-    nbrSig = 0;
+    descSet.add(13, std::make_shared<param::TplInt>(1, 16, "Crystalise radius", "bins", 0, "%.0f"));
 }
 
 } // namespace mfx::pi::sfreeze

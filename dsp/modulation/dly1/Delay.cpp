@@ -250,14 +250,8 @@ void Delay::clearBuffers()
 
 void Delay::render(const EffectBlock& b)
 {
-    if (b.nbrDstChn < 1)
+    if (b.silenceWithoutSource())
         return;
-    if (b.nbrSrcChn < 1)
-    {
-        for (int c = 0; c < b.nbrDstChn; ++c)
-            dsp::mix::MixTable::gen.clear(b.dst[c], b.nbrSpl);
-        return;
-    }
     if (b.first && b.nbrDstChn != lastNbrDst)
     {
         // Another layout: the memory of the previous one is not carried over.

@@ -440,14 +440,8 @@ void Flancho::clearBuffers()
 void Flancho::render(const EffectBlock& b)
 {
     const auto& kernels = dsp::mix::MixTable::gen;
-    if (b.nbrDstChn < 1)
+    if (b.silenceWithoutSource())
         return;
-    if (b.nbrSrcChn < 1)
-    {
-        for (int c = 0; c < b.nbrDstChn; ++c)
-            kernels.clear(b.dst[c], b.nbrSpl);
-        return;
-    }
     if (b.first)
     {
         if (b.nbrDstChn != lastNbrDst)

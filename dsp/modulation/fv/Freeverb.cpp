@@ -243,14 +243,8 @@ void Freeverb::render(const EffectBlock& b)
 {
     const auto& mix = dsp::mix::MixTable::gen;
     const int n = b.nbrSpl;
-    if (b.nbrDstChn < 1)
+    if (b.silenceWithoutSource())
         return;
-    if (b.nbrSrcChn < 1)
-    {
-        for (int c = 0; c < b.nbrDstChn; ++c)
-            mix.clear(b.dst[c], n);
-        return;
-    }
     const int nbrOut = std::min(b.nbrDstChn, 2);
     const bool ownInputs = b.nbrSrcChn >= b.nbrDstChn;
     for (int i = 0; i < nbrOut; ++i)

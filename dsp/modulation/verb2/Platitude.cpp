@@ -128,14 +128,8 @@ void Platitude::render(const EffectBlock& b)
 {
     const auto& mix = dsp::mix::MixTable::gen;
     const int n = b.nbrSpl;
-    if (b.nbrDstChn < 1)
+    if (b.silenceWithoutSource())
         return;
-    if (b.nbrSrcChn < 1)
-    {
-        for (int c = 0; c < b.nbrDstChn; ++c)
-            mix.clear(b.dst[c], n);
-        return;
-    }
     for (LevelRamp& l : levels)
     {
         l.prev = l.cur;

@@ -12,28 +12,13 @@ uniform vec2 P1; // start, fractions of the view from the bottom-left
 uniform vec2 PC; // bend control, fractions between start and end
 uniform vec2 P2; // end
 
-#include "SegmentPoints.glsl"
-
-#include "SegmentCurveWalk.glsl"
+#include "SegmentPixel.glsl"
 
 void main()
 {
-    float H = iResolution.y;
-    float prop = iResolution.x / H;
-    vec2 f = vec2(pixelPos.x, H - pixelPos.y);
-    vec2 p = 4.0 * f / H;
-    float px = 4.0 / H;
-    vec2 p0, p1, p3;
-    segmentPoints(prop, p0, p1, p3);
-    bool mirrored = mirrorRising(p, p0, p1, p3);
-    float d;
-    float under;
-    curveTest(p, p0, p1, p3, d, under);
-
+    SegmentPixel s = segmentPixel();
     vec4 area = colorUnder;
     area.a *= mix(gradient2, gradient1, (pixelPos.y - gradientadd) * gradientmult);
-    vec4 colour = mix(vec4(0.0), area, under);
-    vec4 line = vec4(LineColor, linealpha * clamp(psize * 10.6, 0.0, 1.0));
-    float w = 1.0 - smoothstep(0.003, 0.003 + px * 1.5 * psize, d);
-    gl_FragColor = mix(colour, line, w);
+    vec4 colour = mix(vec4(0.0), area, s.under);
+    gl_FragColor = overSegmentLine(colour, s, psize * 10.6, psize);
 }

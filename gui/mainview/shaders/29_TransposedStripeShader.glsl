@@ -1,11 +1,5 @@
 // TransposedStripeShader: created with the set, not drawn by the main view.
-uniform vec2 iResolution;
-uniform float Frequence;
-uniform float Tilt;
-uniform float Thikness;
-uniform float AA;
-uniform float Decal;
-uniform vec4 Colorstripe;
+#include "StripeParams.glsl"
 
 void main()
 {

@@ -5,18 +5,14 @@ uniform vec2 location;
 uniform float sel;
 uniform float alpha;
 
+#include "PointLight.glsl"
+
 void main()
 {
-    float H = iResolution.y;
-    vec2 uv = pixelPos / H;
-    vec2 centre = vec2(location.x * iResolution.x / H, location.y);
-    float d = distance(uv, centre);
+    float d = distanceToLocation();
     float e = 23.0 * d - 0.1;
     float I = 1.0 / (10000.0 * e * e * e * e);
     if (sel > 0.0)
-    {
-        float r = abs(15.1 * d - 0.22 * sel);
-        I += 1.0 / (80.0 * r) - 0.8 * r;
-    }
+        I += ringLight(d, sel);
     gl_FragColor = vec4(1.0, 1.0, 1.0, alpha * clamp(I, 0.0, 1.0));
 }

@@ -4,12 +4,11 @@ uniform vec2 location;
 uniform float selalpha;
 uniform float sel;
 
+#include "PointLight.glsl"
+
 void main()
 {
-    float H = iResolution.y;
-    vec2 uv = pixelPos / H;
-    vec2 centre = vec2(location.x * iResolution.x / H, location.y);
-    float d = distance(uv, centre);
+    float d = distanceToLocation();
     float e = abs(23.0 * d - 0.1);
     float I = 1.0 / (100.0 * e * e);
     if (sel > 0.0)

@@ -13,12 +13,11 @@ float hash(vec2 v)
     return fract((p3.x + p3.y) * p3.z);
 }
 
+#include "PointLight.glsl"
+
 void main()
 {
-    float H = iResolution.y;
-    vec2 uv = pixelPos / H;
-    vec2 centre = vec2(location.x * iResolution.x / H, location.y);
-    float d = distance(uv, centre);
+    float d = distanceToLocation();
     float e = abs(23.0 * d - 0.1);
     float h = hash(pixelPos + time);
     float I = 1.0 / ((10.0 + 3.1 * h) * e);

@@ -3,11 +3,13 @@
 // Checks shared by the tests of the two freeze descriptors, whose parameters 0 .. 10 are the same.
 
 #include "dsp/framework/piapi/PluginDescInterface.h"
+#include "tests/dsp/framework/pi/DescTableCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace freeze_desc_test
 {
@@ -34,6 +36,26 @@ inline const Row commonRows[] = {
     {8, "Crossfade", "", 0, 0, 4},     {9, "Crossfade gain", "dB", 0, 0, 2},
     {10, "Dry mode", "", 1, 0, 2},
 };
+
+// The table rows of indexes 0 .. 10 followed by a descriptor's own rows.
+inline std::vector<desc_table::Row> withCommonTableRows(std::vector<desc_table::Row> own)
+{
+    std::vector<desc_table::Row> rows = {
+        {0, "Slot 0 freeze", "S0F", "", 0, 1, 0, 0, {"Off", "On", "On"}},
+        {1, "Slot 0 gain", "S0G", "dB", 0, 2, 0, 0, {"-\xE2\x88\x9E", " -9.0", " +6.0"}},
+        {2, "Slot 1 freeze", "S1F", "", 0, 1, 0, 0, {"Off", "On", "On"}},
+        {3, "Slot 1 gain", "S1G", "dB", 0, 2, 0, 0, {"-\xE2\x88\x9E", " -9.0", " +6.0"}},
+        {4, "Slot 2 freeze", "S2F", "", 0, 1, 0, 0, {"Off", "On", "On"}},
+        {5, "Slot 2 gain", "S2G", "dB", 0, 2, 0, 0, {"-\xE2\x88\x9E", " -9.0", " +6.0"}},
+        {6, "Slot 3 freeze", "S3F", "", 0, 1, 0, 0, {"Off", "On", "On"}},
+        {7, "Slot 3 gain", "S3G", "dB", 0, 2, 0, 0, {"-\xE2\x88\x9E", " -9.0", " +6.0"}},
+        {8, "Crossfade", "XFd", "", 0, 4, 0, 0, {"  0.0", "200.0", "400.0"}},
+        {9, "Crossfade gain", "XfG", "dB", 0, 2, 0, 0, {"-\xE2\x88\x9E", " -9.0", " +6.0"}},
+        {10, "Dry mode", "DrM", "", 0, 2, 0, 0, {"Mix", "Cut", "Mute"}},
+    };
+    rows.insert(rows.end(), own.begin(), own.end());
+    return rows;
+}
 
 inline void checkRows(const PluginDescInterface& desc, const Row* rows, size_t nbr)
 {

@@ -9,6 +9,7 @@
 #include "gui/shell/AsyncDialogs.h"
 #include "gui/shell/VEXO_GUI_MAIN.h"
 #include "plugin/VexoAudioProcessor.h"
+#include "tests/gui/shell/AnsweredMessage.h"
 #include "tests/support/ScopedTestHome.h"
 #include "tests/support/TestZip.h"
 
@@ -44,12 +45,7 @@ protected:
     // The one message shown (answered).
     std::pair<juce::String, juce::String> message()
     {
-        EXPECT_EQ(dialogs.pendingCount(), 1);
-        if (dialogs.pendingCount() < 1)
-            return {};
-        std::pair<juce::String, juce::String> m{dialogs.oldest().title, dialogs.oldest().text};
-        dialogs.answer();
-        return m;
+        return testsupport::answerTheOneMessage(dialogs);
     }
     // The update file of the test overlay, as the content converter writes it.
     juce::String convertedUpdate()

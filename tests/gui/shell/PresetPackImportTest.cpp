@@ -11,6 +11,7 @@
 #include "gui/shell/VexoAudioProcessorEditor.h"
 #include "plugin/VexoAudioProcessor.h"
 #include "plugin/presets/ArchiveInstall.h"
+#include "tests/gui/shell/AnsweredMessage.h"
 #include "tests/support/ScopedTestHome.h"
 #include "tests/support/TestZip.h"
 
@@ -60,11 +61,7 @@ protected:
     // The one message the import showed (answered).
     std::pair<juce::String, juce::String> message()
     {
-        EXPECT_EQ(dialogs.pendingCount(), 1);
-        if (dialogs.pendingCount() < 1)
-            return {};
-        std::pair<juce::String, juce::String> m{dialogs.oldest().title, dialogs.oldest().text};
-        dialogs.answer();
+        auto m = testsupport::answerTheOneMessage(dialogs);
         EXPECT_EQ(dialogs.pendingCount(), 0);
         return m;
     }

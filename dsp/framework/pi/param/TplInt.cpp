@@ -1,8 +1,5 @@
 #include "dsp/framework/pi/param/TplInt.h"
 
-#include "dsp/framework/pi/param/NameTools.h"
-#include "dsp/framework/pi/param/TplLin.h"
-
 #include <cmath>
 
 namespace mfx::pi::param
@@ -10,21 +7,8 @@ namespace mfx::pi::param
 
 TplInt::TplInt(int natMin, int natMax, const std::string& name, const std::string& unit, int index,
                const std::string& format)
-    : _index(index), _name(formatIndexedName(name, index)), _unit(unit)
+    : DisplayParam(natMin, natMax, name, unit, index, format, 6)
 {
-    _display.setRange(natMin, natMax);
-    _display.setFormat(format);
-    _display.setPreset(6);
-}
-
-std::string TplInt::getName(int maxLen) const
-{
-    return pickNameForLen(maxLen, _name);
-}
-
-std::string TplInt::getUnit(int maxLen) const
-{
-    return pickNameForLen(maxLen, _unit);
 }
 
 std::string TplInt::convNatToStr(double nat, int maxLen) const

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "dsp/framework/pi/param/NameTools.h"
-#include "dsp/framework/pi/param/TplLin.h"
-#include "dsp/framework/pi/param/ValueDisplay.h"
-#include "dsp/framework/piapi/ParamDescInterface.h"
+#include "dsp/framework/pi/param/DisplayParam.h"
 
 #include <string>
 
@@ -12,34 +9,22 @@ namespace mfx::pi::param
 
 // A continuous parameter whose normalised-to-natural law is the mapping object Map, which offers
 // config(natMin, natMax), convNrmToNat(x) and convNatToNrm(v).
-template <class Map> class TplMapped : public piapi::ParamDescInterface
+template <class Map> class TplMapped : public DisplayParam
 {
 public:
     TplMapped(double natMin, double natMax, const std::string& name, const std::string& unit,
               int displayPreset, int index, const std::string& format)
-        : _index(index), _unit(unit)
+        : DisplayParam(natMin, natMax, name, unit, index, format, displayPreset)
     {
-        _display.setRange(natMin, natMax);
-        _display.setFormat(format);
-        _display.setPreset(displayPreset);
-        _name = formatIndexedName(name, index);
         _map.config(natMin, natMax);
     }
 
-    // For the set-up right after construction (curve, display scale).
+    // For the set-up right after construction (curve; the display scale through useDisplay).
     Map& useMapper() { return _map; }
     const Map& getMapper() const { return _map; }
-    ValueDisplay& useDisplay() { return _display; }
-    void setCategory(int categ) { _categ = categ; }
-    void setFlags(int flags) { _flags = flags; }
+    using DisplayParam::setCategory;
 
-    std::string getName(int maxLen) const override { return pickNameForLen(maxLen, _name); }
-    std::string getUnit(int maxLen) const override { return pickNameForLen(maxLen, _unit); }
     int getRangeType() const override { return int(Range::continuous); }
-    int getCategory() const override { return _categ; }
-    int getFlags() const override { return _flags; }
-    double getNatMin() const override { return _display.getNatMin(); }
-    double getNatMax() const override { return _display.getNatMax(); }
     std::string convNatToStr(double nat, int maxLen) const override
     {
         return displayNatToStr(_display, nat, maxLen);
@@ -63,12 +48,6 @@ public:
 
 private:
     Map _map;
-    ValueDisplay _display;
-    int _index;
-    std::string _name;
-    std::string _unit;
-    int _categ = 0;
-    int _flags = 0;
 };
 
 } // namespace mfx::pi::param

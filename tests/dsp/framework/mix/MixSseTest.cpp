@@ -302,6 +302,38 @@ TEST(MixSse, ZeroGainClearsEvenNaN)
     }
 }
 
+// In place (destinations over their sources): each sample reads both sources before it writes,
+// in the tail of a length that is not a multiple of four as in the groups of four.
+TEST(MixSse, MatrixInPlaceReadsBothSourcesFirst)
+{
+    const float m[4] = {0.5f, -1.0f, 2.0f, 0.25f};
+    for (const bool mix : {false, true})
+    {
+        const int n = 7;
+        AlignedBuffer g0(n), g1(n), v0(n), v1(n);
+        for (int i = 0; i < n; ++i)
+        {
+            g0[i] = v0[i] = float(i + 1);
+            g1[i] = v1[i] = float(3 - 2 * i);
+        }
+        if (mix)
+        {
+            generic::mixMatrix(g0.data(), g1.data(), g0.data(), g1.data(), n, m);
+            sse::mixMatrixSse(v0.data(), v1.data(), v0.data(), v1.data(), n, m);
+        }
+        else
+        {
+            generic::copyMatrix(g0.data(), g1.data(), g0.data(), g1.data(), n, m);
+            sse::copyMatrixSse(v0.data(), v1.data(), v0.data(), v1.data(), n, m);
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            EXPECT_EQ(v0[i], g0[i]) << "mix " << mix << " sample " << i;
+            EXPECT_EQ(v1[i], g1[i]) << "mix " << mix << " sample " << i;
+        }
+    }
+}
+
 // Run on its own (as ctest does) this is the first use in the process: every thread that
 // arrives during set-up waits for it and then sees a complete table.
 TEST(MixTable, FirstUseFromSeveralThreads)

@@ -77,17 +77,22 @@ inline void checkRow(const mfx::piapi::ParamDescInterface& p, const Row& r)
 }
 
 // rows hold every parameter in index order.
-template <class Desc, size_t N> void checkDescriptor(const Identity& want, const Row (&rows)[N])
+template <class Desc> void checkDescriptor(const Identity& want, const std::vector<Row>& rows)
 {
     const Desc desc;
     checkIdentity(desc, want);
-    ASSERT_EQ(desc.getNbrParam(0), int(N));
+    ASSERT_EQ(desc.getNbrParam(0), int(rows.size()));
     EXPECT_EQ(desc.getDescSet().getNbrRemaining(), 0);
-    for (size_t k = 0; k < N; ++k)
+    for (size_t k = 0; k < rows.size(); ++k)
     {
         ASSERT_EQ(rows[k].index, int(k));
         checkRow(desc.getParamInfo(0, int(k)), rows[k]);
     }
+}
+
+template <class Desc, size_t N> void checkDescriptor(const Identity& want, const Row (&rows)[N])
+{
+    checkDescriptor<Desc>(want, std::vector<Row>(rows, rows + N));
 }
 
 } // namespace desc_table

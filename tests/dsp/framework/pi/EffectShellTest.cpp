@@ -411,4 +411,29 @@ TEST(EffectShell, ManyDirtySourcesRunInShorterPieces)
     }
 }
 
+// Effects of their own channel rule: no output leaves nothing to do, no source clears every
+// output over its whole length, a source leaves the outputs to the effect.
+TEST(EffectShell, OwnChannelEffectsSilenceOutputsWithoutASource)
+{
+    const float src[4] = {1, 2, 3, 4};
+    const float* srcs[1] = {src};
+    for (const int nbrSrc : {0, 1})
+    {
+        float out[3][4] = {{9, 9, 9, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}};
+        float* dst[3] = {out[0], out[1], out[2]};
+        EffectBlock b;
+        b.dst = dst;
+        b.src = srcs;
+        b.nbrDstChn = 3;
+        b.nbrSrcChn = nbrSrc;
+        b.nbrSpl = 4;
+        EXPECT_EQ(b.silenceWithoutSource(), nbrSrc == 0);
+        for (const auto& chn : out)
+            for (const float v : chn)
+                EXPECT_EQ(v, nbrSrc == 0 ? 0.0f : 9.0f) << nbrSrc;
+        b.nbrDstChn = 0;
+        EXPECT_TRUE(b.silenceWithoutSource()) << nbrSrc;
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using mfx::pi::sfreeze::SpectralFreezeDesc;
 using namespace freeze_desc_test;
@@ -72,22 +73,11 @@ TEST(SpectralFreezeDesc, Parameters)
 
 TEST(SpectralFreezeDesc, Table)
 {
-    const desc_table::Row rows[] = {
-        {0, "Slot 0 freeze", "S0F", "", 0, 1, 0, 0, {"Off", "On", "On"}},
-        {1, "Slot 0 gain", "S0G", "dB", 0, 2, 0, 0, {"-\xE2\x88\x9E", " -9.0", " +6.0"}},
-        {2, "Slot 1 freeze", "S1F", "", 0, 1, 0, 0, {"Off", "On", "On"}},
-        {3, "Slot 1 gain", "S1G", "dB", 0, 2, 0, 0, {"-\xE2\x88\x9E", " -9.0", " +6.0"}},
-        {4, "Slot 2 freeze", "S2F", "", 0, 1, 0, 0, {"Off", "On", "On"}},
-        {5, "Slot 2 gain", "S2G", "dB", 0, 2, 0, 0, {"-\xE2\x88\x9E", " -9.0", " +6.0"}},
-        {6, "Slot 3 freeze", "S3F", "", 0, 1, 0, 0, {"Off", "On", "On"}},
-        {7, "Slot 3 gain", "S3G", "dB", 0, 2, 0, 0, {"-\xE2\x88\x9E", " -9.0", " +6.0"}},
-        {8, "Crossfade", "XFd", "", 0, 4, 0, 0, {"  0.0", "200.0", "400.0"}},
-        {9, "Crossfade gain", "XfG", "dB", 0, 2, 0, 0, {"-\xE2\x88\x9E", " -9.0", " +6.0"}},
-        {10, "Dry mode", "DrM", "", 0, 2, 0, 0, {"Mix", "Cut", "Mute"}},
+    const std::vector<desc_table::Row> rows = withCommonTableRows({
         {11, "Phasing speed", "Pha", "Hz", 0, 20, 0, 0, {" 0.000", " 1.000", "20.000"}},
         {12, "Crystalise amount", "Cr", "%", 0, 1, 0, 0, {"  0.0", " 50.0", "100.0"}},
         {13, "Crystalise radius", "Crystalise radius", "bins", 1, 16, 0, 0, {"1", "9", "16"}},
-    };
+    });
     desc_table::checkDescriptor<SpectralFreezeDesc>(
         {"specfreeze", "Spectral freeze\nSpec freeze\nSpeFrz", {"spectral"}, 0, 1}, rows);
 }

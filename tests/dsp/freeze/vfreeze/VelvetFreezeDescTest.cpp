@@ -56,21 +56,10 @@ TEST(VelvetFreezeDesc, IdentityAndParameters)
 
 TEST(VelvetFreezeDesc, Table)
 {
-    const desc_table::Row rows[] = {
-        {0, "Slot 0 freeze", "S0F", "", 0, 1, 0, 0, {"Off", "On", "On"}},
-        {1, "Slot 0 gain", "S0G", "dB", 0, 2, 0, 0, {"-\xE2\x88\x9E", " -9.0", " +6.0"}},
-        {2, "Slot 1 freeze", "S1F", "", 0, 1, 0, 0, {"Off", "On", "On"}},
-        {3, "Slot 1 gain", "S1G", "dB", 0, 2, 0, 0, {"-\xE2\x88\x9E", " -9.0", " +6.0"}},
-        {4, "Slot 2 freeze", "S2F", "", 0, 1, 0, 0, {"Off", "On", "On"}},
-        {5, "Slot 2 gain", "S2G", "dB", 0, 2, 0, 0, {"-\xE2\x88\x9E", " -9.0", " +6.0"}},
-        {6, "Slot 3 freeze", "S3F", "", 0, 1, 0, 0, {"Off", "On", "On"}},
-        {7, "Slot 3 gain", "S3G", "dB", 0, 2, 0, 0, {"-\xE2\x88\x9E", " -9.0", " +6.0"}},
-        {8, "Crossfade", "XFd", "", 0, 4, 0, 0, {"  0.0", "200.0", "400.0"}},
-        {9, "Crossfade gain", "XfG", "dB", 0, 2, 0, 0, {"-\xE2\x88\x9E", " -9.0", " +6.0"}},
-        {10, "Dry mode", "DrM", "", 0, 2, 0, 0, {"Mix", "Cut", "Mute"}},
+    const std::vector<desc_table::Row> rows = withCommonTableRows({
         {11, "Grain size", "GSz", "ms", 0.03125, 0.5, 0, 0, {" 31", "125", "500"}},
         {12, "Density", "Dns", "", 4, 64, 0, 0, {" 4.0", "16.0", "64.0"}},
-    };
+    });
     desc_table::checkDescriptor<VelvetFreezeDesc>(
         {"velvetfreeze", "Velvet freeze\nVelv freeze\nVelFrz", {"spectral"}, 0, 1}, rows);
 }

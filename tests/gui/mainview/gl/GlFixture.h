@@ -215,8 +215,8 @@ inline std::map<std::string, std::string> compileFailures(GlWindow& window,
     ran = window.run(
         [&](juce::OpenGLContext& c)
         {
-            std::unique_ptr<juce::LowLevelGraphicsContext> g(juce::createOpenGLGraphicsContext(
-                c, GlWindow::width, GlWindow::height));
+            std::unique_ptr<juce::LowLevelGraphicsContext> g(
+                juce::createOpenGLGraphicsContext(c, GlWindow::width, GlWindow::height));
             for (int slot = 0; slot < count; ++slot)
             {
                 juce::OpenGLGraphicsContextCustomShader s(sources[slot]);
@@ -230,11 +230,15 @@ inline std::map<std::string, std::string> compileFailures(GlWindow& window,
 }
 
 // A test of one view's shaders in a real window: draw(slot, set) fills the whole window through
-// the shader of that slot over black and reads it back.
+// the shader of that slot over black and reads it back; expectEveryProgramLinks() compiles and
+// links all of them.
 class ShaderFixture : public ::testing::Test
 {
 protected:
-    explicit ShaderFixture(const char* const* shaderSources) : sources(shaderSources) {}
+    ShaderFixture(const char* const* shaderSources, const char* const* shaderNames, int count)
+        : sources(shaderSources), names(shaderNames), nbrShaders(count)
+    {
+    }
 
     juce::ScopedJuceInitialiser_GUI juce;
     GlWindow window;
@@ -248,7 +252,19 @@ protected:
         return out;
     }
 
+    // A failure names each shader that does not compile or link, with its error.
+    void expectEveryProgramLinks()
+    {
+        bool ran = false;
+        const auto failures = compileFailures(window, sources, names, nbrShaders, ran);
+        ASSERT_TRUE(ran);
+        for (const auto& [slot, error] : failures)
+            ADD_FAILURE() << "slot " << slot << ": " << error;
+    }
+
 private:
     const char* const* sources;
+    const char* const* names;
+    int nbrShaders;
 };
 } // namespace gltest

@@ -10,21 +10,18 @@
 #include <string>
 
 using namespace juce::gl;
-using gltest::GlWindow;
-using gltest::Pixels;
+using namespace gltest;
 
 namespace
 {
-using gltest::Setter;
-using gltest::set1;
-using gltest::set2;
-using gltest::set3;
-using gltest::set4;
 
-class MainViewShaders : public gltest::ShaderFixture
+class MainViewShaders : public ShaderFixture
 {
 protected:
-    MainViewShaders() : ShaderFixture(mainViewShaderSources) {}
+    MainViewShaders()
+        : ShaderFixture(mainViewShaderSources, mainViewShaderNames, mainviewshader::count)
+    {
+    }
 };
 
 TEST_F(MainViewShaders, EveryProgramCompilesAndLinksInTheViewsContext)
@@ -33,12 +30,7 @@ TEST_F(MainViewShaders, EveryProgramCompilesAndLinksInTheViewsContext)
     std::string version;
     ASSERT_TRUE(window.run([&](juce::OpenGLContext&)
                            { version = reinterpret_cast<const char*>(glGetString(GL_VERSION)); }));
-    bool ran = false;
-    const auto failures = gltest::compileFailures(window, mainViewShaderSources,
-                                                  mainViewShaderNames, mainviewshader::count, ran);
-    ASSERT_TRUE(ran);
-    for (const auto& [slot, error] : failures)
-        ADD_FAILURE() << "slot " << slot << ": " << error;
+    expectEveryProgramLinks();
     std::cout << "OpenGL " << version << "\n";
 }
 

@@ -11,32 +11,24 @@
 #include <string>
 
 using namespace juce::gl;
-using gltest::GlWindow;
-using gltest::Pixels;
+using namespace gltest;
 
 namespace
 {
-using gltest::Setter;
-using gltest::set1;
-using gltest::set2;
-using gltest::set3;
-using gltest::set4;
 
-class CurveEditorShaders : public gltest::ShaderFixture
+class CurveEditorShaders : public ShaderFixture
 {
 protected:
-    CurveEditorShaders() : ShaderFixture(curveEditorShaderSources) {}
+    CurveEditorShaders()
+        : ShaderFixture(curveEditorShaderSources, curveEditorShaderNames, curveshader::count)
+    {
+    }
 };
 
 TEST_F(CurveEditorShaders, EveryProgramCompilesAndLinksInTheEditorsContext)
 {
     ASSERT_EQ(curveEditorShaderFileCount, curveshader::count);
-    bool ran = false;
-    const auto failures = gltest::compileFailures(window, curveEditorShaderSources,
-                                                  curveEditorShaderNames, curveshader::count, ran);
-    ASSERT_TRUE(ran);
-    for (const auto& [slot, error] : failures)
-        ADD_FAILURE() << "slot " << slot << ": " << error;
+    expectEveryProgramLinks();
 }
 
 // A falling segment over the whole window, red area, no line, the run position at time01.
