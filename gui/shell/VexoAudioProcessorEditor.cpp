@@ -7,6 +7,7 @@
 #include "gui/shell/AsyncDialogs.h"
 #include "gui/shell/GuiClock.h"
 #include "gui/shell/PresetPackName.h"
+#include "gui/shell/StrandedWindowEvents.h"
 #include "gui/shell/VEXO_GUI_MAIN.h"
 #include "gui/shell/VEXO_GUI_PRESET.h"
 #include "plugin/VexoAudioProcessor.h"
@@ -172,6 +173,7 @@ void VexoAudioProcessorEditor::timerCallback()
     }
 
     lastTickTime = now;
+    StrandedWindowEvents::dispatch(); // last: its mouse handlers see this tick's state
 }
 
 bool VexoAudioProcessorEditor::exchangeWithProcessor()
