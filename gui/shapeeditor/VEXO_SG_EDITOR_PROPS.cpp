@@ -297,10 +297,6 @@ void VEXO_SG_EDITOR_PROPS::handleCommandMessage(int id)
     const int items = shapeStrip != nullptr ? int(shapeStrip->items().size()) : 0;
     switch (id)
     {
-    case GuiCommandId::blockSelectTool:
-        blockSelectTool = true;
-        control.handleMessage(id, out);
-        break;
     case GuiCommandId::toolHoverChanged:
     {
         int hovered = -1;

@@ -91,7 +91,6 @@ public:
     // Opacity of the background-coloured cover over the children: 1 until the editor shell's
     // start-up fade lowers it.
     float veil = 1.0f;
-    bool blockSelectTool = false; // the processor asked for the block-select tool
     // The modifier keys held right now and whether the processor answers every block; tests
     // set their own.
     std::function<ModifierState()> modifiers;

@@ -425,7 +425,7 @@ TEST_F(ReplyDispatch, ShapeEditorPanelsAndSettings)
          reply(ReplyId::libraryEdited), run, withText(reply(ReplyId::generatorInfo), "Shape saved"),
          reply(ReplyId::preferenceWritten, {7, 1}), reply(ReplyId::preferenceWritten, {8, 1})});
     auto& props = *shapes().toolPanel();
-    EXPECT_TRUE(props.blockSelectTool);
+    EXPECT_EQ(props.control.editTool, toolpanel::EditTool::blockSelect);
     EXPECT_EQ(gui.editedGenerator()->data.SG_MODE, 2);
     // A sequence generator shows the library strip and the Morph knob, which FLW hides.
     EXPECT_TRUE(props.shapeStrip->isVisible());
