@@ -247,7 +247,7 @@ EditorCommands::Road EditorCommands::roadOf(int32_t id)
 // ---------------------------------------------------------------------------------------------
 // The queue
 
-EditorCommands::EditorCommands(VexoAudioProcessor& p) : processor(p)
+EditorCommands::EditorCommands(VexoAudioProcessor& p) : processor(p), curves(p.curveTable)
 {
     queue.reserve(waitingRoom);
 }
@@ -1243,7 +1243,7 @@ void EditorCommands::onPrepareSetShapeResampled(PostedCommand& c)
         return;
     }
     if (c.ints[1] > 0)
-        shape->resample(std::min(c.ints[1], maxResampleSegments), processor.curveTable);
+        shape->resample(std::min(c.ints[1], maxResampleSegments), curves);
     VexoAudioProcessor& p = processor;
     auto w = libraryStep(*this, &c, *g,
                          [&p, index](LibraryWork& work, ShapeGenerator& gen, int) noexcept

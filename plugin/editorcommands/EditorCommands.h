@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/shapes/CurveTable.h"
 #include "plugin/commands/CommandIds.h"
 #include "plugin/commands/ExchangeGate.h"
 #include "plugin/commands/PostedCommand.h"
@@ -182,6 +183,9 @@ private:
     void postCopies(ShapeGenerator& g, void** copies, int count);
 
     VexoAudioProcessor& processor;
+    // Message thread: evaluating a curve writes the table's cache, and the processor's table is
+    // the audio thread's.
+    CurveTable curves;
     // Gate holder: records taken from the batches and not carried out yet, from `head` on.
     CommandBatch queue;
     size_t head = 0;

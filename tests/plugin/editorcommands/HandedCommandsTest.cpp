@@ -594,6 +594,13 @@ TEST_F(Handed, EveryShapeCopyIsMadeOffTheGateHolder)
 // taking replies) while another thread runs blocks, as a host's audio thread does.
 TEST_F(Handed, CommandsSentWhileAudioRuns)
 {
+    const auto bent = [](int k)
+    {
+        auto s = marked(k);
+        s->segments.front().cx = 0.2f;
+        s->segments.front().cy = 0.9f;
+        return s;
+    };
     processor.prepareToPlay(44100.0, 256);
     std::atomic<bool> stop{false};
     std::atomic<int> blocks{0};
@@ -623,7 +630,10 @@ TEST_F(Handed, CommandsSentWhileAudioRuns)
         send(CommandId::writePreference, a, prefWaveform, round % 2);
         send(CommandId::setGridSnap, a, round);
         send(CommandId::appendShape, a, 0, 0, 0.0f, shapePayload(marked(round)));
-        send(CommandId::setShape, a, 0, 0, 0.0f, shapePayload(marked(round)));
+        // A bent shape, which the blocks evaluate through the processor's curve table while
+        // the message thread resamples another one.
+        send(CommandId::setShape, a, 0, 0, 0.0f, shapePayload(bent(round)));
+        send(CommandId::setShapeResampled, a, 1, 24, 0.0f, shapePayload(bent(round + 1)));
         send(CommandId::reselect, a);
         send(CommandId::endSelection, a);
         for (int i = 0; i < 200 && processor.serviceEditorCommands() >= 0; ++i)
@@ -651,6 +661,8 @@ TEST_F(Handed, CommandsSentWhileAudioRuns)
     EXPECT_EQ(o->data.SG_GRID_SNAP, 5);
     EXPECT_EQ(o->data.SG_PENCIL_MODE, 5);
     EXPECT_EQ(o->data.SGC_P[SGC_RATE], -1); // the last round detached it
+    ASSERT_GE(o->library.size(), 2u);
+    EXPECT_EQ(o->library[1]->segments.size(), 24u) << "the resampled shape landed";
 }
 
 // A state load posted while a library edit is parked lands first: the edit is made from the
