@@ -294,15 +294,14 @@ void runExport(WorkerJob& job, WorkerContext&)
     const ExportPlaces& places = *w.places;
     const juce::File dated = exportFolder(places).getChildFile(
         YrxSlotRecorder::datedFolderName(juce::Time(places.now())));
-    bool ok = true;
-    if (!dated.isDirectory() && !dated.createDirectory().wasOk())
-    {
+    const bool folderMade = dated.isDirectory() || dated.createDirectory().wasOk();
+    if (!folderMade)
         juce::Logger::writeToLog("Corvane: cannot make the export folder \"" +
                                  dated.getFullPathName() + "\"");
-        ok = false;
-    }
     w.lastFolder = dated.getFullPathName();
-    for (int32_t k = 0; k < YrxSlotRecorder::kSlots && ok; ++k)
+    // A take that cannot be written leaves the others to be written all the same.
+    bool ok = folderMade;
+    for (int32_t k = 0; k < YrxSlotRecorder::kSlots && folderMade; ++k)
     {
         const YrxSlot& s = w.slots[k];
         if (!s.selected || !needsAnalysis(s, k, w.target))

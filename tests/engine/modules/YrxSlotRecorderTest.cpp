@@ -450,6 +450,25 @@ TEST(YrxSlotRecorder, ExportFolderOpeningAndFailure)
     }
 }
 
+// A take whose file cannot be written (every name it may take is in use) is reported, and the
+// takes after it are written all the same.
+TEST(YrxSlotRecorder, ExportGoesOnPastAFileThatCannotBeWritten)
+{
+    ExportRig e;
+    const juce::File dated = e.places.places.desktop.getChildFile(
+        YrxSlotRecorder::datedFolderName(juce::Time(e.places.clock)));
+    ASSERT_TRUE(dated.createDirectory());
+    ASSERT_TRUE(dated.getChildFile("YRX Slot 3.wav").create());
+    for (int n = 2; n <= 10000; ++n)
+        ASSERT_TRUE(dated.getChildFile("YRX Slot 3 (" + juce::String(n) + ").wav").create());
+    e.select({0, 2, 3});
+    e.exportOnce();
+    EXPECT_TRUE(e.rig.recorder.takeFailureReport());
+    EXPECT_FALSE(e.rig.recorder.isExportDone());
+    EXPECT_EQ(readAudio(dated.getChildFile("YRX Slot 1.wav")).buffer.getNumSamples(), 1000);
+    EXPECT_EQ(readAudio(dated.getChildFile("YRX Slot 4.wav")).buffer.getNumSamples(), 1000);
+}
+
 // Without its tape the recorder still passes the signal (the left input on both channels, as
 // always in mono mode), records nothing and reports the loss once.
 TEST(YrxSlotRecorder, RefusedTapePassesTheSignal)
