@@ -400,6 +400,7 @@ void CurveEditorModel::mouseUpAt(float px, float py, bool moved)
                 shape.repair(false);
                 pointDragActive = false;
                 rubberBandVisible = false;
+                rubberBandArmed = false; // else no pencil arms after this click
                 return;
             }
         }
@@ -435,7 +436,9 @@ void CurveEditorModel::mouseUpAt(float px, float py, bool moved)
 void CurveEditorModel::mouseDoubleClickAt(float px, float py)
 {
     shapeDirty = 1;
-    if (pencilStroke)
+    // The double click comes after its second release, which ended the stroke: a pencil tool
+    // draws, it never edits the points it clicks on.
+    if (pencilStroke || pencilArmed)
         return;
     if (blockSelect && blockDoubleClickStart(px, py))
         return;

@@ -112,6 +112,25 @@ TEST_F(CurveEditorMouse, AClickOnAnUnselectedPointErasesItAndTheDoubleClickAfter
         << model().hitPoint.kind << " " << shapetest::describe(shape());
     release(at(0.7f, 0.7f + 0.005f), false);
     EXPECT_EQ(shape().getNumNodes(), 2);
+    model().runCommand(GuiCommandId::toolLinePencil);
+    EXPECT_TRUE(model().pencilArmed) << "the click that added a point leaves the pencils free";
+}
+
+// Two short pencil strokes make the double click, which must not edit the first point (a double
+// click there would loop the shape).
+TEST_F(CurveEditorMouse, APencilsDoubleClickLeavesThePointsAlone)
+{
+    edit({{0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f}});
+    model().runCommand(GuiCommandId::toolLinePencil);
+    ASSERT_TRUE(model().pencilArmed);
+    const bool looped = shape().LI;
+    for (int click = 0; click < 2; ++click)
+    {
+        press(at(0.0f, 0.0f));
+        release(at(0.0f, 0.0f), false);
+    }
+    editor->mouseDoubleClick(event(at(0.0f, 0.0f), 2));
+    EXPECT_EQ(shape().LI, looped);
 }
 
 TEST_F(CurveEditorMouse, AFastStepPencilStrokeWritesEveryColumnItCrosses)
