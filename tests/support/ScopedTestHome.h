@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +21,7 @@ class ScopedTestHome
 public:
     ScopedTestHome()
         : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("corvane-home", {}, false))
+                     .getNonexistentChildFile(uniqueStem(), {}, false))
     {
         folder.getChildFile("appdata").createDirectory();
         folder.getChildFile("home").createDirectory();
@@ -41,6 +42,15 @@ public:
     }
     ScopedTestHome(const ScopedTestHome&) = delete;
     ScopedTestHome& operator=(const ScopedTestHome&) = delete;
+
+    // Tests run as processes side by side: a stem of their own keeps two of them that look
+    // for a free name at the same moment from taking the same folder.
+    static juce::String uniqueStem()
+    {
+        std::random_device entropy;
+        const auto high = juce::uint64(entropy()) << 32;
+        return "corvane-home-" + juce::String::toHexString(juce::int64(high | entropy()));
+    }
 
     juce::File appData() const { return folder.getChildFile("appdata"); }
     juce::File home() const { return folder.getChildFile("home"); }
