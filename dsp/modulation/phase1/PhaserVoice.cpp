@@ -309,12 +309,11 @@ void PhaserVoice::run(Pair& pair, float out1[], float out2[], const float src[],
         const float sl = lfoSin[j];
         out1[j] = a * cl + b * sl;
         out2[j] = a * cl - b * sl;
-        // The feedback takes the shifted copy turned further by the colour angle.
+        // The colour angle C weighs the quadrature half of the feedback: A cos L + B sin L cos(L + C).
         const float cc = colourMoves ? colCos[j] : colourCos;
         const float sc = colourMoves ? colSin[j] : colourSin;
         const float cr = cl * cc - sl * sc;
-        const float sr = sl * cc + cl * sc;
-        float y = (lvl0 + dl * float(j)) * (x + a * cr + b * sr);
+        float y = (lvl0 + dl * float(j)) * (x + a * cl + cr * b * sl);
         y = std::clamp(y, -1.5f, 1.5f);
         fb = y - (4.0f / 27) * y * y * y;
     }
