@@ -309,7 +309,8 @@ void PhaserVoice::run(Pair& pair, float out1[], float out2[], const float src[],
         const float sl = lfoSin[j];
         out1[j] = a * cl + b * sl;
         out2[j] = a * cl - b * sl;
-        // The colour angle C weighs the quadrature half of the feedback: A cos L + B sin L cos(L + C).
+        // The colour angle C weighs the quadrature half of the feedback:
+        // A cos L + B sin L cos(L + C).
         const float cc = colourMoves ? colCos[j] : colourCos;
         const float sc = colourMoves ? colSin[j] : colourSin;
         const float cr = cl * cc - sl * sc;

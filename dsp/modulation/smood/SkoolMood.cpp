@@ -27,9 +27,16 @@ inline float saturate(float u)
     return (a - a / (a + 1)) * (2.0f / 15) - 15.0f / 17;
 }
 
+EffectForm form()
+{
+    EffectForm f;
+    f.channels = EffectForm::Channels::own; // a mono input feeds both outputs, each its own LFO
+    return f;
+}
+
 } // namespace
 
-SkoolMood::SkoolMood(piapi::HostInterface& host) : EffectShell(host)
+SkoolMood::SkoolMood(piapi::HostInterface& host) : EffectShell(host, form())
 {
     const double defaults[SkoolMoodDesc::nbrParam] = {
         1, 0.5, 0.15, 0.5, 0, 0.25, 0, 0,

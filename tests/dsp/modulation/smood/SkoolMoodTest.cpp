@@ -50,13 +50,15 @@ TEST(SkoolMood, LevelOfASteadyToneFollowsTheLfoPeriod)
     EXPECT_NEAR(1.0 / f, 1.0, 0.02);
 }
 
+// From a mono input too: the right output is its own, not a copy of the left.
 TEST(SkoolMood, RightOscillatorRunsAQuarterTurnAhead)
 {
     FlushToZero ftz;
     Rig r({});
-    r.runner.run(sineWave(600.0, rate, 9000), 1, 2, 64);
+    const auto y = r.runner.run(sineWave(600.0, rate, 9000), 1, 2, 64);
     const double d = r.fx.getLfoPhase(1) - r.fx.getLfoPhase(0);
     EXPECT_NEAR(d - std::floor(d), 0.25, 1e-6);
+    EXPECT_NE(y[0], y[1]);
 }
 
 TEST(SkoolMood, PanningLaw)
