@@ -301,7 +301,8 @@ void Disto2x::render(const EffectBlock& b)
         xoverDirty = false;
     }
 
-    runDetector(b, nbrChn);
+    // The detector hears every input, also the one a mono output leaves unrendered.
+    runDetector(b, std::min(b.nbrSrcChn, int(nbrChannels)));
     float* mainPtr[nbrChannels];
     float* s1Ptr[nbrChannels];
     float* s2Ptr[nbrChannels];

@@ -115,6 +115,25 @@ TEST(Disto2x, DensityZeroBringsALouderOutputBackToTheInputLevel)
     EXPECT_NEAR(level[0] / inLevel, 1.0, 0.2) << level[1] / inLevel;
 }
 
+// With two inputs and one output the envelope detector hears both inputs: bursts on the second
+// change how the attack gain shapes the first.
+TEST(Disto2x, TheDetectorHearsEveryInput)
+{
+    FlushToZero ftz;
+    const size_t len = 24000;
+    const Signal steady = sine(300, 0.2f, len);
+    Signal bursts(len, 0.0f);
+    for (size_t i = 0; i < len; ++i)
+        bursts[i] = (i / 2400) % 2 == 1 ? 0.8f * float(std::sin(0.07 * double(i))) : 0.0f;
+    const auto render = [&](const Signal& second)
+    {
+        Rig r;
+        r.setNat(Disto2x::paramAttack, 12);
+        return r.run.run({steady, second}, 1, 64)[0];
+    };
+    EXPECT_NE(render(bursts), render(Signal(len, 0.0f)));
+}
+
 TEST(Disto2xStage, DriveAndCompensationFollowTheGain)
 {
     mfx::pi::dist2::Disto2xStage s;
