@@ -253,8 +253,10 @@ public:
     void writeLibraryXml(juce::XmlElement& parent) const;
     bool readLibraryXml(const juce::XmlElement* element);
     // The shapes of an "all_shapes" element as readLibraryXml reads them, appended to out; false
-    // when a shape is missing or unreadable (the ones before it are kept).
+    // when a shape is missing or unreadable (the ones before it are kept). At most
+    // kMaxLibraryShapes are read: the editor can show and edit no more.
     static bool readLibraryShapes(const juce::XmlElement& element, ShapeList& out);
+    static constexpr int kMaxLibraryShapes = 10;
 
     // What a preset element sets in a generator, read in full beforehand: its shapes, their
     // morph tables and the room of the current shape are made here, so that taking it in
@@ -338,7 +340,13 @@ void makeMorphPair(const Shape& a, const Shape& b, std::unique_ptr<Shape>& from,
 double readScaledDoubleAttribute(bool shortTags, const juce::XmlElement* element,
                                  const juce::String& longKey, const juce::String& shortTag,
                                  double defaultValue, int decimals);
+// Null for a missing or broken shape, and for one of more than kMaxShapeSegments segments: far
+// more than the editor, the recorder or the resampler make, and the bound of what matching two
+// shapes' breakpoints costs.
 std::unique_ptr<Shape> readShapeXml(const juce::XmlElement* element);
+constexpr int kMaxShapeSegments = 4096;
 bool writeSegmentXml(juce::XmlElement& parent, const std::vector<ShapeSegment>& segments, int index,
                      const juce::String& tag);
+// Every coordinate within [0, 1], a value that is not a number taking the attribute's default:
+// the engine reads shapes as gains and positions.
 ShapeSegment readSegmentXml(const juce::XmlElement& element);

@@ -3,6 +3,7 @@
 #include "dsp/framework/fstb/txt/Utf8.h"
 #include "engine/io/BoundedReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -257,9 +258,15 @@ ShapeGenerator::readPresetValues(const juce::XmlElement& element, bool shortTags
     const KeyReader r(&element, shortTags);
     auto read = std::make_unique<PresetRead>();
     PresetRead& p = *read;
-    p.posIn = r.scaled("PA", "SG_GUI_POS_CURRENT_IN", 0.0);
-    p.posOut = r.scaled("PB", "SG_GUI_POS_CURRENT_OUT", 0.0);
-    p.posFollow = r.scaled("PC", "SG_GUI_POS_FOLLOW_OUT", 0.0);
+    // Positions are normalised: the host receives them as parameter values.
+    const auto position = [&r](const char* s, const char* l)
+    {
+        const float v = r.scaled(s, l, 0.0);
+        return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+    };
+    p.posIn = position("PA", "SG_GUI_POS_CURRENT_IN");
+    p.posOut = position("PB", "SG_GUI_POS_CURRENT_OUT");
+    p.posFollow = position("PC", "SG_GUI_POS_FOLLOW_OUT");
     p.hasShape = r.boolean("HS", "has_shape", true);
     if (p.hasShape)
     {
@@ -385,22 +392,31 @@ bool writeSegmentXml(juce::XmlElement& parent, const std::vector<ShapeSegment>& 
 
 ShapeSegment readSegmentXml(const juce::XmlElement& e)
 {
-    return ShapeSegment(static_cast<float>(e.getDoubleAttribute("a", 0.0) / 64.0),
-                        static_cast<float>(e.getDoubleAttribute("b", 0.0) / kScale),
-                        static_cast<float>(e.getDoubleAttribute("c", 50000.0) / kScale),
-                        static_cast<float>(e.getDoubleAttribute("d", 50000.0) / kScale),
-                        static_cast<float>(e.getDoubleAttribute("e", 64.0) / 64.0),
-                        static_cast<float>(e.getDoubleAttribute("f", 100000.0) / kScale));
+    const auto unit = [&e](const char* key, double scale, double fallback)
+    {
+        const double v = e.getDoubleAttribute(key, fallback) / scale;
+        return static_cast<float>(std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : fallback / scale);
+    };
+    return ShapeSegment(unit("a", 64.0, 0.0), unit("b", kScale, 0.0), unit("c", kScale, 50000.0),
+                        unit("d", kScale, 50000.0), unit("e", 64.0, 64.0),
+                        unit("f", kScale, 100000.0));
 }
 
 std::unique_ptr<Shape> readShapeXml(const juce::XmlElement* element)
 {
     if (element == nullptr)
         return nullptr;
-    auto shape = std::make_unique<Shape>();
     const int count = element->getIntAttribute("nos", 1);
-    shape->ST = static_cast<float>(element->getDoubleAttribute("ST", 0.0));
-    shape->SP = static_cast<float>(element->getDoubleAttribute("SP", 1.0));
+    if (count > kMaxShapeSegments)
+        return nullptr;
+    auto shape = std::make_unique<Shape>();
+    const auto finite = [element](const char* key, double fallback)
+    {
+        const double v = element->getDoubleAttribute(key, fallback);
+        return static_cast<float>(std::isfinite(v) ? v : fallback);
+    };
+    shape->ST = finite("ST", 0.0);
+    shape->SP = finite("SP", 1.0);
     shape->LI = element->getBoolAttribute("LI", false);
     // One pass over the children instead of a search per segment; a list without gaps
     // cannot be longer than the children.
@@ -433,8 +449,10 @@ bool ShapeGenerator::readLibraryXml(const juce::XmlElement* element)
 
 bool ShapeGenerator::readLibraryShapes(const juce::XmlElement& element, ShapeList& out)
 {
-    const int count = element.hasAttribute("shape_size") ? element.getIntAttribute("shape_size")
-                                                         : element.getIntAttribute("HS", 0);
+    const int count = std::min(element.hasAttribute("shape_size")
+                                   ? element.getIntAttribute("shape_size")
+                                   : element.getIntAttribute("HS", 0),
+                               kMaxLibraryShapes);
     bool complete = true;
     const auto shapes =
         BoundedReader::indexedChildren(element, "SH", element.getNumChildElements());

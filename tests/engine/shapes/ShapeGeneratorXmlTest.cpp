@@ -360,6 +360,66 @@ TEST(ShapeGeneratorXml, MalformedLibrariesFallBack)
     EXPECT_EQ(g.data.SG_GRID_X, 7);
 }
 
+// What a file, a preset or a host state holds stays within what the engine can take: every
+// segment coordinate inside [0, 1] (a gain of 10^4 or a NaN would reach the host's bus through a
+// waveshaper), no shape too long to match against its neighbour in reasonable time, no more
+// library shapes than the editor shows, and positions the host can take as parameter values.
+TEST(ShapeGeneratorXml, OutsideValuesStayInsideWhatTheEngineTakes)
+{
+    struct SegmentCase
+    {
+        const char* xml;
+        ShapeSegment want;
+    };
+    const SegmentCase segments[] = {
+        {"<S0 b='1000000000' f='-5'/>", {0.0f, 1.0f, 0.5f, 0.5f, 1.0f, 0.0f}},
+        {"<S0 a='nan' b='nan' c='inf' d='-inf' e='1e300' f='nan'/>",
+         {0.0f, 0.0f, 0.5f, 0.5f, 1.0f, 1.0f}},
+        {"<S0 a='-64' c='1e9' d='-7' e='32'/>", {0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 1.0f}},
+    };
+    for (const SegmentCase& c : segments)
+    {
+        const ShapeSegment got = readSegmentXml(*parse(c.xml));
+        EXPECT_EQ(std::vector<float>({got.x0, got.y0, got.cx, got.cy, got.x1, got.y1}),
+                  std::vector<float>({c.want.x0, c.want.y0, c.want.cx, c.want.cy, c.want.x1,
+                                      c.want.y1}))
+            << c.xml;
+    }
+
+    const auto shapeOfSegments = [](int n)
+    {
+        juce::XmlElement sh("SH0");
+        sh.setAttribute("nos", n);
+        for (int i = 0; i < n; ++i)
+            sh.createNewChildElement("S" + juce::String(i));
+        return readShapeXml(&sh);
+    };
+    ASSERT_NE(shapeOfSegments(kMaxShapeSegments), nullptr);
+    EXPECT_EQ(shapeOfSegments(kMaxShapeSegments)->getNumSegments(), kMaxShapeSegments);
+    EXPECT_EQ(shapeOfSegments(kMaxShapeSegments + 1), nullptr);
+    auto speed = parse("<SH0 nos='1' ST='nan' SP='inf'><S0/></SH0>");
+    const auto timed = readShapeXml(speed.get());
+    ASSERT_NE(timed, nullptr);
+    EXPECT_EQ(timed->ST, 0.0f);
+    EXPECT_EQ(timed->SP, 1.0f);
+
+    juce::XmlElement all("all_shapes");
+    all.setAttribute("HS", 12);
+    for (int k = 0; k < 12; ++k)
+        all.createNewChildElement("SH" + juce::String(k))->setAttribute("nos", 0);
+    ShapeGenerator::ShapeList library;
+    EXPECT_TRUE(ShapeGenerator::readLibraryShapes(all, library));
+    EXPECT_EQ(library.size(), size_t(ShapeGenerator::kMaxLibraryShapes));
+
+    auto shortForm = parse("<PR PA='250000' PB='-3' PC='50000'/>");
+    const auto read = ShapeGenerator::readPresetValues(*shortForm, true);
+    EXPECT_EQ(read->posIn, 1.0f);
+    EXPECT_EQ(read->posOut, 0.0f);
+    EXPECT_EQ(read->posFollow, 0.5f);
+    auto longForm = parse("<PR SG_GUI_POS_CURRENT_IN='nan'/>");
+    EXPECT_EQ(ShapeGenerator::readPresetValues(*longForm, false)->posIn, 0.0f);
+}
+
 TEST(ShapeGeneratorXml, LongTextsAreCut)
 {
     juce::String name;
