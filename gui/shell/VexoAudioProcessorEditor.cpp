@@ -47,6 +47,14 @@ int smallestUserAreaHeight()
             h = h == 0 ? d.userArea.getHeight() : std::min(h, d.userArea.getHeight());
     return h > 0 ? h : fallbackDisplayHeight;
 }
+
+int largestUserAreaHeight()
+{
+    int h = 0;
+    for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
+        h = std::max(h, d.userArea.getHeight());
+    return h > 0 ? h : fallbackDisplayHeight;
+}
 } // namespace
 
 VexoAudioProcessorEditor::VexoAudioProcessorEditor(VexoAudioProcessor& p)
@@ -287,7 +295,10 @@ void VexoAudioProcessorEditor::applyOpeningState(const EditorOpeningState& s)
                                   s.lockMode + 1);
     for (int i = 0; i < 4; ++i)
         gui->mainView()->lockModeFlags[i] = s.lockMode == i;
-    if (s.editorHeight != 0)
+    // A height from the host's state beyond every display (a broken or hostile state) is passed
+    // over, and the stored one stays.
+    if (s.editorHeight >= minStoredHeight &&
+        s.editorHeight <= std::max(maxStoredHeight, largestUserAreaHeight()))
         setStoredHeight(s.editorHeight);
 }
 

@@ -309,6 +309,11 @@ TEST_F(EditorExchange, OpeningStateReachesTheComponents)
     EXPECT_EQ(e.mainGui().getScreenDivision(), processor.root->lockProportion);
     view.drainRenderQueue(); // standing in for the render thread
     EXPECT_GT(view.getNumElements(), 0);
+
+    // A height that no display can hold, as a broken host state may carry, is passed over.
+    close();
+    processor.editorHeight = 100000;
+    EXPECT_LT(open().getHeight(), 100000);
 }
 
 // The root container's 5 ms tick on the stepped clock: black for three seconds, then the fade
