@@ -107,17 +107,13 @@ TEST(Phaser, TheColourWeighsOnlyTheQuadratureHalfOfTheFeedback)
     FlushToZero ftz;
     const auto render = [](float phaseSet, float colour)
     {
-        mfx::PluginPoolHostMini host;
-        Phaser fx(host);
-        int latency = 0;
-        fx.reset(rate, 64, latency);
-        EffectRunner run(fx);
-        run.set(Phaser::paramMix, 1.0f);
-        run.set(Phaser::paramHold, 1.0f);
-        run.set(Phaser::paramPhaseSet, phaseSet);
-        run.set(Phaser::paramFeedback, 0.8f);
-        run.set(Phaser::paramColour, colour);
-        return run.run(sineWave(500.0, rate, 8192, 0.25), 1, 2, 64);
+        EffectRig<Phaser> r(rate);
+        r.run.set(Phaser::paramMix, 1.0f);
+        r.run.set(Phaser::paramHold, 1.0f);
+        r.run.set(Phaser::paramPhaseSet, phaseSet);
+        r.run.set(Phaser::paramFeedback, 0.8f);
+        r.run.set(Phaser::paramColour, colour);
+        return r.run.run(sineWave(500.0, rate, 8192, 0.25), 1, 2, 64);
     };
     EXPECT_EQ(render(0.0f, 0.0f), render(0.0f, 0.25f));
     EXPECT_NE(render(0.25f, 0.0f), render(0.25f, 0.25f));
