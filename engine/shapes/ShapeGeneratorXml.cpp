@@ -19,6 +19,12 @@ juce::String indexed(const char* prefix, int i)
     return juce::String(prefix) + juce::String(i);
 }
 
+// A number read from outside, or its fallback when it is none (NaN or infinite).
+double finiteOr(double v, double fallback)
+{
+    return std::isfinite(v) ? v : fallback;
+}
+
 int toIntSaturated(double v)
 {
     if (!(v == v))
@@ -261,8 +267,7 @@ ShapeGenerator::readPresetValues(const juce::XmlElement& element, bool shortTags
     // Positions are normalised: the host receives them as parameter values.
     const auto position = [&r](const char* s, const char* l)
     {
-        const float v = r.scaled(s, l, 0.0);
-        return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+        return static_cast<float>(std::clamp(finiteOr(r.scaled(s, l, 0.0), 0.0), 0.0, 1.0));
     };
     p.posIn = position("PA", "SG_GUI_POS_CURRENT_IN");
     p.posOut = position("PB", "SG_GUI_POS_CURRENT_OUT");
@@ -394,8 +399,8 @@ ShapeSegment readSegmentXml(const juce::XmlElement& e)
 {
     const auto unit = [&e](const char* key, double scale, double fallback)
     {
-        const double v = e.getDoubleAttribute(key, fallback) / scale;
-        return static_cast<float>(std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : fallback / scale);
+        const double v = finiteOr(e.getDoubleAttribute(key, fallback), fallback);
+        return static_cast<float>(std::clamp(v / scale, 0.0, 1.0));
     };
     return ShapeSegment(unit("a", 64.0, 0.0), unit("b", kScale, 0.0), unit("c", kScale, 50000.0),
                         unit("d", kScale, 50000.0), unit("e", 64.0, 64.0),
@@ -410,13 +415,8 @@ std::unique_ptr<Shape> readShapeXml(const juce::XmlElement* element)
     if (count > kMaxShapeSegments)
         return nullptr;
     auto shape = std::make_unique<Shape>();
-    const auto finite = [element](const char* key, double fallback)
-    {
-        const double v = element->getDoubleAttribute(key, fallback);
-        return static_cast<float>(std::isfinite(v) ? v : fallback);
-    };
-    shape->ST = finite("ST", 0.0);
-    shape->SP = finite("SP", 1.0);
+    shape->ST = static_cast<float>(finiteOr(element->getDoubleAttribute("ST", 0.0), 0.0));
+    shape->SP = static_cast<float>(finiteOr(element->getDoubleAttribute("SP", 1.0), 1.0));
     shape->LI = element->getBoolAttribute("LI", false);
     // One pass over the children instead of a search per segment; a list without gaps
     // cannot be longer than the children.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -39,21 +40,20 @@ float screenDivisionOf(const VexoAudioProcessor& p)
     return std::isfinite(d) && d > 0.0f ? d : VEXO_GUI_MAIN::defaultScreenDivision;
 }
 
-int smallestUserAreaHeight()
+// The smallest and the largest user-area height of the displays (the fallback for both
+// without a display).
+std::pair<int, int> userAreaHeights()
 {
-    int h = 0;
+    int smallest = 0, largest = 0;
     for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
         if (d.userArea.getWidth() > 0 && d.userArea.getHeight() > 0)
-            h = h == 0 ? d.userArea.getHeight() : std::min(h, d.userArea.getHeight());
-    return h > 0 ? h : fallbackDisplayHeight;
-}
-
-int largestUserAreaHeight()
-{
-    int h = 0;
-    for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
-        h = std::max(h, d.userArea.getHeight());
-    return h > 0 ? h : fallbackDisplayHeight;
+        {
+            const int h = d.userArea.getHeight();
+            smallest = smallest == 0 ? h : std::min(smallest, h);
+            largest = std::max(largest, h);
+        }
+    return smallest > 0 ? std::pair{smallest, largest}
+                        : std::pair{fallbackDisplayHeight, fallbackDisplayHeight};
 }
 } // namespace
 
@@ -62,7 +62,7 @@ VexoAudioProcessorEditor::VexoAudioProcessorEditor(VexoAudioProcessor& p)
 {
     setLookAndFeel(&lookAndFeel);
 
-    const int hMin = smallestUserAreaHeight();
+    const int hMin = userAreaHeights().first;
 
     gui = std::make_unique<VEXO_GUI_MAIN>();
     addAndMakeVisible(*gui);
@@ -298,7 +298,7 @@ void VexoAudioProcessorEditor::applyOpeningState(const EditorOpeningState& s)
     // A height from the host's state beyond every display (a broken or hostile state) is passed
     // over, and the stored one stays.
     if (s.editorHeight >= minStoredHeight &&
-        s.editorHeight <= std::max(maxStoredHeight, largestUserAreaHeight()))
+        s.editorHeight <= std::max(maxStoredHeight, userAreaHeights().second))
         setStoredHeight(s.editorHeight);
 }
 
