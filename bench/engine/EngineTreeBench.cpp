@@ -156,7 +156,8 @@ double nowUs()
 // alone, in the same loop: two copies of the built-in tree take the same voice; one runs the pass
 // as the processor does, the other its generators untimed and then its units timed, so that each
 // unit there sees exactly what it sees in the pass. "pass_us" and "units_us" per sub-block, and
-// "ratio" (pass over units): what the pass costs beyond the effects themselves.
+// "ratio" (pass over units): what the pass costs beyond the effects themselves; "generators_us",
+// the other copy's generator pass, is most of that.
 static void BM_DefaultTreePassAgainstUnits(benchmark::State& state)
 {
     const testsupport::FlushToZero ftz;
@@ -172,6 +173,7 @@ static void BM_DefaultTreePassAgainstUnits(benchmark::State& state)
         alone.units(count);
     }
     double passUs = 0.0;
+    double generatorsUs = 0.0;
     double unitsUs = 0.0;
     for (auto _ : state)
     {
@@ -180,16 +182,19 @@ static void BM_DefaultTreePassAgainstUnits(benchmark::State& state)
         benchmark::DoNotOptimize(whole.pass(count));
         const double t1 = nowUs();
         alone.feed(count);
-        alone.generators(count);
         const double t2 = nowUs();
-        alone.units(count);
+        alone.generators(count);
         const double t3 = nowUs();
+        alone.units(count);
+        const double t4 = nowUs();
         benchmark::ClobberMemory();
         passUs += t1 - t0;
-        unitsUs += t3 - t2;
+        generatorsUs += t3 - t2;
+        unitsUs += t4 - t3;
     }
     const double n = double(state.iterations());
     state.counters["pass_us"] = passUs / n;
+    state.counters["generators_us"] = generatorsUs / n;
     state.counters["units_us"] = unitsUs / n;
     state.counters["ratio"] = passUs / unitsUs;
 }
