@@ -32,6 +32,11 @@ public:
         return y;
     }
 
+    // process over count samples in place (count at most maxModuleBlock), the same sample by
+    // sample; a delay of at least count reads only what earlier chunks wrote, so the reads, the
+    // arithmetic and the writes each run as one pass over the chunk.
+    void processBlock(double* x, int32_t count);
+
     // Zeroes the ring, the index and the last output.
     void clearBuffers();
 
@@ -117,8 +122,9 @@ private:
                       const float* dryWet, int32_t dryWetVaries, float color, float size,
                       float leftRnd1, float leftRnd2, float rightRnd1, float rightRnd2, bool on,
                       int32_t count);
-    // One sample of one side; returns the wet sample.
-    float processSide(Side& s, float x, double send);
+    // A chunk of one side in place, stage by stage: the tone filter, the send, each all-pass
+    // over the whole chunk, then the taps.
+    void processSide(Side& s, float* x, const float* send, int32_t sendVaries, int32_t count);
 
     double rate;
     Side sides[2];
