@@ -22,7 +22,8 @@ DoubleAllPass::DoubleAllPass(double gain, int32_t d) : ring(ringSize, 0.0), g(ga
 
 void DoubleAllPass::processBlock(double* x, int32_t count)
 {
-    if (delay < count)
+    // A short chunk (a host that calls with a few samples) is not worth the three passes.
+    if (delay < count || count < 4)
     {
         for (int32_t k = 0; k < count; ++k)
             x[k] = process(x[k]);
