@@ -13,7 +13,8 @@ class BackgroundWorker;
 // changes what it reads; so after one such visit the pass leaves it out. Everything is visited
 // again after markChanged, a rebuild, a new tempo or time signature, or a result the worker
 // handed to an engine (it may move what another engine reads). A change from outside that is not
-// marked is not heard: the engines it concerns keep their old values.
+// marked is not heard: the engines it concerns keep their old values. The transport itself needs
+// no mark: only engines with something to do read it, and those are visited anyway.
 class EnginePass
 {
 public:
