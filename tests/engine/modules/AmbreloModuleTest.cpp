@@ -148,3 +148,27 @@ TEST(AmbreloModule, SendZeroFeedsNothing)
     run(*n, l, r, closed);
     EXPECT_FALSE(silent(l));
 }
+
+// An all-pass run a chunk at a time gives the samples it gives one at a time, for delays below,
+// at and above the chunk's length, over the ring's wrap and for chunks of every length.
+TEST(AmbreloModule, AllPassChunksAreItsSamplesOneByOne)
+{
+    for (int32_t delay : {1, 3, 63, 64, 65, 700, DoubleAllPass::ringSize - 1})
+    {
+        DoubleAllPass one(AmbreloModule::allPassGain, delay);
+        DoubleAllPass chunks(AmbreloModule::allPassGain, delay);
+        std::vector<double> x(3 * DoubleAllPass::ringSize / 2);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = std::sin(0.013 * double(i)) * (i % 7 == 0 ? 1.0 : 0.3);
+        std::vector<double> chunked = x;
+        for (double& v : x)
+            v = one.process(v);
+        for (size_t pos = 0, k = 0; pos < chunked.size(); ++k)
+        {
+            const int32_t n = int32_t(std::min<size_t>(1 + (k * 37) % 64, chunked.size() - pos));
+            chunks.processBlock(chunked.data() + pos, n);
+            pos += size_t(n);
+        }
+        ASSERT_TRUE(std::equal(x.begin(), x.end(), chunked.begin())) << "delay " << delay;
+    }
+}
