@@ -31,18 +31,14 @@ void DoubleAllPass::processBlock(double* x, int32_t count)
     }
     double* const r = ring.data();
     double back[modules::maxModuleBlock];
-    double front[modules::maxModuleBlock];
     double written[modules::maxModuleBlock];
     for (int32_t k = 0; k < count; ++k)
-    {
         back[k] = r[(index + k - delay - 1) & ringMask];
-        front[k] = r[(index + k - delay) & ringMask];
-    }
     for (int32_t k = 0; k < count; ++k)
     {
         const double v = modules::stateSample(back[k] * g + modules::stateSample(x[k]));
         written[k] = v;
-        x[k] = modules::flushDenormal(front[k] - v * g);
+        x[k] = modules::flushDenormal(back[k] - v * g);
     }
     for (int32_t k = 0; k < count; ++k)
         r[(index + k) & ringMask] = written[k];

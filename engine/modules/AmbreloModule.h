@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-// An all-pass of up to 32767 samples in double precision, on a ring of 32768 (any delay reads
-// inside the ring). Its feedback tap lies one sample further back than its output tap.
+// An all-pass in double precision on a ring of 32768 (any delay reads inside the ring): its loop
+// and its output both take the value written delay + 1 samples back, so that it passes every
+// frequency at unit gain. (With the output one sample nearer than the loop, each unit lifted the
+// top of the band by up to (1 + g) / (1 - g), +15 dB, in narrow teeth; four in a row whistled.)
 class DoubleAllPass
 {
 public:
@@ -24,9 +26,10 @@ public:
         // A non-finite input would stay in the ring for good.
         x = modules::stateSample(x);
         double* const r = ring.data();
-        const double v = modules::stateSample(r[(index - delay - 1) & ringMask] * g + x);
+        const double back = r[(index - delay - 1) & ringMask];
+        const double v = modules::stateSample(back * g + x);
         r[index] = v;
-        const double y = modules::flushDenormal(r[(index - delay) & ringMask] - v * g);
+        const double y = modules::flushDenormal(back - v * g);
         index = (index + 1) & ringMask;
         last = y;
         return y;

@@ -1,5 +1,7 @@
 #include "engine/modules/AmbreloModule.h"
 
+#include "dsp/freeze/fft/RealFft.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -170,5 +172,32 @@ TEST(AmbreloModule, AllPassChunksAreItsSamplesOneByOne)
             pos += size_t(n);
         }
         ASSERT_TRUE(std::equal(x.begin(), x.end(), chunked.begin())) << "delay " << delay;
+    }
+}
+
+// Each all-pass passes every frequency at unit gain: no stage lifts any part of the band, up to
+// the top of it (a unit whose output tap stood one sample nearer than its loop lifted the teeth
+// near the top by up to (1 + g) / (1 - g), +15 dB). The gain does not depend on the delay, so
+// short delays, odd and even, stand for the module's.
+TEST(AmbreloModule, EachAllPassPassesEveryFrequencyAtUnitGain)
+{
+    constexpr int points = 1 << 14;
+    mfx::dsp::fft::RealFft<14> fft;
+    for (int32_t delay : {1, 2, 63, 64, 255, 256})
+    {
+        DoubleAllPass a(AmbreloModule::allPassGain, delay);
+        std::vector<float> h(points), bins(points);
+        for (int n = 0; n < points; ++n)
+            h[size_t(n)] = float(a.process(n == 0 ? 1.0 : 0.0));
+        fft.forward(bins.data(), h.data());
+        double lo = 1e9, hi = 0.0;
+        for (int k = 1; k < points / 2; ++k)
+        {
+            const double m = std::hypot(bins[size_t(k)], bins[size_t(points / 2 + k)]);
+            lo = std::min(lo, m);
+            hi = std::max(hi, m);
+        }
+        EXPECT_LT(hi, 1.0 + 1e-4) << "delay " << delay;
+        EXPECT_GT(lo, 1.0 - 1e-4) << "delay " << delay;
     }
 }
