@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dsp/framework/piapi/HostInterface.h"
+#include "dsp/framework/piapi/PluginDescInterface.h"
 #include "dsp/framework/piapi/PluginInterface.h"
 #include "dsp/freeze/sfreeze/SpectralFreeze.h"
 #include "dsp/freeze/vfreeze/VelvetFreeze.h"
@@ -38,6 +39,7 @@
 #include "dsp/shaping/wah1/Wah.h"
 #include "dsp/shaping/wah2/Wah2.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -76,6 +78,8 @@ struct EffectRow
 
     const char* name;
     std::unique_ptr<mfx::piapi::PluginInterface> (*make)(mfx::piapi::HostInterface&);
+    // The effect's descriptor, built on its own.
+    std::unique_ptr<mfx::piapi::PluginDescInterface> (*makeDesc)();
     int nbrParam;
     Channels channels;
     int latency[nbrCatalogRates]; // at catalogRates
@@ -87,11 +91,19 @@ struct EffectRow
     double tailSeconds = 2.0;
     // The largest output magnitude that any setting may give from a voice within [-1, 1].
     float outputBound = 64.0f;
+    // The parameters that are gain controls: at either end such a control may raise the output
+    // by as much as its text shows (in dB), even beyond the level every other setting keeps.
+    std::vector<int> gainControls;
     // The effect built in storage that its owner provides (objectSize bytes on an objectAlign
     // boundary), to be destroyed through the interface without freeing that storage.
     mfx::piapi::PluginInterface* (*makeAt)(void* storage, mfx::piapi::HostInterface&) = nullptr;
     size_t objectSize = 0;
     size_t objectAlign = 0;
+
+    bool isGainControl(int index) const
+    {
+        return std::find(gainControls.begin(), gainControls.end(), index) != gainControls.end();
+    }
 };
 
 inline EffectRow withOutputBound(EffectRow r, float bound)
@@ -106,6 +118,11 @@ std::unique_ptr<mfx::piapi::PluginInterface> makeEffect(mfx::piapi::HostInterfac
     return std::make_unique<Effect>(host);
 }
 
+template <class Desc> std::unique_ptr<mfx::piapi::PluginDescInterface> makeDesc()
+{
+    return std::make_unique<Desc>();
+}
+
 template <class Effect>
 mfx::piapi::PluginInterface* makeEffectAt(void* storage, mfx::piapi::HostInterface& host)
 {
@@ -118,8 +135,8 @@ EffectRow catalogRow(const char* name, EffectRow::Channels channels,
                      std::vector<EffectRow::Setting> heaviest, double tailSeconds = 2.0)
 {
     using Desc = std::decay_t<decltype(std::declval<Effect&>().getDesc())>;
-    EffectRow r{name,     &makeEffect<Effect>, Desc::nbrParam, channels, {}, flags,
-                heaviest, tailSeconds};
+    EffectRow r{name,     &makeEffect<Effect>, &makeDesc<Desc>, Desc::nbrParam, channels, {},
+                flags,    heaviest,            tailSeconds};
     for (int i = 0; i < nbrCatalogRates; ++i)
         r.latency[i] = latency[i];
     r.makeAt = &makeEffectAt<Effect>;
@@ -198,29 +215,29 @@ inline const std::vector<EffectRow>& effectCatalog()
                                           {mp::verb2::Platitude::paramPitchMode, 1.0f}},
                                          4.0),
         catalogRow<mp::dtone1::DistTone>("DistTone", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
-        catalogRow<mp::dist1::DistoSimple>("DistoSimple", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
+        catalogRow<mp::dist1::DistoSimple>("DistoSimple", C::copyOfOutput0, {3, 3, 3, 3, 3, 3}, 0u,
                                            {{mp::dist1::DistoSimple::paramGain, 1.0f}}),
         // Two 4x stages; the heaviest adds the transient gain and the level compensation. The
         // mantissa and root types keep (or halve in dB) a driven magnitude: with 60 dB of drive
         // and up to 96 dB of transient gain the output is as loud as asked, so only its
         // finiteness is bounded.
         withOutputBound(catalogRow<mp::dist2::Disto2x>("Disto2x", C::copyOfOutput0,
-                                                       {8, 8, 8, 8, 8, 8}, 0u,
+                                                       {7, 7, 9, 9, 12, 13}, 0u,
                                                        {{mp::dist2::Disto2x::paramAttack, 1.0f},
                                                         {mp::dist2::Disto2x::paramSustain, 1.0f},
                                                         {mp::dist2::Disto2x::paramDensity, 0.0f}}),
                         1e30f),
         // One 4x chain; the heaviest: class B, the bias from the output (pieces of 16 samples)
         // and the power supply.
-        catalogRow<mp::dist3::Dist3>("Dist3", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
+        catalogRow<mp::dist3::Dist3>("Dist3", C::copyOfOutput0, {3, 3, 4, 4, 5, 5}, 0u,
                                      {{mp::dist3::Dist3::paramClass, 1.0f},
                                       {mp::dist3::Dist3::paramBiasDynamic, 0.7f},
                                       {mp::dist3::Dist3::paramBiasSource, 1.0f},
                                       {mp::dist3::Dist3::paramPsuOn, 1.0f}}),
         catalogRow<mp::distpwm::DistoPwm>("DistoPwm", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
-        catalogRow<mp::distapf::DistApf>("DistApf", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+        catalogRow<mp::distapf::DistApf>("DistApf", C::copyOfOutput0, {1, 1, 2, 3, 5, 5}, 0u,
                                          {{mp::distapf::DistApf::paramOvrspl, 1.0f}}),
-        catalogRow<mp::dclip::DiodeClipper>("DiodeClipper", C::copyOfOutput0, {5, 5, 5, 5, 5, 5},
+        catalogRow<mp::dclip::DiodeClipper>("DiodeClipper", C::copyOfOutput0, {4, 4, 4, 5, 5, 5},
                                             0u, {{mp::dclip::DiodeClipper::paramGain, 1.0f}}),
         // Every generator sounding, in the waveforms that cost the most.
         catalogRow<mp::distpwm2::DistoPwm2>("DistoPwm2", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
@@ -246,13 +263,13 @@ inline const std::vector<EffectRow>& effectCatalog()
                                          2.5),
         // One 4x chain; the heaviest: a mode mixed from the taps with the self-FM, sample by
         // sample.
-        catalogRow<mp::moog1::MoogLpf>("MoogLpf", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
+        catalogRow<mp::moog1::MoogLpf>("MoogLpf", C::copyOfOutput0, {3, 3, 3, 3, 3, 3}, 0u,
                                        {{mp::moog1::MoogLpf::paramMode, 8.0f / 9},
                                         {mp::moog1::MoogLpf::paramReso, 0.6f},
                                         {mp::moog1::MoogLpf::paramSelfFm, 1.0f},
                                         {mp::moog1::MoogLpf::paramSelfFmAmp, 0.5f}}),
         // One 4x chain; the heaviest: the soft fold at full resonance and drive.
-        catalogRow<mp::lpfs::Squeezer>("Squeezer", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
+        catalogRow<mp::lpfs::Squeezer>("Squeezer", C::copyOfOutput0, {3, 3, 3, 3, 3, 3}, 0u,
                                        {{mp::lpfs::Squeezer::paramFold, 0.5f},
                                         {mp::lpfs::Squeezer::paramReso, 1.0f},
                                         {mp::lpfs::Squeezer::paramDrive, 1.0f}}),

@@ -104,6 +104,8 @@ int DistoPwm2::resetDsp(int maxBlockLen)
     }
     inFollower.setSampleFreq(sampleFreq);
     outFollower.setSampleFreq(sampleFreq);
+    for (auto& d : dcBlocker)
+        d.design(cdsp::DcBlocker::defaultFreq, invFs);
     flagDetect.set();
     updateParams(true);
     designPrefilter();
@@ -172,6 +174,7 @@ void DistoPwm2::clearBuffers()
         g.jump(g.target);
     inFollower.clearBuffers();
     outFollower.clearBuffers();
+    dcSettled = false;
     gainPrev = gainCur;
 }
 
@@ -275,7 +278,11 @@ void DistoPwm2::render(const EffectBlock& b)
         }
         if (first)
             std::fill(dst, dst + n, 0.0f);
+        if (!dcSettled)
+            dcBlocker[ci].settleOn(dst[0]);
+        dcBlocker[ci].processBlock(dst, dst, n);
     }
+    dcSettled = true;
 
     float gain = 1;
     if (compensate)
