@@ -53,6 +53,7 @@ int Squeezer::resetDsp(int /*maxBlockLen*/)
     {
         ch.upspl->setCoefs(hb.stage42.data(), hb.stage21.data());
         ch.dwspl->setCoefs(hb.stage42.data(), hb.stage21.data());
+        ch.dcBlocker.design(cdsp::DcBlocker::defaultFreq, 1 / fs);
         for (auto& r : ch.rec)
         {
             r.rate = 4 * fs;
@@ -105,6 +106,7 @@ void Squeezer::clearBuffers()
     {
         ch.upspl->clearBuffers();
         ch.dwspl->clearBuffers();
+        ch.dcBlocker.clearBuffers();
         for (auto& r : ch.rec)
             r.clearBuffers();
     }
@@ -151,6 +153,7 @@ void Squeezer::render(const EffectBlock& b)
             break;
         }
         ch.dwspl->processBlock(w, up, n);
+        ch.dcBlocker.processBlock(w, w, n);
         mix.copy1ChnRamped(b.dst[c], w, n, outGainStart, outGain);
     }
 }

@@ -78,6 +78,8 @@ float Wah2::clip(float h)
 int Wah2::resetDsp(int)
 {
     fs = float(sampleFreq);
+    for (auto& c : chn)
+        c.dcBlocker.design(cdsp::DcBlocker::defaultFreq, 1 / fs);
     flagPos.set();
     flagModel.set();
     updateParams(true);
@@ -135,6 +137,7 @@ void Wah2::clearBuffers()
     {
         c.hpX1 = c.hpY1 = 0;
         c.x1 = c.x2 = c.y1 = c.y2 = 0;
+        c.dcBlocker.clearBuffers();
     }
 }
 
@@ -163,6 +166,7 @@ void Wah2::processChannel(Channel& c, float dst[], const float src[], int n) con
     c.x2 = x2;
     c.y1 = y1;
     c.y2 = y2;
+    c.dcBlocker.processBlock(dst, dst, n);
 }
 
 void Wah2::render(const EffectBlock& b)
