@@ -93,11 +93,11 @@ struct EffectRow
     float outputBound = 64.0f;
     // The parameters that are gain controls: at either end such a control may raise the output
     // by as much as its text shows (in dB), even beyond the level every other setting keeps.
-    std::vector<int> gainControls;
+    std::vector<int> gainControls = {};
     // Faults that the level and DC rows of the table find and that are still open, each named
     // with its figure where the row is built: the settings (a parameter at an end) whose level
     // and DC the table does not hold against the effect yet, and DC at every setting.
-    std::vector<Setting> openLevelFaults;
+    std::vector<Setting> openLevelFaults = {};
     bool openDcFault = false;
     // The effect built in storage that its owner provides (objectSize bytes on an objectAlign
     // boundary), to be destroyed through the interface without freeing that storage.

@@ -12,6 +12,8 @@ namespace mfx::pi::dist1
 namespace
 {
 
+constexpr float dcFreq = 5; // Hz, the DC blocker after the shaping
+
 constexpr float envFreq = 500; // Hz, the envelope's low-pass
 
 int roundUp4(int n)
@@ -91,7 +93,8 @@ int DistoSimple::resetDsp(int maxBlockLen)
         c.envLpf.a2 = (k * k - 1.4142135f * k + 1) * d;
         c.work.assign(size_t(len), 0.0f);
         c.env.assign(size_t(len), 0.0f);
-        c.dcBlocker.design(cdsp::DcBlocker::defaultFreq, invFs);
+        c.dcBlocker.setFreq(dcFreq);
+        c.dcBlocker.setSampleFreq(sampleFreq);
     }
     ovrspl.assign(size_t(len) * 4, 0.0f);
     flag.set();

@@ -7,7 +7,6 @@
 #include "dsp/framework/iir/Sections.h"
 #include "dsp/framework/iir/Upsampler4xSimd.h"
 #include "dsp/framework/pi/EffectShell.h"
-#include "dsp/shaping/cdsp/DcBlocker.h"
 #include "dsp/shaping/dist1/DistoSimpleDesc.h"
 
 #include <vector>
@@ -30,7 +29,7 @@ struct DistoSimpleChannel
     fstb::SingleObj<Upsampler> upspl;
     fstb::SingleObj<Downsampler> dwspl;
     // The bias and the asymmetric curve make DC.
-    cdsp::DcBlocker dcBlocker;
+    dsp::iir::OnePoleHpf dcBlocker;
     Buffer work;
     Buffer env;
 };

@@ -13,6 +13,8 @@ namespace mfx::pi::distapf
 namespace
 {
 
+constexpr float dcFreq = 5; // Hz, the DC blocker after the shaping
+
 constexpr float pi = 3.14159265f;
 constexpr float centreFreq = 11025; // Hz at a modulation of 0
 constexpr float modRange = 21050;   // Hz per unit of modulation
@@ -58,7 +60,10 @@ int DistApf::resetDsp(int maxBlockLen)
     mod.assign(len, 0.0f);
     up.assign(len, 0.0f);
     for (auto& c : chn)
-        c.dcBlocker.design(cdsp::DcBlocker::defaultFreq, invFs);
+    {
+        c.dcBlocker.setFreq(dcFreq);
+        c.dcBlocker.setSampleFreq(sampleFreq);
+    }
     updateParams(true);
     clearBuffers();
     return int(std::lround(outputDelay));

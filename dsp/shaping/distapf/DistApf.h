@@ -5,7 +5,7 @@
 #include "dsp/framework/iir/Downsampler4xSimd.h"
 #include "dsp/framework/iir/Upsampler4xSimd.h"
 #include "dsp/framework/pi/EffectShell.h"
-#include "dsp/shaping/cdsp/DcBlocker.h"
+#include "dsp/framework/iir/Sections.h"
 #include "dsp/shaping/distapf/DistApfDesc.h"
 
 #include <vector>
@@ -45,7 +45,7 @@ private:
         float x1 = 0, y1 = 0;
         // A corner that the signal moves further one way than the other bends the timing of
         // one half-wave more than that of the other: the output carries DC.
-        cdsp::DcBlocker dcBlocker;
+        dsp::iir::OnePoleHpf dcBlocker;
     };
     using Buffer = std::vector<float, fstb::AllocAlign<float, 16>>;
 

@@ -6,7 +6,7 @@
 #include "dsp/framework/iir/Biquad4Simd.h"
 #include "dsp/framework/iir/EnvFollowerAR.h"
 #include "dsp/framework/pi/EffectShell.h"
-#include "dsp/shaping/cdsp/DcBlocker.h"
+#include "dsp/framework/iir/Sections.h"
 #include "dsp/shaping/distpwm2/DistoPwm2Channel.h"
 #include "dsp/shaping/distpwm2/DistoPwm2Desc.h"
 
@@ -83,7 +83,7 @@ private:
     DistoPwm2GeneratorState genState[nbrGen];
     // The pulses spend most of the period low: their DC goes before the level stage. After a
     // clear each blocker settles on the generators' first output, their level at rest.
-    cdsp::DcBlocker dcBlocker[nbrChannels];
+    dsp::iir::OnePoleHpf dcBlocker[nbrChannels];
     bool dcSettled = false;
 
     int prefilter = Prefilter_MILD;

@@ -3,7 +3,7 @@
 #include "dsp/framework/fstb/SingleObj.h"
 #include "dsp/framework/iir/Downsampler4xSimd.h"
 #include "dsp/framework/iir/Upsampler4xSimd.h"
-#include "dsp/shaping/cdsp/DcBlocker.h"
+#include "dsp/framework/iir/Sections.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +98,7 @@ public:
     fstb::SingleObj<Upsampler> upspl;
     fstb::SingleObj<Downsampler> dwspl;
     // The saturation and the folds bend the two half-waves apart: DC, which goes after them.
-    cdsp::DcBlocker dcBlocker;
+    dsp::iir::OnePoleHpf dcBlocker;
     Record rec[nbrFolds];
 };
 

@@ -11,6 +11,8 @@ namespace mfx::pi::wah2
 namespace
 {
 
+constexpr float dcFreq = 5; // Hz, the DC blocker after the shaping
+
 constexpr float twoPi = 6.2831853f;
 
 // Component values of one model: ohms, farads, henries.
@@ -79,7 +81,10 @@ int Wah2::resetDsp(int)
 {
     fs = float(sampleFreq);
     for (auto& c : chn)
-        c.dcBlocker.design(cdsp::DcBlocker::defaultFreq, 1 / fs);
+    {
+        c.dcBlocker.setFreq(dcFreq);
+        c.dcBlocker.setSampleFreq(sampleFreq);
+    }
     flagPos.set();
     flagModel.set();
     updateParams(true);

@@ -2,7 +2,7 @@
 
 #include "dsp/framework/fstb/util/NotificationFlag.h"
 #include "dsp/framework/pi/EffectShell.h"
-#include "dsp/shaping/cdsp/DcBlocker.h"
+#include "dsp/framework/iir/Sections.h"
 #include "dsp/shaping/wah2/Wah2Desc.h"
 
 namespace mfx::pi::wah2
@@ -44,7 +44,7 @@ private:
         float hpB0 = 1, hpB1 = 0, hpA1 = 0; // pass-through until designed
         float hpX1 = 0, hpY1 = 0;
         float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        cdsp::DcBlocker dcBlocker;
+        dsp::iir::OnePoleHpf dcBlocker;
     };
 
     int resetDsp(int maxBlockLen) override;

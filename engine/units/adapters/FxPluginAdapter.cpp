@@ -168,38 +168,40 @@ double FxPluginAdapter::currentDryDelay() const
     return hooks.outputDelay != nullptr ? hooks.outputDelay(*effect) : double(lastLatency);
 }
 
-void FxPluginAdapter::alignDry(int32_t count)
+namespace
 {
-    dryDelay.process(dryL, dryR, alignedL, alignedR, count);
-    if (!dryAligned)
-    {
-        const float step = 1.0f / float(count);
-        for (int32_t i = 0; i < count; ++i)
-        {
-            const float t = float(i + 1) * step;
-            alignedL[i] = dryL[i] + (alignedL[i] - dryL[i]) * t;
-            alignedR[i] = dryR[i] + (alignedR[i] - dryR[i]) * t;
-        }
-        dryAligned = true;
-    }
-}
 
-void FxPluginAdapter::bypassDry(float* left, float* right, int32_t count)
+// dst = from + (to - from) t over both channels, t rising linearly to 1 at the block's last
+// sample; dst may be from or to.
+void glide(float* dstL, float* dstR, const float* fromL, const float* fromR, const float* toL,
+           const float* toR, int32_t count)
 {
-    if (!dryDelay.isActive())
-    {
-        dryAligned = false;
-        return;
-    }
-    dryDelay.process(dryL, dryR, alignedL, alignedR, count);
-    if (!dryAligned)
-        return;
     const float step = 1.0f / float(count);
     for (int32_t i = 0; i < count; ++i)
     {
         const float t = float(i + 1) * step;
-        left[i] = alignedL[i] + (dryL[i] - alignedL[i]) * t;
-        right[i] = alignedR[i] + (dryR[i] - alignedR[i]) * t;
+        dstL[i] = fromL[i] + (toL[i] - fromL[i]) * t;
+        dstR[i] = fromR[i] + (toR[i] - fromR[i]) * t;
+    }
+}
+
+} // namespace
+
+void FxPluginAdapter::alignDry(int32_t count)
+{
+    dryDelay.process(dryL, dryR, alignedL, alignedR, count);
+    if (!dryAligned)
+        glide(alignedL, alignedR, dryL, dryR, alignedL, alignedR, count);
+    dryAligned = true;
+}
+
+void FxPluginAdapter::bypassDry(float* left, float* right, int32_t count)
+{
+    if (dryDelay.isActive())
+    {
+        dryDelay.process(dryL, dryR, alignedL, alignedR, count);
+        if (dryAligned)
+            glide(left, right, alignedL, alignedR, dryL, dryR, count);
     }
     dryAligned = false;
 }
