@@ -91,8 +91,8 @@ TEST(Phaser2, QuietResponseFollowsTheFeedbackLoop)
     const double k = 1 / std::tan(M_PI * 5 / rate);
     for (const Case c : {Case{0.8, 2, 4}, Case{-0.8, 2, 4}, Case{0.9, 3, 2}, Case{-0.6, 5, 9}})
     {
-        SCOPED_TRACE(testing::Message() << "feedback " << c.feedback << ", " << c.stages
-                                        << " stages, tap " << c.tap);
+        SCOPED_TRACE(testing::Message()
+                     << "feedback " << c.feedback << ", " << c.stages << " stages, tap " << c.tap);
         EffectRig<Phaser2> r(rate);
         r.setNat(Phaser2::paramMix, 1);
         r.setNat(Phaser2::paramFeedback, c.feedback);
@@ -113,7 +113,8 @@ TEST(Phaser2, QuietResponseFollowsTheFeedbackLoop)
         {
             const std::complex<double> zi = std::polar(1.0, -2 * M_PI * hz / rate);
             const std::complex<double> a = (coef + zi) / (1.0 + coef * zi);
-            const std::complex<double> hp = k / (1 + k) * (1.0 - zi) / (1.0 + (1 - k) / (1 + k) * zi);
+            const std::complex<double> hp =
+                k / (1 + k) * (1.0 - zi) / (1.0 + (1 - k) / (1 + k) * zi);
             const std::complex<double> expected =
                 g * hp * std::pow(a, 2 * c.stages) /
                 (1.0 - c.feedback * g * hp * std::pow(a, c.tap) * zi);
@@ -178,7 +179,7 @@ TEST(Phaser2, LoudPassagesLeaveSilenceAndNoDc)
                 if (i >= loud + size_t(3 * rate))
                     late = std::max(late, std::fabs(y[i]));
             }
-            EXPECT_LT(late, 1e-6f); // -120 dB after 3 s
+            EXPECT_LT(late, 1e-6f);   // -120 dB after 3 s
             EXPECT_EQ(subnormal, 0u); // the tail ends in zeros
         }
     }

@@ -93,8 +93,9 @@ TEST(Tremolo, EachOutputFollowsItsOwnInput)
     const size_t len = size_t(rate);
     const std::vector<Signal> in = {sineWave(300.0, rate, len), whiteNoise(len, 3)};
     const auto out = r.run.run(in, 2, 64);
-    const float amount = float(r.fx.getDesc().getParamInfo(0, Tremolo::paramAmount).convNrmToNat(
-        r.fx.getParamVal(0, Tremolo::paramAmount)));
+    const float amount = float(r.fx.getDesc()
+                                   .getParamInfo(0, Tremolo::paramAmount)
+                                   .convNrmToNat(r.fx.getParamVal(0, Tremolo::paramAmount)));
     // The gain curve of the description at saturation 0.75 and bias 0.
     const auto curve = [&](float w)
     {

@@ -96,8 +96,8 @@ TEST(ColorMe, FormantsGlideInStraightLinesBetweenTheVowels)
         int nbrVowels;
         double morph;
     };
-    for (const Case c : {Case{2, 0.25}, Case{2, 0.45}, Case{2, 0.55}, Case{2, 0.75},
-                         Case{3, 0.3}, Case{3, 0.75}})
+    for (const Case c :
+         {Case{2, 0.25}, Case{2, 0.45}, Case{2, 0.55}, Case{2, 0.75}, Case{3, 0.3}, Case{3, 0.75}})
     {
         EffectRig<ColorMe> r(rate);
         r.setNat(ColorMe::paramNbrVowels, c.nbrVowels);
@@ -113,8 +113,8 @@ TEST(ColorMe, FormantsGlideInStraightLinesBetweenTheVowels)
         {
             const double f = table[lower][i] + (table[lower + 1][i] - table[lower][i]) * t;
             EXPECT_NEAR(responsePeak(h, rate, f * 0.85, f * 1.15) / f, 1.0, 0.01)
-                << c.nbrVowels << " vowels at " << c.morph << ", formant " << i + 1 << " "
-                << f << " Hz";
+                << c.nbrVowels << " vowels at " << c.morph << ", formant " << i + 1 << " " << f
+                << " Hz";
         }
     }
 }

@@ -88,7 +88,8 @@ TEST(MoogLpf, ResonancePeakSitsAtTheCutoffAndRisesOverThePassband)
         const double g = std::tan(M_PI * fc / big) / d;
         const auto ladderDb = [&](double hz)
         {
-            const std::complex<double> st = g / (g + std::complex<double>(0, std::tan(M_PI * hz / big)));
+            const std::complex<double> st =
+                g / (g + std::complex<double>(0, std::tan(M_PI * hz / big)));
             const std::complex<double> s4 = st * st * st * st;
             return decibels(std::abs(s4 / (1.0 + k * s4)) * (1 + c.gc * std::min(k, 4.0)));
         };
