@@ -202,17 +202,12 @@ inline const std::vector<EffectRow>& effectCatalog()
                             {mp::phase1::Phaser::paramMonoMix, 1.0f},
                             {mp::phase1::Phaser::paramApDelay, 1.0f}}),
                        {}, true),
-        // Open: about -27 dBFS of DC from full-scale tones at every setting.
-        withOpenFaults(catalogRow<mp::phase2::Phaser2>(
-                           "PhaserAP", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
-                           F::keepsStateOverClear,
-                           {{mp::phase2::Phaser2::paramStages, 1.0f},
-                            {mp::phase2::Phaser2::paramFeedback, 0.8f},
-                            {mp::phase2::Phaser2::paramFeedbackSource, 1.0f}}),
-                       {}, true),
-        // The delay lines keep their contents.
-        catalogRow<mp::psh1::PitchShift1>("PitchShift", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
-                                          F::keepsStateOverReset | F::keepsStateOverClear,
+        catalogRow<mp::phase2::Phaser2>("PhaserAP", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
+                                        F::keepsStateOverClear,
+                                        {{mp::phase2::Phaser2::paramStages, 1.0f},
+                                         {mp::phase2::Phaser2::paramFeedback, 0.8f},
+                                         {mp::phase2::Phaser2::paramFeedbackSource, 1.0f}}),
+        catalogRow<mp::psh1::PitchShift1>("PitchShift", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
                                           {{mp::psh1::PitchShift1::paramPitch, 1.0f}}),
         // Open: about -35 dBFS of DC from full-scale tones at every setting.
         withOpenFaults(catalogRow<mp::smood::SkoolMood>(
