@@ -244,6 +244,11 @@ void ShapeGenerator::writePresetXml(juce::XmlElement& element, bool includeShape
         element.setAttribute("PL", d.SG_GRID_SNAP);
         element.setAttribute("PM", d.SG_PENCIL_MODE);
         element.setAttribute("PU", d.SG_SHAPE_MORPH_MODE);
+        // Where the Morph knob stands in the library, so that the shape left playing plays
+        // again. Always written with the library: a reader that finds none (an older element)
+        // leaves the knob where it is.
+        element.setAttribute(indexed("PQ", SGC_MORPH),
+                             scaledToInt(d.SGC_GUI_CURRENT_IN[SGC_MORPH]));
         writeLibraryXml(element);
     }
     if (d.SG_MODE == 6)
@@ -289,6 +294,10 @@ ShapeGenerator::readPresetValues(const juce::XmlElement& element, bool shortTags
         p.gridSnap = r.integer("PL", "SG_GRID_SNAP", 0);
         p.pencilMode = r.integer("PM", "SG_PENCIL_MODE", 0);
         p.morphMode = r.integer("PU", "SG_SHAPE_MORPH_MODE", 1);
+        const juce::String morphTag = indexed("PQ", SGC_MORPH);
+        const juce::String morphKey = indexed("SGC_GUI_CURRENT_IN", SGC_MORPH);
+        p.hasMorph = element.hasAttribute(r.pick(morphTag, morphKey));
+        p.morph = std::clamp(r.scaled(morphTag, morphKey, 0.0), 0.0f, 1.0f);
         if (const juce::XmlElement* shapes = element.getChildByName("all_shapes"))
         {
             p.hasLibrary = true;
@@ -330,6 +339,9 @@ void ShapeGenerator::takePresetRead(PresetRead& p) noexcept
         d.SG_GRID_SNAP = p.gridSnap;
         d.SG_PENCIL_MODE = p.pencilMode;
         d.SG_SHAPE_MORPH_MODE = p.morphMode;
+        if (p.hasMorph)
+            d.SGC_GUI_CURRENT_IN[SGC_MORPH] = d.SGC_GUI_CURRENT_OUT[SGC_MORPH] =
+                d.SGC_GUI_FOLLOW_OUT[SGC_MORPH] = p.morph;
         if (p.hasLibrary)
         {
             // A follower of the master keeps a single straight line, whatever the element holds.
