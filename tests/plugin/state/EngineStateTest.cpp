@@ -190,6 +190,35 @@ TEST_F(EngineState, LockModesKeepProtectedGeneratorsAsTheyAre)
     writeUserLockFile(processor.appFolders(), all);
 }
 
+// Every lock class in every lock mode that goes by class, against a preset load: mode 0 keeps
+// classes 0, 3, 4 and 6, mode 1 keeps 1, 3, 5 and 6, mode 2 keeps 2, 4, 5 and 6; a class outside
+// 0..6 is never kept, and neither is any class without a lock mode (-1) or in an unknown one.
+TEST_F(EngineState, EveryLockClassInEveryClassMode)
+{
+    const char* const name = "DELAY MIX";
+    setPosition(name, 0.9f);
+    const auto preset = state();
+    const struct
+    {
+        int mode;
+        const char* kept; // classes -1 to 7
+    } modes[] = {{-1, "---------"}, {0, "-X--XX-X-"}, {1, "--X-X-XX-"},
+                 {2, "---X-XXX-"},  {4, "---------"}};
+    for (const auto& m : modes)
+    {
+        root.lockModeCopy = m.mode;
+        for (int lockClass = -1; lockClass <= 7; ++lockClass)
+        {
+            listed(name).data.SG_VPG[VEXO_VPG_LOCK] = lockClass;
+            setPosition(name, 0.0f);
+            applyPresetBody(*preset, true);
+            const bool kept = m.kept[lockClass + 1] == 'X';
+            EXPECT_FLOAT_EQ(position(name), kept ? 0.0f : 0.9f)
+                << "mode " << m.mode << " class " << lockClass;
+        }
+    }
+}
+
 // The shape the user left playing plays again: where the Morph knob stands in the library goes
 // with the library into the host chunk and into a preset body. An element written before it
 // was kept (none there) leaves the knob where it stands.
