@@ -239,6 +239,37 @@ TEST(YrxSlotRecorder, ReorderByNoteFindsThePitch)
     EXPECT_EQ(r.audioAllocations, 0);
 }
 
+// A take closes in the analysis block (256 frames) where the decaying meter falls below the
+// gate, not below the pre-trigger threshold halfway up to the trigger (seven blocks, 1800
+// frames, earlier here). The meter takes each block's peak after a decay of
+// ((1 - decay) x 2 + 0.05) x (meter + 0.1) x 0.02048; it is followed here over the same input.
+TEST(YrxSlotRecorder, TakeEndsWhereTheMeterFallsBelowTheGate)
+{
+    Rig r;
+    const double hz = 350.0;
+    r.take(1.0, hz);
+    const int64_t burst = (int64_t(kRate) + 63) / 64 * 64; // whole sub-blocks of sine
+    const double w = 2.0 * std::acos(-1.0) * hz / kRate;
+    const float pre = (r.gate + r.trigger) / 2.0f;
+    float meter = 0.0f;
+    bool armed = false;
+    int64_t release = -1;
+    for (int64_t b = 0; release < 0 && b < 1000; ++b)
+    {
+        const float step = ((1.0f - r.decay) * 2.0f + 0.05f) * (meter + 0.1f) * 0.02048f;
+        meter = meter < step ? 0.0f : meter - step;
+        for (int64_t f = 256 * b; f < 256 * (b + 1); ++f)
+            meter =
+                std::max(meter, f < burst ? std::fabs(float(0.5 * std::sin(w * double(f)))) : 0.0f);
+        armed = armed || meter > pre;
+        if (armed && meter < r.gate)
+            release = b;
+    }
+    ASSERT_GT(release, burst / 256 + 50);
+    EXPECT_EQ(r.recorder.slot(0).end, 256 * release);
+    EXPECT_EQ(r.recorder.targetSlot(), 1);
+}
+
 // A clean tone gets its own note: 1.5 s sines at every note from C2 to C6, recorded from the
 // lowest up, sort into the same order with their own notes and frequencies (note i is
 // 440 x 2^((i - 69) / 12) Hz). A tone whose weak fundamental lies under a strong second
