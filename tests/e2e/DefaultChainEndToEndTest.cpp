@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <vector>
 
 namespace
@@ -164,16 +165,20 @@ bool onTheGrid(float y)
     return y == 0.0f || std::abs(k - std::round(k)) < 1e-3;
 }
 
-// The level of the tail in dB after the burst has left the flanger, fitted as a line over
-// windows of 1024 samples from 2048 to kTail - 4096 samples after: its slope in dB per sample.
-double tailSlope(const juce::AudioBuffer<float>& b, int channel, double rate)
+// The windows over which the tail's level is fitted: 1024 samples each, from 2048 samples after
+// the burst has left the flanger to 4096 before the end.
+constexpr int kFitFrom = 2048;
+constexpr int kFitWindow = 1024;
+constexpr int kFitTo = kTail - 4096;
+
+// The slope in dB per sample of a line fitted to level(n), n the middle of each window.
+template <class Level> double fittedSlope(Level level)
 {
-    const int end = kLeadIn + kBurst + int(std::ceil(flangerDelay(rate)));
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (int from = 2048; from + 1024 <= kTail - 4096; from += 1024)
+    for (int from = kFitFrom; from + kFitWindow <= kFitTo; from += kFitWindow)
     {
-        const double x = from + 512;
-        const double y = e2e::decibels(b.getRMSLevel(channel, end + from, 1024));
+        const double x = from + kFitWindow / 2;
+        const double y = level(from);
         n += 1;
         sx += x;
         sy += y;
@@ -181,6 +186,39 @@ double tailSlope(const juce::AudioBuffer<float>& b, int channel, double rate)
         sxy += x * y;
     }
     return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+double tailSlope(const juce::AudioBuffer<float>& b, int channel, double rate)
+{
+    const int end = kLeadIn + kBurst + int(std::ceil(flangerDelay(rate)));
+    return fittedSlope([&](int from)
+                       { return e2e::decibels(b.getRMSLevel(channel, end + from, kFitWindow)); });
+}
+
+// The same slope for the reverb as its description has it: eight combs of 1116 to 1617 samples
+// fed back at 0.28 Size + 0.7 through the low-pass 0.92 / (1 - 0.08 z^-1) (damping 0.2 x 0.4),
+// each filled alike by the white burst, their sum's energy decaying as each comb's gain per
+// pass, frequency by frequency; the all-passes after them keep the energy.
+double reverbTailSlope()
+{
+    constexpr int combs[] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+    constexpr int bands = 256;
+    const double room = 0.28 * kReverbSize + 0.7;
+    return fittedSlope(
+        [&](int from)
+        {
+            const double n = from + kFitWindow / 2;
+            double energy = 0.0;
+            for (int length : combs)
+                for (int j = 0; j < bands; ++j)
+                {
+                    const double w = M_PI * (j + 0.5) / bands;
+                    const double g =
+                        room * 0.92 / std::abs(std::complex<double>(1.0) - 0.08 * std::polar(1.0, -w));
+                    energy += std::pow(g, 2.0 * n / length);
+                }
+            return 10.0 * std::log10(energy);
+        });
 }
 
 } // namespace
@@ -192,8 +230,7 @@ double tailSlope(const juce::AudioBuffer<float>& b, int channel, double rate)
 //   and on the quantizer's grid: within its step of that closed form;
 // - every sample is on that grid: nothing after the quantizer (BROM FX, OUTPUT LEVEL) changes it;
 // - after the burst the reverb's tail decays at the rate of its combs, which are fixed in
-//   samples (1116 to 1617, fed back at 0.28 Size + 0.7 through a low-pass that takes up to
-//   1.4 dB more a pass at the top): the same per sample at both rates;
+//   samples: within a fifth of the decay they give, and the same per sample at both rates;
 // - in host blocks of 1 and 4096 samples the output is the one of blocks of 150.
 TEST(DefaultChainEndToEnd, ChainOfTheBuiltInModulesAtEveryBlockSize)
 {
@@ -201,9 +238,7 @@ TEST(DefaultChainEndToEnd, ChainOfTheBuiltInModulesAtEveryBlockSize)
                                                                {"DELAY MIX", 0.0f, 0.0}};
     const auto input = burst();
     const double step = 1.0 / quantizerLevels();
-    const double feedback = e2e::decibels(0.28 * kReverbSize + 0.7);
-    const double slowest = feedback / 1617.0;
-    const double fastest = (feedback + e2e::decibels(0.92 / 1.08)) / 1116.0;
+    const double decay = reverbTailSlope();
     double slopeAt44k = 0.0;
     for (double rate : {44100.0, 96000.0})
     {
@@ -241,8 +276,7 @@ TEST(DefaultChainEndToEnd, ChainOfTheBuiltInModulesAtEveryBlockSize)
                   -20.0)
             << "no reverb tail";
         const double slope = tailSlope(out, 0, rate);
-        EXPECT_LT(slope, slowest * 0.9) << "dB a sample";
-        EXPECT_GT(slope, fastest * 1.1) << "dB a sample";
+        EXPECT_NEAR(slope / decay, 1.0, 0.2) << slope << " dB a sample, not " << decay;
         if (rate == 44100.0)
             slopeAt44k = slope;
         else
