@@ -99,25 +99,32 @@ struct ChainSettings
     }
 };
 
-// The chain's output for `input`, one channel per output channel; a mono input feeds every one.
+// Each channel of `input` through the delay, times `gain`; a mono input feeds every output
+// channel.
+inline juce::AudioBuffer<float> throughDelay(const juce::AudioBuffer<float>& input, double rate,
+                                             const DelaySettings& delay, double gain = 1.0,
+                                             int outputChannels = 2)
+{
+    juce::AudioBuffer<float> out(outputChannels, input.getNumSamples());
+    for (int ch = 0; ch < outputChannels; ++ch)
+    {
+        const float* in = input.getReadPointer(std::min(ch, input.getNumChannels() - 1));
+        const auto y = delayed(std::vector<double>(in, in + input.getNumSamples()), rate, delay);
+        for (int k = 0; k < out.getNumSamples(); ++k)
+            out.setSample(ch, k, float(gain * y[size_t(k)]));
+    }
+    return out;
+}
+
+// The chain's output for `input`.
 inline juce::AudioBuffer<float> builtInChainSound(const juce::AudioBuffer<float>& input,
                                                   double rate, const ChainSettings& s,
                                                   int outputChannels = 2)
 {
     DelaySettings delay;
     delay.dryWet = s.delayMix;
-    const double gain =
-        twoSegmentDry(s.freezeMix) * double(s.inputLevel) * double(s.outputLevel);
-    juce::AudioBuffer<float> out(outputChannels, input.getNumSamples());
-    for (int ch = 0; ch < outputChannels; ++ch)
-    {
-        const float* in = input.getReadPointer(std::min(ch, input.getNumChannels() - 1));
-        const std::vector<double> x(in, in + input.getNumSamples());
-        const auto y = delayed(x, rate, delay);
-        for (int k = 0; k < out.getNumSamples(); ++k)
-            out.setSample(ch, k, float(gain * y[size_t(k)]));
-    }
-    return out;
+    const double gain = twoSegmentDry(s.freezeMix) * double(s.inputLevel) * double(s.outputLevel);
+    return throughDelay(input, rate, delay, gain, outputChannels);
 }
 
 // How far `output` lies from `expected` over [from, to) (to -1: the end): the RMS of their

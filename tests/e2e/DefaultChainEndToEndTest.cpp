@@ -214,7 +214,8 @@ double reverbTailSlope()
                 {
                     const double w = M_PI * (j + 0.5) / bands;
                     const double g =
-                        room * 0.92 / std::abs(std::complex<double>(1.0) - 0.08 * std::polar(1.0, -w));
+                        room * 0.92 /
+                        std::abs(std::complex<double>(1.0) - 0.08 * std::polar(1.0, -w));
                     energy += std::pow(g, 2.0 * n / length);
                 }
             return 10.0 * std::log10(energy);

@@ -1,6 +1,7 @@
 // The factory presets as a first start meets them: installed into a new Presets folder, INIT
 // loaded, and each one loading without an error and running the demo voice through the chain
-// without a NaN, holding it when the freeze is thrown. JUCE is initialised by the environment of PluginHostTest.cpp.
+// without a NaN, holding it when the freeze is thrown. JUCE is initialised by the environment of
+// PluginHostTest.cpp.
 
 #include "tests/e2e/InProcessChain.h"
 

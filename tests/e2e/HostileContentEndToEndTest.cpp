@@ -1,8 +1,8 @@
 // Content updates a hostile or careless sender could drop in the update folder, through the
 // real VST3: what the bounded reader refuses leaves the built-in chain running, and counts build
 // nothing past the last element present. REVERB MIX stands at 0 wherever the chain has it, so
-// that what a chain must sound like is closed form (ChainModel.h). JUCE is initialised by the environment of
-// PluginHostTest.cpp.
+// that what a chain must sound like is closed form (ChainModel.h). JUCE is initialised by the
+// environment of PluginHostTest.cpp.
 
 #include "tests/e2e/ChainModel.h"
 #include "tools/hostkit/HostKit.h"
@@ -182,15 +182,7 @@ TEST(HostileContentGap, GapInsideTheListGetsTheDefaultUnit)
 
     e2e::DelaySettings defaults;
     defaults.dryWet = 1.0;
-    juce::AudioBuffer<float> echo(voice());
-    for (int ch = 0; ch < echo.getNumChannels(); ++ch)
-    {
-        const float* in = voice().getReadPointer(ch);
-        const auto y = e2e::delayed(std::vector<double>(in, in + echo.getNumSamples()), kRate,
-                                    defaults);
-        for (int k = 0; k < echo.getNumSamples(); ++k)
-            echo.setSample(ch, k, float(y[size_t(k)]));
-    }
+    const auto echo = e2e::throughDelay(voice(), kRate, defaults);
     EXPECT_LT(e2e::distanceDb(gap, echo, e2e::settled(kRate)), -60.0);
 }
 

@@ -284,9 +284,9 @@ TEST_P(PluginBinary, GarbageStatesLeaveThePreviousSound)
     juce::AudioBuffer<float> out;
     juce::String error;
     ASSERT_TRUE(hostkit::render(*plugin, voice, out, withoutReverb, error)) << error;
-    EXPECT_LT(e2e::distanceDb(out, e2e::builtInChainSound(voice, 44100.0, kept),
-                              e2e::settled(44100.0)),
-              -60.0);
+    EXPECT_LT(
+        e2e::distanceDb(out, e2e::builtInChainSound(voice, 44100.0, kept), e2e::settled(44100.0)),
+        -60.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PluginBinary, ::testing::ValuesIn(binaries()), binaryName);
