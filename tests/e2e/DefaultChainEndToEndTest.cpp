@@ -228,7 +228,8 @@ double reverbTailSlope()
 // DELAY MIX at 0, so that the modules it puts in the chain are what changes the sound:
 // - for the first 1116 samples of the burst the reverb gives only its input (its shortest comb
 //   has not come round yet), so the output is the burst delayed by the flanger, through the fold
-//   and on the quantizer's grid: within its step of that closed form;
+//   and on the quantizer's grid: within two of its steps of that closed form (the quantizer
+//   lowers by up to one and a half);
 // - every sample is on that grid: nothing after the quantizer (BROM FX, OUTPUT LEVEL) changes it;
 // - after the burst the reverb's tail decays at the rate of its combs, which are fixed in
 //   samples: within a fifth of the decay they give, and the same per sample at both rates;
