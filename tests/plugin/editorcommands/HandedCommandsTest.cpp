@@ -11,6 +11,7 @@
 #include "tests/support/AllocCounter.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -210,11 +211,11 @@ TEST_F(Handed, AControlGeneratorsRebuildLeavesTheAudioThreadAlone)
     float moved = 0.0f;
 
     // One command through the exchange and the message thread, with a stand-in audio thread
-    // applying the works as a block's start does and moving a position between them, as the
-    // host's automation would.
+    // applying the works as a block's start does and moving a position before each of its
+    // blocks until the swap comes, as the host's automation would: the copy is taken between two
+    // of them, so the block that applies the swap has moved the position after the copy.
     auto handOff = [&](int control, int attach)
     {
-        moved += 0.125f;
         processor.processBlock(buffer, midi); // audio runs
         drain();
         send(CommandId::setControlGenerator, a, control, attach);
@@ -235,23 +236,24 @@ TEST_F(Handed, AControlGeneratorsRebuildLeavesTheAudioThreadAlone)
                     AudioScope scope(gate);
                     if (scope.entered())
                     {
-                        testsupport::AllocCounter counter;
-                        const int n = gate.applyPostedWork();
-                        counts.allocations += counter.count();
-                        counts.frees += counter.frees();
-                        if (n > 0 && applied.load() == 0)
+                        if (applied.load() == 0)
                         {
+                            moved = std::fmod(moved + 0.001f, 1.0f);
                             processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg)
                                 ->data.SG_GUI_POS_CURRENT_IN = moved;
                             parameter->data.SG_GUI_POS_CURRENT_IN = moved;
                         }
+                        testsupport::AllocCounter counter;
+                        const int n = gate.applyPostedWork();
+                        counts.allocations += counter.count();
+                        counts.frees += counter.frees();
                         applied += n;
                     }
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
                 }
             });
         EXPECT_EQ(processor.serviceEditorCommands(), 1);
-        for (int i = 0; i < 500 && applied.load() < 2; ++i)
+        for (int i = 0; i < 500 && applied.load() < 1; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         stop = true;
         audio.join();
@@ -266,7 +268,7 @@ TEST_F(Handed, AControlGeneratorsRebuildLeavesTheAudioThreadAlone)
         for (const int attach : {1, 0})
         {
             const Counts counts = handOff(control, attach);
-            EXPECT_EQ(counts.works, 2) << control; // the copy and the swap, both on that thread
+            EXPECT_EQ(counts.works, 1) << control; // the swap; the copy was taken between blocks
             EXPECT_EQ(counts.allocations, 0u) << control << " attach " << attach;
             EXPECT_EQ(counts.frees, 0u) << control << " attach " << attach;
             ShapeGenerator* o = processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
