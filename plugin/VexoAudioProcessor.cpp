@@ -705,6 +705,8 @@ void VexoAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
     }
     juce::XmlElement state("PRESET");
     snapshot.writeTo(state);
+    if (juce::XmlElement* presetData = state.getFirstChildElement())
+        hostparams::writeStepValues(*presetData, hostparams::stepValuesOf(hostParameters));
     copyXmlToBinary(state, destData);
 }
 
@@ -735,6 +737,7 @@ void VexoAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     }
     // A host reads the parameters back as soon as this returns. What the load replaced is freed
     // with it, here.
+    push.keepStepValues(hostparams::readStepValues(presetData));
     push.completed();
 }
 

@@ -212,8 +212,8 @@ TEST_F(Handed, AControlGeneratorsRebuildLeavesTheAudioThreadAlone)
 
     // One command through the exchange and the message thread, with a stand-in audio thread
     // applying the works as a block's start does and moving a position before each of its
-    // blocks until the swap comes, as the host's automation would: the copy is taken between two
-    // of them, so the block that applies the swap has moved the position after the copy.
+    // blocks until the swap has come, as the host's automation would: the block that applies the
+    // swap has moved the position after the copy was taken.
     auto handOff = [&](int control, int attach)
     {
         processor.processBlock(buffer, midi); // audio runs
@@ -227,6 +227,7 @@ TEST_F(Handed, AControlGeneratorsRebuildLeavesTheAudioThreadAlone)
         EXPECT_TRUE(processor.editorCommandHandler().isWaiting());
         std::atomic<bool> stop{false};
         std::atomic<int> applied{0};
+        std::atomic<bool> swapped{false};
         Counts counts;
         std::thread audio(
             [&]
@@ -236,7 +237,7 @@ TEST_F(Handed, AControlGeneratorsRebuildLeavesTheAudioThreadAlone)
                     AudioScope scope(gate);
                     if (scope.entered())
                     {
-                        if (applied.load() == 0)
+                        if (!swapped.load())
                         {
                             moved = std::fmod(moved + 0.001f, 1.0f);
                             processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg)
@@ -248,12 +249,14 @@ TEST_F(Handed, AControlGeneratorsRebuildLeavesTheAudioThreadAlone)
                         counts.allocations += counter.count();
                         counts.frees += counter.frees();
                         applied += n;
+                        if (!processor.editorCommandHandler().isWaiting())
+                            swapped = true;
                     }
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
                 }
             });
         EXPECT_EQ(processor.serviceEditorCommands(), 1);
-        for (int i = 0; i < 500 && applied.load() < 1; ++i)
+        for (int i = 0; i < 500 && !swapped.load(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         stop = true;
         audio.join();
@@ -268,7 +271,9 @@ TEST_F(Handed, AControlGeneratorsRebuildLeavesTheAudioThreadAlone)
         for (const int attach : {1, 0})
         {
             const Counts counts = handOff(control, attach);
-            EXPECT_EQ(counts.works, 1) << control; // the swap; the copy was taken between blocks
+            // The swap, and the copy unless the message thread took it between two blocks.
+            EXPECT_GE(counts.works, 1) << control;
+            EXPECT_LE(counts.works, 2) << control;
             EXPECT_EQ(counts.allocations, 0u) << control << " attach " << attach;
             EXPECT_EQ(counts.frees, 0u) << control << " attach " << attach;
             ShapeGenerator* o = processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);
