@@ -170,6 +170,82 @@ TEST_P(HostCalls, SavesWhileTheAudioThreadAutomatesLeaveTheSoundAsItIs)
     plugin->releaseResources();
 }
 
+// The host automates a switch of two steps (FREEZE) to a value of its own, then saves, moves it
+// and restores the save, as a validator does. The switch reports the value it was given, the same
+// through both formats; it plays the step the VST3 SDK gives that value (the lower half of the
+// range is Off, from 0.5 up it is On: a frozen voice then goes on sounding into the silence); and
+// the restored state gives the host back what it read before the save.
+TEST_P(HostCalls, ASwitchHoldsTheValueTheHostGaveItAndARestoreGivesItBack)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    juce::AudioProcessorParameter* freeze = hostkit::findParameter(*plugin, "FREEZE");
+    ASSERT_NE(freeze, nullptr);
+
+    // The voice for a second, then silence; the other effects' tails are kept out of it.
+    const auto voice = [] {
+        auto v = hostkit::makeDemoVoice(rate, 1.0, 2);
+        v.setSize(2, int(rate * 1.8), true, true);
+        return v;
+    }();
+    const struct
+    {
+        float value;
+        bool frozen;
+    } cases[] = {{0.3f, false}, {0.5f, true}, {0.7f, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        hostkit::RenderSettings settings;
+        settings.blockSize = blockSize;
+        settings.automation = {{"FREEZE", 0.0f, 0.0},
+                               {"REVERB MIX", 0.0f, 0.0},
+                               {"DELAY MIX", 0.0f, 0.0},
+                               {"FREEZE", c.value, 0.5}};
+        juce::AudioBuffer<float> out;
+        juce::String error;
+        ASSERT_TRUE(hostkit::render(*plugin, voice, out, settings, error)) << error;
+        const double silence = hostkit::measure(out, int(rate * 1.4), int(rate * 0.4)).rms;
+        if (c.frozen)
+            EXPECT_GT(silence, 0.01) << "the held voice sounds on";
+        else
+            EXPECT_LT(silence, 1e-3) << "nothing is held";
+        EXPECT_NEAR(freeze->getValue(), c.value, 1e-6) << "the value it holds";
+    }
+
+    juce::MemoryBlock saved;
+    plugin->getStateInformation(saved);
+    freeze->setValue(0.2f);
+    plugin->setStateInformation(saved.getData(), int(saved.getSize()));
+    EXPECT_NEAR(freeze->getValue(), 0.7f, 1e-4) << "restored";
+    juce::MemoryBlock again;
+    plugin->getStateInformation(again);
+    EXPECT_EQ(again, saved);
+}
+
+// A held freeze, then the host stops and prepares the plug-in again at the same rate: what
+// comes after is silence, as from a new instance, and not the voice the freeze held before.
+TEST_P(HostCalls, APrepareLetsGoOfAHeldFreeze)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    auto voice = hostkit::makeDemoVoice(rate, 1.0, 2);
+    voice.setSize(2, int(rate * 1.6), true, true);
+    hostkit::RenderSettings settings;
+    settings.blockSize = blockSize;
+    settings.automation = {{"FREEZE", 1.0f, 0.5}, {"REVERB MIX", 0.0f, 0.0}};
+    juce::AudioBuffer<float> out;
+    juce::String error;
+    ASSERT_TRUE(hostkit::render(*plugin, voice, out, settings, error)) << error;
+    ASSERT_GT(hostkit::measure(out, int(rate * 1.2), int(rate * 0.4)).rms, 0.01) << "held";
+
+    // FREEZE stays where the host left it, on.
+    juce::AudioBuffer<float> silence(2, int(rate));
+    silence.clear();
+    ASSERT_TRUE(hostkit::render(*plugin, silence, out, {}, error)) << error;
+    EXPECT_LT(hostkit::measure(out).rms, 1e-4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, HostCalls,
                          ::testing::Values(Binary{"VST3", CORVANE_VST3_PATH},
                                            Binary{"VST", CORVANE_VST2_PATH}),
