@@ -4,6 +4,7 @@
 
 #include "tests/e2e/InProcessChain.h"
 #include "tools/hostkit/HostKit.h"
+#include "tests/support/StateCallBound.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +30,8 @@ std::string formatName(const ::testing::TestParamInfo<Binary>& info)
 
 constexpr double rate = 44100.0;
 constexpr int blockSize = 256;
-// A state call waits for no block, only for one in progress: a generous bound, far below the
-// second a call took when it waited for a block that was not coming.
-constexpr double stateCallBoundMs = 100.0;
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
+using testsupport::msSince;
+using testsupport::stateCallBoundMs;
 
 class HostCalls : public ::testing::TestWithParam<Binary>
 {

@@ -5,6 +5,7 @@
 // once, and the audio thread goes on without a gap, a restart or an untouched block.
 #include "gui/shell/VexoAudioProcessorEditor.h"
 #include "plugin/VexoAudioProcessor.h"
+#include "tests/support/StateCallBound.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,8 @@ namespace
 
 constexpr double rate = 44100.0;
 constexpr int blockSize = 128;
-// Far below the second a call took when it waited for a block that was not coming.
-constexpr double stateCallBoundMs = 100.0;
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
+using testsupport::msSince;
+using testsupport::stateCallBoundMs;
 
 // Counts the resets the block processing hands the tree.
 class ResetCounting : public VexoAudioProcessor
