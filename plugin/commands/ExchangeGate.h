@@ -214,9 +214,10 @@ public:
     // How long a block waits for another thread to let go of the gate before it passes untouched.
     // What another thread holds it for, between blocks, is applying prepared work: the same steps
     // a block takes when it applies the work itself, a millisecond at most for a state load with
-    // every effect tail cleared. A block late by this much is late anyway; the bound is there for
-    // a hold of another kind (the host preparing the processor while it calls a block).
-    static constexpr std::chrono::microseconds longestAudioWait{50000};
+    // every effect tail cleared (tens of them in an instrumented build). A block late by this much
+    // is late anyway; the bound is there for a hold of another kind (the host preparing the
+    // processor while it calls a block).
+    static constexpr std::chrono::microseconds longestAudioWait{250000};
 
     ExchangeGate() = default;
     ExchangeGate(const ExchangeGate&) = delete;

@@ -8,7 +8,12 @@
 namespace testsupport
 {
 
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+// An instrumented build parses and stages the state several times slower.
+constexpr double stateCallBoundMs = 500.0;
+#else
 constexpr double stateCallBoundMs = 100.0;
+#endif
 
 inline double msSince(std::chrono::steady_clock::time_point start)
 {
