@@ -1,0 +1,24 @@
+// How the tests that call the host's state calls from the hosts' threads time them: a generous
+// bound, far below the second a call took when it waited for a block that was not coming (speed
+// itself is for the benchmarks).
+#pragma once
+
+#include <chrono>
+
+namespace testsupport
+{
+
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+// An instrumented build parses and stages the state several times slower.
+constexpr double stateCallBoundMs = 500.0;
+#else
+constexpr double stateCallBoundMs = 100.0;
+#endif
+
+inline double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+} // namespace testsupport
