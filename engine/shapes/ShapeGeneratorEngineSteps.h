@@ -2,11 +2,10 @@
 // monitored recording and the transfer's follower), inline so that the loops keep them in place.
 #pragma once
 
-#include "engine/shapes/ShapeGenerator.h"
-#include "engine/shapes/ShapeGeneratorEngine.h"
-
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/Shape.h"
+#include "engine/shapes/ShapeGenerator.h"
+#include "engine/shapes/ShapeGeneratorEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +48,9 @@ inline void ShapeGeneratorEngine::wrapPhases(ShapeGeneratorData& d)
 {
     for (double* ph : {&d.phase, &d.basePhase})
     {
+        // A phase that is no number can never come back by itself: the generator starts again.
+        if (!std::isfinite(*ph))
+            *ph = 0.0;
         if (*ph < 0.0)
             *ph += 1.0;
         if (*ph > 1000.0)

@@ -20,6 +20,19 @@ template <typename F> auto whileAlive(juce::Component* owner, F f)
     };
 }
 
+// Runs show on the message thread: at once when this is it, else later, without waiting. A host
+// may build the editor on a thread of its own while it holds the message thread locked (JUCE's
+// VST3 editor on Linux), and a box shown from there would wait for that thread for ever: it
+// appears once the editor is open instead.
+template <typename F> void showOnMessageThread(F show)
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || mm->isThisTheMessageThread())
+        show();
+    else
+        juce::MessageManager::callAsync(std::move(show));
+}
+
 juce::StringArray itemTexts(const juce::PopupMenu& menu)
 {
     juce::StringArray texts;
@@ -43,13 +56,14 @@ void AsyncDialogs::showMessage(juce::Component* owner, const juce::String& title
         a->queue({{Kind::message, title, text, {}, {}, {}, 0}, std::move(done), {}});
         return;
     }
-    juce::AlertWindow::showAsync(juce::MessageBoxOptions()
-                                     .withIconType(juce::MessageBoxIconType::NoIcon)
-                                     .withTitle(title)
-                                     .withMessage(text)
-                                     .withButton("OK")
-                                     .withAssociatedComponent(owner),
-                                 std::move(done));
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType(juce::MessageBoxIconType::NoIcon)
+                             .withTitle(title)
+                             .withMessage(text)
+                             .withButton("OK")
+                             .withAssociatedComponent(owner);
+    showOnMessageThread([options, done]() mutable
+                        { juce::AlertWindow::showAsync(options, std::move(done)); });
 }
 
 void AsyncDialogs::askOkCancel(juce::Component* owner, const juce::String& title,
@@ -68,14 +82,15 @@ void AsyncDialogs::askOkCancel(juce::Component* owner, const juce::String& title
                   {}});
         return;
     }
-    juce::AlertWindow::showAsync(juce::MessageBoxOptions()
-                                     .withIconType(juce::MessageBoxIconType::NoIcon)
-                                     .withTitle(title)
-                                     .withMessage(text)
-                                     .withButton("OK")
-                                     .withButton("Cancel")
-                                     .withAssociatedComponent(owner),
-                                 std::move(done));
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType(juce::MessageBoxIconType::NoIcon)
+                             .withTitle(title)
+                             .withMessage(text)
+                             .withButton("OK")
+                             .withButton("Cancel")
+                             .withAssociatedComponent(owner);
+    showOnMessageThread([options, done]() mutable
+                        { juce::AlertWindow::showAsync(options, std::move(done)); });
 }
 
 void AsyncDialogs::showMenu(juce::Component* owner, const juce::PopupMenu& menu,
@@ -100,7 +115,8 @@ void AsyncDialogs::showMenu(juce::Component* owner, const juce::PopupMenu& menu,
     juce::PopupMenu shown(menu);
     if (owner != nullptr)
         shown.setLookAndFeel(&owner->getLookAndFeel());
-    shown.showMenuAsync(options, std::move(done));
+    showOnMessageThread([shown, options, done]() mutable
+                        { shown.showMenuAsync(options, std::move(done)); });
 }
 
 void AsyncDialogs::chooseFiles(juce::Component* owner, const juce::String& title,
@@ -121,9 +137,13 @@ void AsyncDialogs::chooseFiles(juce::Component* owner, const juce::String& title
     }
     // The chooser lives until it has answered: its callback holds it, and JUCE releases the
     // callback once it has run.
-    auto chooser = std::make_shared<juce::FileChooser>(title, startFolder, filter);
-    chooser->launchAsync(flags, [chooser, done](const juce::FileChooser& c) mutable
-                         { done(c.getResults()); });
+    showOnMessageThread(
+        [title, startFolder, filter, flags, done]() mutable
+        {
+            auto chooser = std::make_shared<juce::FileChooser>(title, startFolder, filter);
+            chooser->launchAsync(flags, [chooser, done](const juce::FileChooser& c) mutable
+                                 { done(c.getResults()); });
+        });
 }
 
 AnsweringDialogs::AnsweringDialogs()
