@@ -54,6 +54,20 @@ struct Recorder
     }
 
     void rebuild() { node.rebuild(); }
+
+    // A library of three flat shapes (0.1, 0.2, 0.3) and a master-linked Morph child on shape 1.
+    ShapeGenerator* addMorphChild()
+    {
+        lfo->replaceShape(flatShape(0.1f), 0);
+        lfo->appendShape(flatShape(0.2f));
+        lfo->appendShape(flatShape(0.3f));
+        lfo->rebuildMorphTables();
+        ShapeGenerator* morph = node.add(0, 1, 0, false);
+        morph->data.SG_IS_CONNECTED_TO_MASTER = true;
+        morph->data.SG_GUI_POS_CURRENT_IN = morph->data.SG_GUI_POS_FOLLOW_OUT = 0.6f;
+        lfo->data.SGC_P[SGC_MORPH] = 1;
+        return morph;
+    }
     ShapeGeneratorEngine& engine() { return node.engine(0); }
     ShapeGeneratorEngine& knob() { return *engine().knobEngines[SGC_REC]; }
 
@@ -254,14 +268,7 @@ TEST(Recording, SmoothingPassesByPhaseStep)
 TEST(Recording, MasterLinkedMorphChildShowsTheNewIndex)
 {
     Recorder r;
-    r.lfo->replaceShape(flatShape(0.1f), 0);
-    r.lfo->appendShape(flatShape(0.2f));
-    r.lfo->appendShape(flatShape(0.3f));
-    r.lfo->rebuildMorphTables();
-    ShapeGenerator* morph = r.node.add(0, 1, 0, false);
-    morph->data.SG_IS_CONNECTED_TO_MASTER = true;
-    morph->data.SG_GUI_POS_CURRENT_IN = morph->data.SG_GUI_POS_FOLLOW_OUT = 0.6f; // shape 1
-    r.lfo->data.SGC_P[SGC_MORPH] = 1;
+    ShapeGenerator* morph = r.addMorphChild();
     r.rebuild();
     r.sweep(0, kCells - 1, sine);
     r.holdUntilEnd(kCells - 1);
@@ -294,14 +301,7 @@ TEST(Recording, AParameterFollowingTheMovedMorphChildMovesWithThePassThatSkipsId
 {
     Recorder r;
     r.node.skipIdle = true;
-    r.lfo->replaceShape(flatShape(0.1f), 0);
-    r.lfo->appendShape(flatShape(0.2f));
-    r.lfo->appendShape(flatShape(0.3f));
-    r.lfo->rebuildMorphTables();
-    ShapeGenerator* morph = r.node.add(0, 1, 0, false);
-    morph->data.SG_IS_CONNECTED_TO_MASTER = true;
-    morph->data.SG_GUI_POS_CURRENT_IN = morph->data.SG_GUI_POS_FOLLOW_OUT = 0.6f; // shape 1
-    r.lfo->data.SGC_P[SGC_MORPH] = 1;
+    ShapeGenerator* morph = r.addMorphChild();
     ShapeGenerator* follower = r.node.add(-1, 0, 0, true);
     follower->data.CONNECTED_TO_PARENT_LV = 0;
     follower->data.CONNECTED_TO_PARENT_SG = 1;
