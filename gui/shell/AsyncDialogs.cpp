@@ -20,6 +20,14 @@ template <typename F> auto whileAlive(juce::Component* owner, F f)
     };
 }
 
+// A box stands over the middle of the owner's window, not of the owner itself: a box that grows
+// once shown keeps its middle, and one centred on the preset bar at a window's top edge would
+// grow off the screen.
+juce::Component* boxAnchor(juce::Component* owner)
+{
+    return owner != nullptr ? owner->getTopLevelComponent() : nullptr;
+}
+
 juce::StringArray itemTexts(const juce::PopupMenu& menu)
 {
     juce::StringArray texts;
@@ -48,7 +56,7 @@ void AsyncDialogs::showMessage(juce::Component* owner, const juce::String& title
                                      .withTitle(title)
                                      .withMessage(text)
                                      .withButton("OK")
-                                     .withAssociatedComponent(owner),
+                                     .withAssociatedComponent(boxAnchor(owner)),
                                  std::move(done));
 }
 
@@ -74,7 +82,7 @@ void AsyncDialogs::askOkCancel(juce::Component* owner, const juce::String& title
                                      .withMessage(text)
                                      .withButton("OK")
                                      .withButton("Cancel")
-                                     .withAssociatedComponent(owner),
+                                     .withAssociatedComponent(boxAnchor(owner)),
                                  std::move(done));
 }
 

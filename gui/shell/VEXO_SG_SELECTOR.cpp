@@ -23,13 +23,14 @@ juce::Colour text(float alpha)
     return juce::Colour(VEXO_SG_SELECTOR::textColour).withAlpha(alpha);
 }
 
-// The pop-up menu look every selector gives the look-and-feel it draws with.
+// The pop-up menu look every selector gives the look-and-feel it draws with. A face name given
+// to JUCE is always an installed one: JUCE draws nothing with a face it cannot find.
 void applyMenuLook(juce::LookAndFeel& lf)
 {
     if (auto* ours = dynamic_cast<CorvaneLookAndFeel*>(&lf))
         ours->setDesignSansSerif(menuFace);
     else
-        lf.setDefaultSansSerifTypefaceName(menuFace);
+        lf.setDefaultSansSerifTypefaceName(FontTable::resolve(menuFace));
     lf.setColour(juce::PopupMenu::backgroundColourId, juce::Colour(menuBackground));
     lf.setColour(juce::PopupMenu::textColourId, juce::Colour(menuText));
     lf.setColour(juce::PopupMenu::highlightedBackgroundColourId, juce::Colour(menuHighlight));

@@ -61,7 +61,7 @@ std::pair<int, int> userAreaHeights()
 VexoAudioProcessorEditor::VexoAudioProcessorEditor(VexoAudioProcessor& p)
     : juce::AudioProcessorEditor(p), processor(p)
 {
-    setLookAndFeel(&lookAndFeel);
+    setLookAndFeel(&look->lookAndFeel);
 
     const int hMin = userAreaHeights().first;
 

@@ -19,23 +19,7 @@ constexpr float mixStart = 0.4f;
 constexpr int dragPixels = 40;
 constexpr float perPixel = 0.0058f;
 
-bool run(const juce::StringArray& args, juce::String* output = nullptr)
-{
-    juce::ChildProcess p;
-    if (!p.start(args))
-        return false;
-    const juce::String text = p.readAllProcessOutput();
-    if (output != nullptr)
-        *output = text;
-    return p.waitForProcessToFinish(10000) && p.getExitCode() == 0;
-}
-
-bool xdo(const juce::StringArray& args, juce::String* output = nullptr)
-{
-    juce::StringArray all{"xdotool"};
-    all.addArray(args);
-    return run(all, output);
-}
+using guihost::xdo;
 
 int brightIn(const juce::Image& img, juce::Rectangle<int> r)
 {
