@@ -154,13 +154,17 @@ bool LiveControlModule::process(float* left, float* right, juce::MidiBuffer& mid
 
     if (activeClip >= 0)
     {
+        // The clip is mono: a block it sounds in carries it on both sides. A slot with no
+        // samples (no clip installed, the usual case) ends at once and leaves both sides alone.
         const float* clip = clips.samples(activeClip);
         const int32_t length = clips.length(activeClip);
+        const bool sounds = clipPosition < length;
         for (int32_t k = 0; k < count && clipPosition < length; ++k)
             left[k] += clip[clipPosition++] * clipGain;
         if (clipPosition >= length)
             activeClip = -1;
-        std::copy(left, left + count, right);
+        if (sounds)
+            std::copy(left, left + count, right);
     }
 
     bool used = false;

@@ -60,6 +60,36 @@ inline float tapeR(const float* tape, int32_t frame)
 {
     return tape[size_t(frame) * 2 + 1];
 }
+inline float tapeMono(const float* tape, int64_t frame)
+{
+    return (tapeL(tape, int32_t(frame)) + tapeR(tape, int32_t(frame))) * 0.5f;
+}
+// The mono tape between frames: a cubic through the four frames around x.
+float tapeMonoAt(const float* tape, double x)
+{
+    const auto i = int64_t(std::floor(x));
+    const float f = float(x - double(i));
+    const float y0 = tapeMono(tape, i - 1), y1 = tapeMono(tape, i), y2 = tapeMono(tape, i + 1),
+                y3 = tapeMono(tape, i + 2);
+    const float c1 = 0.5f * (y2 - y0);
+    const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+    const float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
+    return ((c3 * f + c2) * f + c1) * f + y1;
+}
+
+// A take repeats at a period when its difference there stays below this part of its level.
+constexpr double kRepeatFloor = 0.02;
+
+// The take's level in the units of periodDifference: 1000 times its mean magnitude.
+double takeLevel(const float* tape, const YrxSlot& s)
+{
+    if (s.end <= s.start)
+        return 0.0;
+    double sum = 0.0;
+    for (int64_t u = s.start; u < s.end; ++u)
+        sum += std::fabs(double(tapeMono(tape, u)));
+    return sum * 1000.0 / double(s.end - s.start);
+}
 
 void releaseWork(void* payload)
 {
@@ -165,8 +195,12 @@ void computeNote(YrxRecorderWork& w, YrxSlot& s, int32_t position)
     const double d1 = YrxSlotRecorder::periodDifference(tape, s, w.rate, note(n));
     const double d2 = YrxSlotRecorder::periodDifference(tape, s, w.rate, note((n + 1) % 128));
     int32_t best = d1 <= d2 ? n : (n + 1) % 128;
-    if (best >= 12 && std::min(d1, d2) >
-                          1.5 * YrxSlotRecorder::periodDifference(tape, s, w.rate, note(best - 12)))
+    // The octave below wins only when the take does not repeat at its note's own period and
+    // repeats clearly better there (its pitch was a second harmonic). A clean tone repeats at
+    // both, and then what is left of either difference is rounding, not a reason to move.
+    const double own = std::min(d1, d2);
+    if (best >= 12 && own > kRepeatFloor * takeLevel(tape, s) &&
+        own > 1.5 * YrxSlotRecorder::periodDifference(tape, s, w.rate, note(best - 12)))
         best -= 12;
     s.note = best;
     s.pitch = note(best);
@@ -435,27 +469,25 @@ float YrxSlotRecorder::slotLoudness(const float* t, const YrxSlot& s)
 
 double YrxSlotRecorder::periodDifference(const float* t, const YrxSlot& s, double r, float f)
 {
-    const int32_t period = int32_t(float(r) / f);
-    if (period < 1)
+    // The period is kept fractional: a whole number of frames drifts by up to a frame every
+    // period, which makes a clean tone repeat worse at its own note than an octave below.
+    const double period = f > 0.0f ? r / double(f) : 0.0;
+    if (!(period >= 1.0))
         return 0.0;
-    const int64_t lim = int64_t(s.end) - 2 * int64_t(period);
-    float total = 0.0f;
-    int32_t windows = 0;
+    const auto span = std::max<int64_t>(1, std::llround(period)); // frames compared per window
+    // The cubic reads two frames past the one it starts from.
+    const int64_t lim = int64_t(s.end) - span - int64_t(std::ceil(period)) - 2;
+    double total = 0.0;
+    int64_t windows = 0;
     for (int64_t start = s.start; start < lim; start += 10)
     {
-        float sum = 0.0f;
-        for (int64_t u = start; u < start + period; ++u)
-        {
-            const float m0 = (tapeL(t, int32_t(u)) + tapeR(t, int32_t(u))) * 0.5f;
-            const float m1 = (tapeL(t, int32_t(u + period)) + tapeR(t, int32_t(u + period))) * 0.5f;
-            sum += std::fabs(m0 - m1);
-        }
-        total += sum;
+        for (int64_t u = start; u < start + span; ++u)
+            total += std::fabs(double(tapeMono(t, u) - tapeMonoAt(t, double(u) + period)));
         ++windows;
     }
     if (windows == 0)
         return 0.0;
-    return double(total * 1000.0f / float(windows) / float(period));
+    return total * 1000.0 / double(windows) / double(span);
 }
 
 // ---------------------------------------------------------------------------------------------

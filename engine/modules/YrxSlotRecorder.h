@@ -133,6 +133,8 @@ public:
     // The measures of a closed take on a tape (frames interleaved), as the worker computes them.
     static float slotPeak(const float* tape, const YrxSlot& s);
     static float slotLoudness(const float* tape, const YrxSlot& s);
+    // 1000 times the mean difference between the take and itself one period of f later (the
+    // period fractional, in frames); 0 for a take shorter than about two periods.
     static double periodDifference(const float* tape, const YrxSlot& s, double rate, float f);
 
     // The note name of a note number: "C5" for 60, "A5" for 69, "C10" for 120.

@@ -275,6 +275,8 @@ public:
         int gridSnap = 0;
         int pencilMode = 0;
         int morphMode = 1;
+        bool hasMorph = false; // the element says where the Morph knob stands
+        float morph = 0.0f;
         bool hasLibrary = false; // the element holds "all_shapes"
         ShapeList library, morphFrom, morphTo;
         std::unique_ptr<Shape> current;

@@ -5,6 +5,7 @@
 #include "engine/shapes/ShapeGenerator.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
 
+#include <cmath>
 #include <initializer_list>
 
 inline void ShapeGeneratorEngine::takeBlockSample(ShapeGeneratorData& d, int j, int count,
@@ -32,6 +33,9 @@ inline void ShapeGeneratorEngine::wrapPhases(ShapeGeneratorData& d)
 {
     for (double* ph : {&d.phase, &d.basePhase})
     {
+        // A phase that is no number can never come back by itself: the generator starts again.
+        if (!std::isfinite(*ph))
+            *ph = 0.0;
         if (*ph < 0.0)
             *ph += 1.0;
         if (*ph > 1000.0)

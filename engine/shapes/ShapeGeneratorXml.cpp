@@ -25,6 +25,15 @@ double finiteOr(double v, double fallback)
     return std::isfinite(v) ? v : fallback;
 }
 
+// The same for a value kept as a float: a double beyond the float range (1e39) is none either,
+// since it would become infinite.
+float finiteFloatOr(double v, float fallback)
+{
+    return std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max())
+               ? static_cast<float>(v)
+               : fallback;
+}
+
 int toIntSaturated(double v)
 {
     if (!(v == v))
@@ -76,12 +85,13 @@ public:
     }
     double real(const juce::String& s, const juce::String& l, double def) const
     {
-        return element ? element->getDoubleAttribute(pick(s, l), def) : def;
+        return element ? finiteOr(element->getDoubleAttribute(pick(s, l), def), def) : def;
     }
     float scaled(const juce::String& s, const juce::String& l, double def) const
     {
-        return static_cast<float>(
-            readScaledDoubleAttribute(shortForm, element, l, s, def, kScaleDecimals));
+        return finiteFloatOr(
+            readScaledDoubleAttribute(shortForm, element, l, s, def, kScaleDecimals),
+            static_cast<float>(def));
     }
     int colour(const juce::String& s, const juce::String& l) const
     {
@@ -234,6 +244,11 @@ void ShapeGenerator::writePresetXml(juce::XmlElement& element, bool includeShape
         element.setAttribute("PL", d.SG_GRID_SNAP);
         element.setAttribute("PM", d.SG_PENCIL_MODE);
         element.setAttribute("PU", d.SG_SHAPE_MORPH_MODE);
+        // Where the Morph knob stands in the library, so that the shape left playing plays
+        // again. Always written with the library: a reader that finds none (an older element)
+        // leaves the knob where it is.
+        element.setAttribute(indexed("PQ", SGC_MORPH),
+                             scaledToInt(d.SGC_GUI_CURRENT_IN[SGC_MORPH]));
         writeLibraryXml(element);
     }
     if (d.SG_MODE == 6)
@@ -266,9 +281,7 @@ ShapeGenerator::readPresetValues(const juce::XmlElement& element, bool shortTags
     PresetRead& p = *read;
     // Positions are normalised: the host receives them as parameter values.
     const auto position = [&r](const char* s, const char* l)
-    {
-        return static_cast<float>(std::clamp(finiteOr(r.scaled(s, l, 0.0), 0.0), 0.0, 1.0));
-    };
+    { return std::clamp(r.scaled(s, l, 0.0), 0.0f, 1.0f); };
     p.posIn = position("PA", "SG_GUI_POS_CURRENT_IN");
     p.posOut = position("PB", "SG_GUI_POS_CURRENT_OUT");
     p.posFollow = position("PC", "SG_GUI_POS_FOLLOW_OUT");
@@ -281,6 +294,10 @@ ShapeGenerator::readPresetValues(const juce::XmlElement& element, bool shortTags
         p.gridSnap = r.integer("PL", "SG_GRID_SNAP", 0);
         p.pencilMode = r.integer("PM", "SG_PENCIL_MODE", 0);
         p.morphMode = r.integer("PU", "SG_SHAPE_MORPH_MODE", 1);
+        const juce::String morphTag = indexed("PQ", SGC_MORPH);
+        const juce::String morphKey = indexed("SGC_GUI_CURRENT_IN", SGC_MORPH);
+        p.hasMorph = element.hasAttribute(r.pick(morphTag, morphKey));
+        p.morph = std::clamp(r.scaled(morphTag, morphKey, 0.0), 0.0f, 1.0f);
         if (const juce::XmlElement* shapes = element.getChildByName("all_shapes"))
         {
             p.hasLibrary = true;
@@ -322,6 +339,9 @@ void ShapeGenerator::takePresetRead(PresetRead& p) noexcept
         d.SG_GRID_SNAP = p.gridSnap;
         d.SG_PENCIL_MODE = p.pencilMode;
         d.SG_SHAPE_MORPH_MODE = p.morphMode;
+        if (p.hasMorph)
+            d.SGC_GUI_CURRENT_IN[SGC_MORPH] = d.SGC_GUI_CURRENT_OUT[SGC_MORPH] =
+                d.SGC_GUI_FOLLOW_OUT[SGC_MORPH] = p.morph;
         if (p.hasLibrary)
         {
             // A follower of the master keeps a single straight line, whatever the element holds.
@@ -415,8 +435,8 @@ std::unique_ptr<Shape> readShapeXml(const juce::XmlElement* element)
     if (count > kMaxShapeSegments)
         return nullptr;
     auto shape = std::make_unique<Shape>();
-    shape->ST = static_cast<float>(finiteOr(element->getDoubleAttribute("ST", 0.0), 0.0));
-    shape->SP = static_cast<float>(finiteOr(element->getDoubleAttribute("SP", 1.0), 1.0));
+    shape->ST = finiteFloatOr(element->getDoubleAttribute("ST", 0.0), 0.0f);
+    shape->SP = finiteFloatOr(element->getDoubleAttribute("SP", 1.0), 1.0f);
     shape->LI = element->getBoolAttribute("LI", false);
     // One pass over the children instead of a search per segment; a list without gaps
     // cannot be longer than the children.

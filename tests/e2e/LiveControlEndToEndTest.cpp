@@ -1,7 +1,7 @@
 // A Live Control unit through the real VST3 on a machine without a display: no key is ever
-// down, so it sends no MIDI, and it leaves the voice as the chain made it except in the blocks
-// that announce the awaited song, whose right channel becomes the left one (no voice clips are
-// installed). JUCE is initialised by the environment of PluginHostTest.cpp.
+// down, so it sends no MIDI, and with no voice clips installed it leaves the voice on both
+// sides as the chain made it, also while it announces the awaited song. JUCE is initialised by
+// the environment of PluginHostTest.cpp.
 
 #include "tools/hostkit/HostKit.h"
 
@@ -51,20 +51,10 @@ TEST(LiveControlEndToEnd, HeadlessSendsNoMidiAndPassesTheAudio)
         ASSERT_EQ(out.getNumSamples(), reference.getNumSamples());
         EXPECT_TRUE(midi.empty());
 
-        // Every sample is the chain's own, but for the announce blocks' right channel.
-        int announced = 0;
-        for (int i = 0; i < out.getNumSamples(); ++i)
-        {
-            ASSERT_EQ(out.getSample(0, i), reference.getSample(0, i)) << i;
-            if (out.getSample(1, i) != reference.getSample(1, i))
-            {
-                ASSERT_EQ(out.getSample(1, i), out.getSample(0, i)) << i;
-                ++announced;
-            }
-        }
-        // 6 s waiting at marker 0: an announce after the sync blocks and at 2.7 s and 5.4 s, each
-        // one sub-block of at most 64 samples.
-        EXPECT_GT(announced, 0);
-        EXPECT_LE(announced, 3 * 64);
+        // Every sample is the chain's own on both sides, through the announces at 0, 2.7 and
+        // 5.4 s.
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_EQ(out.getSample(c, i), reference.getSample(c, i)) << c << " " << i;
     }
 }

@@ -164,9 +164,7 @@ inline const std::vector<EffectRow>& effectCatalog()
                                         {{mp::phase2::Phaser2::paramStages, 1.0f},
                                          {mp::phase2::Phaser2::paramFeedback, 0.8f},
                                          {mp::phase2::Phaser2::paramFeedbackSource, 1.0f}}),
-        // The delay lines keep their contents.
-        catalogRow<mp::psh1::PitchShift1>("PitchShift", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
-                                          F::keepsStateOverReset | F::keepsStateOverClear,
+        catalogRow<mp::psh1::PitchShift1>("PitchShift", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
                                           {{mp::psh1::PitchShift1::paramPitch, 1.0f}}),
         catalogRow<mp::smood::SkoolMood>("SkoolMood", C::ownStereo, {0, 0, 0, 0, 0, 0},
                                          F::keepsStateOverClear,

@@ -192,6 +192,7 @@ SignalStats measure(const juce::AudioBuffer<float>& buffer, int start, int lengt
                 continue;
             }
             stats.peak = std::max(stats.peak, std::abs(x));
+            stats.beyondFullScale += std::abs(x) > 1.0f ? 1 : 0;
             sum += double(x) * double(x);
             ++count;
         }

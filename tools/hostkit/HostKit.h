@@ -79,6 +79,7 @@ struct SignalStats
     float peak = 0.0f;
     double rms = 0.0;
     int nonFinite = 0;
+    int beyondFullScale = 0; // finite samples above 1 in magnitude: an integer file clips them
 };
 
 SignalStats measure(const juce::AudioBuffer<float>& buffer, int start = 0, int length = -1);

@@ -17,7 +17,9 @@ const char* usage =
     "  --rate HZ           sample rate (default: the input file's, or 44100)\n"
     "  --block N           host block size (default 512)\n"
     "  --tempo BPM         tempo of the playing transport (default 120)\n"
-    "  --bits N            bits per sample of OUT.wav: 16, 24 (default) or 32 (float)\n"
+    "  --bits N            bits per sample of OUT.wav: 32 (float, the default: every sample\n"
+    "                      as the plug-in gave it), or 16 or 24 (integers: a sample beyond\n"
+    "                      full scale is clipped, and the tool says how many were)\n"
     "  --no-playhead       offer the plug-in no transport at all\n"
     "  --mono-in, --mono-out   channel layout (default stereo in, stereo out)\n"
     "  --param NAME=V@S    host automation: the host parameter NAME takes the normalised value\n"
@@ -125,7 +127,7 @@ int main(int argc, char* argv[])
     settings.withPlayHead = !args.has("--no-playhead");
     if (settings.blockSize < 1 || settings.bpm <= 0.0)
         return fail("block size and tempo must be positive");
-    const int bits = value("--bits", "24").getIntValue();
+    const int bits = value("--bits", "32").getIntValue();
     if (bits != 16 && bits != 24 && bits != 32)
         return fail("bits per sample must be 16, 24 or 32");
     for (const auto& text : args.params)
@@ -229,6 +231,11 @@ int main(int argc, char* argv[])
                 plugin->getName().toRawUTF8(), output.getNumSamples(), output.getNumChannels(),
                 settings.sampleRate, double(stats.peak), stats.rms, stats.nonFinite,
                 outFile.getFullPathName().toRawUTF8());
+    if (bits < 32 && stats.beyondFullScale > 0)
+        std::fprintf(stderr,
+                     "corvane_render: %d samples beyond full scale clipped in the %d-bit file "
+                     "(--bits 32 keeps them)\n",
+                     stats.beyondFullScale, bits);
     plugin.reset();
     return stats.nonFinite == 0 ? 0 : 3;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds both plug-ins and renders the built-in demo voice through the VST3 into demo-voice.wav:
+# Builds both plug-ins and renders the built-in demo voice through the VST3 into demo-voice.wav
+# (32-bit float, so that nothing the plug-in gives is clipped):
 # the voice sings, a freeze takes hold of it at 2 s, the voice stops at 3 s and the frozen voice
 # holds on alone until 7 s. The freeze is switched as a user would switch it: by automating the
 # plug-in's FREEZE host parameter (FREEZE GAIN stands at 70 %, -3 dB, so that the held voice

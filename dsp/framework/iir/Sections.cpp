@@ -73,13 +73,7 @@ void OnePoleHpf::updateCoefs()
 void OnePoleHpf::processBlock(float dst[], const float src[], int nbrSpl)
 {
     for (int i = 0; i < nbrSpl; ++i)
-    {
-        const float x = src[i];
-        const float y = b0 * x + b1 * x1 - a1 * y1;
-        x1 = x;
-        y1 = y;
-        dst[i] = y;
-    }
+        dst[i] = processSample(src[i]);
 }
 
 void OnePoleHpf::clearBuffers()

@@ -32,6 +32,13 @@ struct OnePoleHpf
     // f > 0; updates the coefficients once a rate is set.
     void setFreq(float f);
     void updateCoefs();
+    float processSample(float x)
+    {
+        const float y = b0 * x + b1 * x1 - a1 * y1;
+        x1 = x;
+        y1 = y;
+        return y;
+    }
     void processBlock(float dst[], const float src[], int nbrSpl);
     void clearBuffers();
 };

@@ -20,12 +20,47 @@ EffectForm form()
     return f;
 }
 
-// A soft saturation around the 0.1 offset added to the chain's input, 0 there, so that silence
-// stays silent.
-inline float saturate(float x)
+// The soft saturation of the chain's input, run around a 0.1 offset for its even harmonics. The
+// curve e - b e^2 + a e^4 compresses above 0 but steepens below it, where it would give the loop
+// a gain above 1 (and a resting point at its lower end from a feedback of 0.81 up); the negative
+// side mirrors the positive one instead, so the slope never exceeds 1 and the loop decays.
+constexpr float bendB = 0.18962963f;
+constexpr float bendA = 0.016181728f;
+constexpr float bendMax = 1.875f;
+constexpr float rest = 0.1f;
+
+inline float bend(float x)
 {
-    const float e = std::clamp(x, -1.875f, 1.875f);
-    return e + e * e * (0.016181728f * e * e - 0.18962963f) - 0.09810533f;
+    const float e = std::clamp(x, -bendMax, bendMax);
+    return e - e * std::fabs(e) * (bendB - bendA * e * e);
+}
+
+const float bendAtRest = bend(rest);
+
+// bend(rest + u) - bend(rest): 0 for silence, and as a multiple of u on the positive side, so
+// that a small u is not lost in the offset and a decay runs on down to nothing.
+inline float bendFromRest(float u)
+{
+    const float e = rest + u;
+    if (e < 0 || e > bendMax)
+        return bend(e) - bendAtRest;
+    constexpr float r2 = rest * rest;
+    return u * (1 - bendB * (2 * rest + u) +
+                bendA * (4 * r2 * rest + u * (6 * r2 + u * (4 * rest + u))));
+}
+
+// The saturation makes DC of its own: a high-pass below the audible band follows it, in the loop
+// and in the wet path.
+constexpr float dcCutoff = 5; // Hz
+
+// What is left of a decay below this is set to 0, so that the tail ends in silence and never in
+// subnormals.
+constexpr float tiny = 1e-20f;
+
+inline void flushTiny(float& v)
+{
+    if (std::fabs(v) < tiny)
+        v = 0;
 }
 
 } // namespace
@@ -67,6 +102,11 @@ int Phaser2::resetDsp(int maxBlockLen)
 {
     invSampleFreq = float(1.0 / sampleFreq);
     lfo.setSampleFreq(sampleFreq);
+    for (Channel& c : chn)
+    {
+        c.dcBlock.setSampleFreq(sampleFreq);
+        c.dcBlock.setFreq(dcCutoff);
+    }
     wet.assign(size_t((maxBlockLen + 3) & ~3), 0.0f);
     flagA.set();
     flagB.set();
@@ -111,8 +151,8 @@ void Phaser2::clearBuffers()
     for (Channel& c : chn)
     {
         std::fill(c.mem.begin(), c.mem.end(), 0.0f);
-        c.prevIn = 0;
         c.fdbk = 0;
+        c.dcBlock.clearBuffers();
     }
     snap = true;
 }
@@ -142,27 +182,29 @@ void Phaser2::render(const EffectBlock& b)
         float* const mem = st.mem.data();
         const int cells = nbrCells;
         const int tap = fdbkTap - 1;
-        float prevIn = st.prevIn;
         float fdbk = st.fdbk;
         for (int j = 0; j < k; ++j)
         {
             const float c = c0 + dc * float(j);
-            const float s = saturate(fdbk * fdbkLevel + src[j] + 0.1f);
-            float in = s;
-            float prev = prevIn;
+            const float d = std::sqrt(std::max(1 - c * c, 0.0f));
+            float in = st.dcBlock.processSample(bendFromRest(fdbk * fdbkLevel + src[j]));
+            // (c + z^-1) / (1 + c z^-1) in normalised lattice form: (in, w) turn by an
+            // orthogonal matrix, whatever c does from one sample to the next.
             for (int i = 0; i < cells; ++i)
             {
-                const float old = mem[i];
-                const float y = (in - old) * c + prev;
-                mem[i] = y;
-                prev = old;
-                in = y;
+                const float w = mem[i];
+                mem[i] = d * in - c * w;
+                in = c * in + d * w;
+                if (i == tap)
+                    fdbk = in;
             }
-            prevIn = s;
             wet[size_t(j)] = in;
-            fdbk = mem[tap];
         }
-        st.prevIn = prevIn;
+        for (int i = 0; i < cells; ++i)
+            flushTiny(mem[i]);
+        flushTiny(fdbk);
+        flushTiny(st.dcBlock.x1);
+        flushTiny(st.dcBlock.y1);
         st.fdbk = fdbk;
         dsp::mix::MixTable::gen.crossfadeRamped(b.dst[ch], src, wet.data(), k, mixPrev, mix);
     }

@@ -3,6 +3,7 @@
 #include "dsp/framework/ctrl/lfo/LfoModule.h"
 #include "dsp/framework/fstb/util/NotificationFlag.h"
 #include "dsp/framework/fstb/util/NotificationFlagCascade.h"
+#include "dsp/framework/iir/Sections.h"
 #include "dsp/framework/pi/EffectShell.h"
 #include "dsp/framework/pi/LfoParamGroups.h"
 #include "dsp/modulation/phase2/Phaser2Desc.h"
@@ -15,7 +16,9 @@ namespace mfx::pi::phase2
 // Classic phaser: per channel a chain of first-order all-pass cells whose break frequency the
 // oscillator sweeps logarithmically between a minimum and a maximum, with feedback taken from
 // any cell through a soft saturator, and a dry/wet phase mix. Renders in chunks of 64 samples;
-// the cell coefficient glides linearly inside each chunk.
+// the cell coefficient glides linearly inside each chunk. The loop always dies away: each cell
+// turns its input and state as a rotation (no energy gained while the coefficient sweeps), the
+// saturator's slope stays within 1 and a DC blocker follows it.
 class Phaser2 final : public EffectShell<Phaser2Desc>
 {
 public:
@@ -39,9 +42,9 @@ public:
 private:
     struct Channel
     {
-        std::vector<float> mem; // output memory of each cell
-        float prevIn = 0;       // the chain's previous input
+        std::vector<float> mem; // state of each cell
         float fdbk = 0;
+        dsp::iir::OnePoleHpf dcBlock; // after the saturation
     };
 
     int resetDsp(int maxBlockLen) override;

@@ -83,8 +83,13 @@ void PitchShift1::updateParams(bool force)
 
 void PitchShift1::clearBuffers()
 {
+    // The heads start again on silence: what the lines held before would come back as the
+    // heads sweep over it.
     for (Channel& c : chn_)
-        c.reader.clearBuffers(); // the lines keep their contents
+    {
+        c.line.clearBuffers();
+        c.reader.clearBuffers();
+    }
 }
 
 void PitchShift1::render(const EffectBlock& b)

@@ -521,34 +521,58 @@ TEST(LiveControlModule, VoiceClipsPlayIntoTheLeftChannel)
     EXPECT_EQ(m.getActiveClip(), -1);
 }
 
-// With empty slots a clip request ends in the block that plays it, whose right channel is its
-// left; while waiting at marker 0 the first request comes right after the sync blocks, then
-// every 2.7 s.
-TEST(LiveControlModule, AnnounceWithEmptySlotsCopiesLeftToRight)
+// While waiting at marker 0 the awaited song is announced right after the sync blocks, then
+// every 2.7 s. With its clip installed, the announce blocks carry the clip on both sides; with
+// no clip (the usual case) a stereo source passes untouched on both sides, every block.
+TEST(LiveControlModule, AnnounceSoundsOnlyWhenItsClipIsInstalled)
 {
     const double rate = 44100.0;
-    LiveControlModule m(
-        rate, std::make_shared<LiveKeyState>(),
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("corvane-no-clips"));
-    juce::MidiBuffer midi;
-    std::vector<int> copied;
-    for (int b = 0; b < 2 * 1900; ++b)
+    constexpr int clipLength = 40;
+    constexpr float clipValue = 0.2f;
+    for (bool installed : {false, true})
     {
-        float l[64], r[64];
-        for (int k = 0; k < 64; ++k)
+        SCOPED_TRACE(installed);
+        ClipFolder folder;
+        if (installed)
+            folder.write(LiveControlModule::clipWaitingFirstSong + 1, rate,
+                         std::vector<float>(clipLength, clipValue));
+        LiveControlModule m(rate, std::make_shared<LiveKeyState>(), folder.root);
+        juce::MidiBuffer midi;
+        std::vector<int> sounded;
+        for (int b = 0; b < 2 * 1900; ++b)
         {
-            l[k] = 0.5f;
-            r[k] = -0.5f;
+            float l[64], r[64];
+            for (int k = 0; k < 64; ++k)
+            {
+                l[k] = 0.5f;
+                r[k] = -0.5f;
+            }
+            m.process(l, r, midi, 0, 64, 0, 0, false, false, false, false, false, false, 0.5f, true,
+                      64);
+            if (l[0] == 0.5f)
+            {
+                for (int k = 0; k < 64; ++k)
+                {
+                    ASSERT_EQ(l[k], 0.5f) << b << " " << k;
+                    ASSERT_EQ(r[k], -0.5f) << b << " " << k;
+                }
+                continue;
+            }
+            sounded.push_back(b);
+            for (int k = 0; k < 64; ++k)
+            {
+                ASSERT_FLOAT_EQ(l[k], 0.5f + (k < clipLength ? clipValue * 0.27f : 0.0f)) << k;
+                ASSERT_EQ(r[k], l[k]) << k;
+            }
         }
-        m.process(l, r, midi, 0, 64, 0, 0, false, false, false, false, false, false, 0.5f, true,
-                  64);
-        if (r[0] == 0.5f)
-            copied.push_back(b);
-        else
-            ASSERT_EQ(r[63], -0.5f);
+        EXPECT_TRUE(midi.isEmpty());
+        if (!installed)
+        {
+            EXPECT_TRUE(sounded.empty());
+            continue;
+        }
+        ASSERT_GE(sounded.size(), 2u);
+        EXPECT_EQ(sounded[0], LiveControlModule::syncBlocks);
+        EXPECT_NEAR(double(sounded[1] - sounded[0]) * 64.0 / rate, 2.7, 64.0 / rate);
     }
-    ASSERT_GE(copied.size(), 2u);
-    EXPECT_EQ(copied[0], LiveControlModule::syncBlocks);
-    EXPECT_NEAR(double(copied[1] - copied[0]) * 64.0 / rate, 2.7, 64.0 / rate);
-    EXPECT_TRUE(midi.isEmpty());
 }

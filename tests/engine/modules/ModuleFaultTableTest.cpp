@@ -386,11 +386,11 @@ TEST(ModuleFaultTable, BromFxPassesBitExact)
     }
 }
 
-// Live Control has no fade: through its unit, with the keys up (no display here), it leaves the
-// audio bit for bit, NaN included, except in the blocks that play a clip, where the right
-// channel is the left one (with empty slots: the announce blocks while waiting at marker 0). It
-// allocates nothing in process, sends no MIDI, and off, changes nothing at all.
-TEST(ModuleFaultTable, LiveControlPassesAudioOutsideClipBlocks)
+// Live Control has no fade: through its unit, with the keys up (no display here) and no voice
+// clips installed, it leaves the audio bit for bit on both sides, NaN included, also in the
+// blocks that request the awaited song's announce (right after the sync blocks, then every
+// 2.7 s). It allocates nothing in process, sends no MIDI, and off, changes nothing at all.
+TEST(ModuleFaultTable, LiveControlWithoutClipsPassesTheAudio)
 {
     for (bool on : {true, false})
     {
@@ -400,7 +400,6 @@ TEST(ModuleFaultTable, LiveControlPassesAudioOutsideClipBlocks)
         m.setOn(on);
         juce::MidiBuffer midi;
         midi.ensureSize(1024);
-        int clipBlocks = 0;
         const testsupport::AllocCounter allocations;
         for (int b = 0; b < 4000; ++b)
         {
@@ -420,15 +419,9 @@ TEST(ModuleFaultTable, LiveControlPassesAudioOutsideClipBlocks)
             Shape* made = nullptr;
             m.dsp.process(l, r, m.blocks.data(), in, 64, made);
             ASSERT_EQ(std::memcmp(l, l0, sizeof l), 0) << b;
-            if (std::memcmp(r, r0, sizeof r) != 0)
-            {
-                ++clipBlocks;
-                ASSERT_EQ(std::memcmp(r, l, sizeof r), 0) << b;
-            }
+            ASSERT_EQ(std::memcmp(r, r0, sizeof r), 0) << b;
         }
         EXPECT_EQ(allocations.count(), 0u);
         EXPECT_TRUE(midi.isEmpty());
-        // 4000 blocks are 5.8 s: the announce right after the sync blocks and two more.
-        EXPECT_EQ(clipBlocks, on ? 3 : 0);
     }
 }

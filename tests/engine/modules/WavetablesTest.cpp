@@ -360,6 +360,40 @@ TEST(SlotOscillatorBank, SyncRestartsAtRisingZeroCrossings)
     }
 }
 
+// The sync crossfade takes the free-running waveform over to the restarted one without a
+// click: where a restart comes at the sine's crest (the restarted sine starts at 0), no step
+// between neighbouring samples is larger than the sine's own steepest step plus the fade step
+// times the largest gap between the two (twice the peak).
+TEST(SlotOscillatorBank, SyncCrossfadeHasNoStepLargerThanItsFade)
+{
+    BankRig synced(rate), running(rate);
+    const double hz = 137.0, step = 1024.0 * hz / rate;
+    const size_t crossing = 3299; // 10.249 cycles of 137 Hz: at the crest
+    std::vector<float> in(size_t(rate) / 4), free, out;
+    for (size_t t = 0; t < in.size(); ++t)
+        in[t] = t < crossing ? -0.5f : 0.5f;
+    for (size_t pos = 0; pos + 64 <= in.size(); pos += 64)
+    {
+        const float* a = running.run(0, step, &in[pos], &in[pos], 64, false);
+        free.insert(free.end(), a, a + 64);
+        const float* o = synced.run(0, step, &in[pos], &in[pos], 64, true);
+        out.insert(out.end(), o, o + 64);
+    }
+    ASSERT_GT(free[crossing], 0.99f);
+    float steepest = 0.0f, peak = 0.0f;
+    for (size_t t = 2000; t < free.size(); ++t)
+    {
+        steepest = std::max(steepest, std::fabs(free[t] - free[t - 1]));
+        peak = std::max(peak, std::fabs(free[t]));
+    }
+    const float allowed = steepest + synced.bank.getSyncFadeStep() * 2.0f * peak + 1e-4f;
+    for (size_t t = crossing - 10; t < crossing + 100; ++t)
+        ASSERT_LE(std::fabs(out[t] - out[t - 1]), allowed) << t - crossing;
+    // The waveform did restart: a quarter cycle behind the free-running one.
+    EXPECT_NEAR(out[crossing + 100], std::sin(2.0 * M_PI * hz * 100.0 / rate), 0.01);
+    EXPECT_GT(std::fabs(out[crossing + 100] - free[crossing + 100]), 0.5f);
+}
+
 // Above 264600 Hz the sync crossfade keeps 192 samples, which the tail holds.
 TEST(SlotOscillatorBank, SyncLengthStaysWithinTheTail)
 {

@@ -46,8 +46,9 @@ struct Rig
         for (; frames > 0; frames -= 64)
             block(zeros, zeros, int(std::min<int64_t>(frames, 64)));
     }
-    // A sine burst of `seconds`, then enough silence for the meters to fall below the gate.
-    void take(double seconds, double hz = 350.0)
+    // A burst of `seconds` of wave(phase in radians of hz), then enough silence for the meters
+    // to fall below the gate.
+    template <class Wave> void takeOf(double seconds, double hz, Wave wave)
     {
         float l[64];
         const int64_t n = int64_t(seconds * kRate);
@@ -55,10 +56,15 @@ struct Rig
         for (int64_t i = 0; i < n; i += 64)
         {
             for (int k = 0; k < 64; ++k)
-                l[k] = 0.5f * float(std::sin(w * double(i + k)));
+                l[k] = float(wave(w * double(i + k)));
             block(l, l);
         }
         silence(int64_t(kRate));
+    }
+    // A sine burst at half scale.
+    void take(double seconds, double hz = 350.0)
+    {
+        takeOf(seconds, hz, [](double p) { return 0.5 * std::sin(p); });
     }
     // Switch `index` on for one block, then off for the next (the action runs and comes home).
     void edge(int index)
@@ -231,6 +237,81 @@ TEST(YrxSlotRecorder, ReorderByNoteFindsThePitch)
     EXPECT_FLOAT_EQ(r.recorder.slot(1).pitch, YrxSlotRecorder::noteFrequency(69));
     EXPECT_NEAR(r.recorder.slot(1).pitch, 440.0f, 1e-3f);
     EXPECT_EQ(r.audioAllocations, 0);
+}
+
+// A take closes in the analysis block (256 frames) where the decaying meter falls below the
+// gate, not below the pre-trigger threshold halfway up to the trigger (seven blocks, 1800
+// frames, earlier here). The meter takes each block's peak after a decay of
+// ((1 - decay) x 2 + 0.05) x (meter + 0.1) x 0.02048; it is followed here over the same input.
+TEST(YrxSlotRecorder, TakeEndsWhereTheMeterFallsBelowTheGate)
+{
+    Rig r;
+    const double hz = 350.0;
+    r.take(1.0, hz);
+    const int64_t burst = (int64_t(kRate) + 63) / 64 * 64; // whole sub-blocks of sine
+    const double w = 2.0 * std::acos(-1.0) * hz / kRate;
+    const float pre = (r.gate + r.trigger) / 2.0f;
+    float meter = 0.0f;
+    bool armed = false;
+    int64_t release = -1;
+    for (int64_t b = 0; release < 0 && b < 1000; ++b)
+    {
+        const float step = ((1.0f - r.decay) * 2.0f + 0.05f) * (meter + 0.1f) * 0.02048f;
+        meter = meter < step ? 0.0f : meter - step;
+        for (int64_t f = 256 * b; f < 256 * (b + 1); ++f)
+            meter =
+                std::max(meter, f < burst ? std::fabs(float(0.5 * std::sin(w * double(f)))) : 0.0f);
+        armed = armed || meter > pre;
+        if (armed && meter < r.gate)
+            release = b;
+    }
+    ASSERT_GT(release, burst / 256 + 50);
+    EXPECT_EQ(r.recorder.slot(0).end, 256 * release);
+    EXPECT_EQ(r.recorder.targetSlot(), 1);
+}
+
+// A clean tone gets its own note: 1.5 s sines at every note from C2 to C6, recorded from the
+// lowest up, sort into the same order with their own notes and frequencies (note i is
+// 440 x 2^((i - 69) / 12) Hz). A tone whose weak fundamental lies under a strong second
+// harmonic does not repeat at the harmonic's period, and gets the fundamental's note.
+TEST(YrxSlotRecorder, ReorderByNoteNamesEveryCleanToneItsOwnNote)
+{
+    constexpr int lowest = 36, highest = 84;
+    Rig r;
+    std::vector<int> want;
+    for (int note = lowest; note <= highest; ++note)
+    {
+        r.take(1.5, 440.0 * std::pow(2.0, (note - 69) / 12.0));
+        want.push_back(note);
+    }
+    r.edge(YrxSlotRecorder::byNote);
+    std::vector<int> got;
+    for (int k = 0; k <= highest - lowest; ++k)
+    {
+        got.push_back(r.recorder.slot(k).note);
+        EXPECT_NEAR(r.recorder.slot(k).pitch, 440.0 * std::pow(2.0, (want[size_t(k)] - 69) / 12.0),
+                    1e-3 * r.recorder.slot(k).pitch)
+            << k;
+    }
+    EXPECT_EQ(got, want);
+
+    Rig harmonic;
+    harmonic.takeOf(1.5, 220.0, [](double p) { return 0.1 * std::sin(p) + 0.5 * std::sin(2 * p); });
+    harmonic.edge(YrxSlotRecorder::byNote);
+    EXPECT_EQ(harmonic.recorder.slot(0).note, 57);
+
+    // A tone that lasts to the take's last frame (no release inside it) repeats as well one
+    // octave down as at its own period: it keeps its own note.
+    Rig held;
+    held.take(1.5, 440.0);
+    const YrxSlot& take = held.recorder.slot(0);
+    float* frames = held.recorder.tapeFramesForTest();
+    const double w = 2.0 * std::acos(-1.0) * 440.0 / kRate;
+    for (int32_t f = take.start; f < take.end; ++f)
+        frames[2 * size_t(f)] = frames[2 * size_t(f) + 1] =
+            0.5f * float(std::sin(w * (f - take.start)));
+    held.edge(YrxSlotRecorder::byNote);
+    EXPECT_EQ(held.recorder.slot(0).note, 69);
 }
 
 // A reorder and a delete while a take is open keep it the target; it closes normally, at its

@@ -103,6 +103,46 @@ TEST(CombinationModes, ConstantOperands)
     EXPECT_NEAR(node.engine(0).block[0], 0.2f, 1e-6);
 }
 
+// The crossfades weigh their own value v against Other o by the Mixer m: mode 14 linearly,
+// (1 - m) v + m o; mode 15 by the square root of m; mode 16 in two segments,
+// min(1, 2m) o + min(1, 2 (1 - m)) v. Own 0.2 and Other 0.7 tell the two weights apart.
+TEST(CombinationModes, CrossfadesWeighOwnAndOtherByTheMixer)
+{
+    constexpr float v = 0.2f, o = 0.7f;
+    struct Case
+    {
+        int mode;
+        float mixer;
+        float expected;
+    };
+    const Case cases[] = {
+        {14, 0.0f, 0.2f},
+        {14, 0.25f, 0.325f},
+        {14, 0.75f, 0.575f},
+        {14, 1.0f, 0.7f},
+        {15, 0.0f, 0.2f},
+        {15, 0.25f, 0.45f},
+        {15, 0.75f, 0.2f + 0.5f * std::sqrt(0.75f)},
+        {15, 1.0f, 0.7f},
+        {16, 0.0f, 0.2f},
+        {16, 0.25f, 0.55f},
+        {16, 0.75f, 0.8f},
+        {16, 1.0f, 0.7f},
+    };
+    for (const Case& c : cases)
+    {
+        FakeEngineNode node;
+        ShapeGenerator* g = constant(node, 0, v, true);
+        setProc(g, c.mode);
+        link(g, SGC_OTHER, constant(node, 1, o, false));
+        link(g, SGC_MIXER, constant(node, 2, c.mixer, false));
+        node.rebuild();
+        node.runSubBlock();
+        EXPECT_NEAR(valueAt(node.engine(0), 0), c.expected, 1e-6)
+            << "mode " << c.mode << " mixer " << c.mixer;
+    }
+}
+
 // A varying operand makes the result vary, sample by sample; a product with a constant 0 is
 // constant.
 TEST(CombinationModes, VaryingOperands)

@@ -193,6 +193,27 @@ TEST(LfoMode, StoppedHostRestartsTheCycle)
     EXPECT_NEAR(node.engine(0).out, 63.0 * g->data.phaseStep, 1e-6);
 }
 
+// A phase that is no number (an infinite speed read from outside once gave one) is never kept:
+// the LFO starts again at its cycle's start, so the default line reads its own phase again.
+TEST(LfoMode, PhaseThatIsNoNumberStartsTheCycleAgain)
+{
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+    {
+        SCOPED_TRACE(bad);
+        FakeEngineNode node;
+        ShapeGenerator* g = node.add(0, 0, 1, true);
+        g->data.SGC_GUI_CURRENT_IN[SGC_RATE] = 0.5f;
+        node.rebuild();
+        node.runSubBlock();
+        g->data.phase = bad;
+        node.runSubBlock();
+        node.runSubBlock();
+        const double step = g->data.phaseStep;
+        EXPECT_NEAR(g->data.phase, 64.0 * step, 1e-12);
+        EXPECT_NEAR(node.engine(0).out, 63.0 * step, 1e-6);
+    }
+}
+
 // A synced LFO locks its phase to the song position at the start and on a Resync rise.
 TEST(LfoMode, ResyncLocksThePhaseToTheSongPosition)
 {

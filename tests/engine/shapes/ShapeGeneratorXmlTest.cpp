@@ -397,11 +397,38 @@ TEST(ShapeGeneratorXml, OutsideValuesStayInsideWhatTheEngineTakes)
     ASSERT_NE(shapeOfSegments(kMaxShapeSegments), nullptr);
     EXPECT_EQ(shapeOfSegments(kMaxShapeSegments)->getNumSegments(), kMaxShapeSegments);
     EXPECT_EQ(shapeOfSegments(kMaxShapeSegments + 1), nullptr);
-    auto speed = parse("<SH0 nos='1' ST='nan' SP='inf'><S0/></SH0>");
-    const auto timed = readShapeXml(speed.get());
-    ASSERT_NE(timed, nullptr);
-    EXPECT_EQ(timed->ST, 0.0f);
-    EXPECT_EQ(timed->SP, 1.0f);
+    // Offset and speed are floats: a double beyond their range is as much no number as NaN.
+    struct TimingCase
+    {
+        const char* st;
+        const char* sp;
+        float wantSt, wantSp;
+    };
+    const TimingCase timings[] = {
+        {"nan", "inf", 0.0f, 1.0f},
+        {"1e39", "1e39", 0.0f, 1.0f},
+        {"-1e39", "-1e300", 0.0f, 1.0f},
+        {"0.25", "3e38", 0.25f, 3e38f},
+    };
+    for (const TimingCase& c : timings)
+    {
+        juce::XmlElement sh("SH0");
+        sh.setAttribute("nos", 1);
+        sh.setAttribute("ST", c.st);
+        sh.setAttribute("SP", c.sp);
+        sh.createNewChildElement("S0");
+        const auto timed = readShapeXml(&sh);
+        ASSERT_NE(timed, nullptr);
+        EXPECT_EQ(timed->ST, c.wantSt) << c.st;
+        EXPECT_EQ(timed->SP, c.wantSp) << c.sp;
+    }
+    // So are the scaled values a definition holds in its long keys.
+    ShapeGenerator defined;
+    auto definition = parse("<SG SG_GUI_W='1e39' FFX_PARAM3='-1e39' SGC_GUI_FOLLOW_OUT15='1e39'/>");
+    defined.readDefinitionXml(definition.get(), false);
+    EXPECT_EQ(defined.data.SG_GUI_W, 0.1f);
+    EXPECT_EQ(defined.data.FFX_PARAM[3], 0.0f);
+    EXPECT_EQ(defined.data.SGC_GUI_FOLLOW_OUT[15], 0.0f);
 
     juce::XmlElement all("all_shapes");
     all.setAttribute("HS", 12);

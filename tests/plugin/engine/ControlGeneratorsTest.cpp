@@ -3,6 +3,7 @@
 
 #include "plugin/engine/ControlGenerators.h"
 
+#include "engine/shapes/ChoiceQuantize.h"
 #include "engine/shapes/CurveTable.h"
 #include "engine/shapes/ShapeGenerator.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
@@ -165,18 +166,35 @@ TEST(ControlGeneratorKinds, FollowTheControlAndTheOwnersProcValue)
         int unit;
     };
     const Case cases[] = {
-        {SGC_IN, 0, 33},     {SGC_RATE, 0, owner.getSyncKind()},
-        {SGC_REC, 0, 47},    {SGC_MIXER, 15, 42},
-        {SGC_MIXER, 14, 41}, {SGC_MIXER, 16, 41},
-        {SGC_MIXER, 3, 8},   {SGC_OTHER, 0, 33},
-        {SGC_OTHER, 30, 33}, {SGC_OTHER, 4, 8},
-        {SGC_OTHER, 12, 14}, {SGC_OTHER, 16, 12},
-        {SGC_OTHER, 26, 11}, {SGC_OTHER, 27, 70},
-        {SGC_OTHER, 1, 7},
+        {SGC_IN, 0, 33},     {SGC_UP, 0, 0},    {SGC_DOWN, 0, 0},
+        {SGC_INERTIA, 0, 7}, {SGC_MORPH, 0, 7}, {SGC_RATE, 0, owner.getSyncKind()},
+        {SGC_SYNC, 0, 5},    {SGC_REC, 0, 47},  {SGC_RETRIG, 0, 11},
+        {SGC_RESYNC, 0, 11}, {SGC_A, 0, 0},     {SGC_D, 0, 0},
+        {SGC_S, 0, 14},      {SGC_R, 0, 0},     {SGC_TRIG, 0, 11},
+        {SGC_PROC, 0, 6},
     };
     for (const Case& c : cases)
         EXPECT_EQ(control_generators::unitFor(*withProc(c.proc), c.control), c.unit)
             << "control " << c.control << " proc " << c.proc;
+
+    // Other and Mixer take the kind of every Proc value (0 to 47); "own" is the owner's 33.
+    constexpr int own = 33;
+    const int otherKinds[48] = {
+        own, 7,   8,   7,   8,   7,   7,   7,   7,   7,   // 0-9
+        14,  14,  14,  14,  7,   7,   12,  7,   43,  44,  // 10-19
+        7,   7,   7,   7,   55,  own, 11,  70,  8,   own, // 20-29
+        own, own, own, own, own, own, own, own, own, own, // 30-39
+        own, own, own, own, own, own, own, own,           // 40-47
+    };
+    for (int p = 0; p < control_generators::procValues; ++p)
+    {
+        owner.data.SGC_GUI_FOLLOW_OUT[SGC_PROC] =
+            choiceIndexToNormalised(p, control_generators::procValues);
+        EXPECT_EQ(control_generators::unitFor(owner, SGC_OTHER), otherKinds[p]) << "proc " << p;
+        EXPECT_EQ(control_generators::unitFor(owner, SGC_MIXER),
+                  p == 14 || p == 16 ? 41 : (p == 15 ? 42 : 8))
+            << "proc " << p;
+    }
 
     owner.data.SGC_GUI_FOLLOW_OUT[SGC_PROC] = 0.0f;
     std::strcpy(owner.data.SG_NAME, "Voice");

@@ -190,6 +190,92 @@ TEST_F(EngineState, LockModesKeepProtectedGeneratorsAsTheyAre)
     writeUserLockFile(processor.appFolders(), all);
 }
 
+// Every lock class in every lock mode that goes by class, against a preset load: mode 0 keeps
+// classes 0, 3, 4 and 6, mode 1 keeps 1, 3, 5 and 6, mode 2 keeps 2, 4, 5 and 6; a class outside
+// 0..6 is never kept, and neither is any class without a lock mode (-1) or in an unknown one.
+TEST_F(EngineState, EveryLockClassInEveryClassMode)
+{
+    const char* const name = "DELAY MIX";
+    setPosition(name, 0.9f);
+    const auto preset = state();
+    const struct
+    {
+        int mode;
+        const char* kept; // classes -1 to 7
+    } modes[] = {{-1, "---------"}, {0, "-X--XX-X-"}, {1, "--X-X-XX-"},
+                 {2, "---X-XXX-"},  {4, "---------"}};
+    for (const auto& m : modes)
+    {
+        root.lockModeCopy = m.mode;
+        for (int lockClass = -1; lockClass <= 7; ++lockClass)
+        {
+            listed(name).data.SG_VPG[VEXO_VPG_LOCK] = lockClass;
+            setPosition(name, 0.0f);
+            applyPresetBody(*preset, true);
+            const bool kept = m.kept[lockClass + 1] == 'X';
+            EXPECT_FLOAT_EQ(position(name), kept ? 0.0f : 0.9f)
+                << "mode " << m.mode << " class " << lockClass;
+        }
+    }
+}
+
+// The shape the user left playing plays again: where the Morph knob stands in the library goes
+// with the library into the host chunk and into a preset body. An element written before it
+// was kept (none there) leaves the knob where it stands.
+TEST_F(EngineState, TheShapeLeftPlayingPlaysAgain)
+{
+    const char* const lfo = "In:FREQ SHIFT FREQUENCY"; // its one shape is 0.5 half-way
+    constexpr float flatLevel = 0.9f;
+    ShapeGenerator& mine = live(lfo);
+    const auto setKnob = [&](float v)
+    {
+        mine.data.SGC_GUI_CURRENT_IN[SGC_MORPH] = mine.data.SGC_GUI_CURRENT_OUT[SGC_MORPH] =
+            mine.data.SGC_GUI_FOLLOW_OUT[SGC_MORPH] = v;
+    };
+    const auto playing = [](VexoAudioProcessor& p, ShapeGenerator& g)
+    {
+        bool changed = false;
+        return g.getCurrentShape(changed, false).valueAt(0.5f, p.curveTable);
+    };
+    ASSERT_FLOAT_EQ(playing(processor, mine), 0.5f);
+    // "+" adds a flat shape, and the knob goes to it: the last of two.
+    auto flat = std::make_unique<Shape>();
+    flat->segments.clear();
+    flat->appendSegment({0.0f, flatLevel, 0.5f, 0.5f, 1.0f, flatLevel});
+    mine.library.push_back(std::move(flat));
+    mine.rebuildMorphTables();
+    setKnob(1.0f);
+    ASSERT_FLOAT_EQ(playing(processor, mine), flatLevel);
+    juce::MemoryBlock chunk;
+    processor.getStateInformation(chunk);
+    const auto body = state();
+
+    // A project reload.
+    VexoAudioProcessor reloaded;
+    reloaded.setStateInformation(chunk.getData(), int(chunk.getSize()));
+    const ShapeGeneratorData& d = listed(lfo).data;
+    ShapeGenerator* there =
+        reloaded.root->findGeneratorOrUnitParameter(d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG);
+    ASSERT_NE(there, nullptr);
+    EXPECT_FLOAT_EQ(playing(reloaded, *there), flatLevel);
+
+    // A preset load, after the knob went back to the first shape.
+    setKnob(0.0f);
+    ASSERT_FLOAT_EQ(playing(processor, mine), 0.5f);
+    applyPresetBody(*body, true);
+    EXPECT_FLOAT_EQ(playing(processor, mine), flatLevel);
+
+    // The same body as it was written before: the knob stays where it is, on either shape.
+    for (auto* pr : body->getFirstChildElement()->getChildIterator())
+        pr->removeAttribute("PQ" + juce::String(int(SGC_MORPH)));
+    for (const float knob : {0.0f, 1.0f})
+    {
+        setKnob(knob);
+        applyPresetBody(*body, true);
+        EXPECT_FLOAT_EQ(playing(processor, mine), knob == 0.0f ? 0.5f : flatLevel) << knob;
+    }
+}
+
 TEST_F(EngineState, RestoredEditorStateNeedsAHeightAndANameOfThreeCharacters)
 {
     const bool none[numUserLockFlags] = {};

@@ -1,7 +1,8 @@
-// The pitch shifter: an octave up and down within a few cents, plain delay at pitch 0, and the
-// small ratios that count as no transposition.
+// The pitch shifter: an octave up and down within a few cents, plain delay at pitch 0, the
+// small ratios that count as no transposition, and silence after a reset or a clear.
 #include "dsp/modulation/psh1/PitchShift1.h"
 #include "dsp/framework/PluginPoolHostMini.h"
+#include "dsp/framework/piapi/PluginEvent.h"
 #include "tests/support/EffectRunner.h"
 #include "tests/support/FlushToZero.h"
 #include "tests/support/ToneFit.h"
@@ -86,6 +87,45 @@ TEST(PitchShift1, RatiosWithinAThousandthAreNoTransposition)
         run.set(PitchShift1::paramPitch, float((c.first + 1.0) / 2.0));
         run.run(Signal(64, 0.0f), 1, 1, 64);
         EXPECT_EQ(fx.getReader(0).isShifting(), c.second) << c.first;
+    }
+}
+
+// A reset (as a change of the sample rate gives it) or a clear, then silence: nothing of what
+// the lines held before comes out. At +1 octave the heads used to replay it at 0.41 for 150 ms.
+TEST(PitchShift1, SilenceAfterAResetOrAClear)
+{
+    FlushToZero ftz;
+    enum class Action
+    {
+        resetSameRate,
+        resetNewRate,
+        clear
+    };
+    for (const Action a : {Action::resetSameRate, Action::resetNewRate, Action::clear})
+    {
+        for (const float pitchNrm : {1.0f, 0.0f, 0.5f})
+        {
+            SCOPED_TRACE(testing::Message() << "action " << int(a) << ", pitch " << pitchNrm);
+            EffectRig<PitchShift1> r(rate);
+            r.run.set(PitchShift1::paramPitch, pitchNrm);
+            r.run.run(sineWave(440.0, rate, size_t(rate), 0.8), 1, 1, 64);
+            double after = rate;
+            if (a == Action::clear)
+            {
+                r.run.push(mfx::piapi::PluginEvent::makeReset(false, true));
+            }
+            else
+            {
+                after = a == Action::resetNewRate ? 48000.0 : rate;
+                int latency = 0;
+                r.fx.reset(after, 64, latency);
+            }
+            const Signal y = r.run.run(Signal(size_t(after / 2), 0.0f), 1, 1, 64)[0];
+            float peak = 0;
+            for (float x : y)
+                peak = std::max(peak, std::fabs(x));
+            EXPECT_EQ(peak, 0.0f);
+        }
     }
 }
 

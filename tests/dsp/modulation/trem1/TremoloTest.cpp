@@ -1,5 +1,5 @@
-// The tremolo: its waveforms and gain curve, the envelope it gives a steady tone, and the
-// gain that is left when the amount is 0.
+// The tremolo: its waveforms and gain curve, the envelope it gives a steady tone, the gain that
+// is left when the amount is 0, and each channel through its own output.
 #include "dsp/modulation/trem1/Tremolo.h"
 #include "dsp/framework/PluginPoolHostMini.h"
 #include "tests/support/EffectRunner.h"
@@ -80,6 +80,45 @@ TEST(Tremolo, AmountZeroLeavesTheRestingGain)
     const auto out = run.run(in, 1, 1, 64);
     for (size_t i = 4800; i < in.size(); ++i)
         ASSERT_NEAR(out[0][i], 0.8125f * in[i], 1e-6f) << i;
+}
+
+// A tone on the left, noise on the right: each output is its own input times one gain that
+// both channels share, and that gain swings between the curve's values at the waveform's ends
+// (0.60 and 0.99 at the defaults).
+TEST(Tremolo, EachOutputFollowsItsOwnInput)
+{
+    FlushToZero ftz;
+    const double rate = 44100.0;
+    EffectRig<Tremolo> r(rate);
+    const size_t len = size_t(rate);
+    const std::vector<Signal> in = {sineWave(300.0, rate, len), whiteNoise(len, 3)};
+    const auto out = r.run.run(in, 2, 64);
+    const float amount = float(r.fx.getDesc()
+                                   .getParamInfo(0, Tremolo::paramAmount)
+                                   .convNrmToNat(r.fx.getParamVal(0, Tremolo::paramAmount)));
+    // The gain curve of the description at saturation 0.75 and bias 0.
+    const auto curve = [&](float w)
+    {
+        const float x = std::max(w * amount + 1, 0.0f);
+        const float v = 1 - std::min(0.75f * x / 2, 1.0f);
+        return (1 - v * v) / 0.75f;
+    };
+    const float lo = curve(-1), hi = curve(1);
+    float seenLo = hi, seenHi = lo;
+    size_t compared = 0;
+    for (size_t i = 0; i < len; ++i)
+    {
+        if (std::fabs(in[0][i]) < 0.1f || std::fabs(in[1][i]) < 0.1f)
+            continue;
+        const float gl = out[0][i] / in[0][i], gr = out[1][i] / in[1][i];
+        ASSERT_NEAR(gr, gl, 1e-5f) << i;
+        seenLo = std::min(seenLo, gl);
+        seenHi = std::max(seenHi, gl);
+        ++compared;
+    }
+    EXPECT_GT(compared, len / 2);
+    EXPECT_NEAR(seenLo, lo, 0.01f);
+    EXPECT_NEAR(seenHi, hi, 0.01f);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The plate reverb as a whole: decay time against the decay coefficient, freeze and flush, the
-// level glides, the mono mix, a clear, and low sample rates.
+// level glides, the mono mix, a clear, low sample rates and the reflections' stereo depth.
 #include "dsp/modulation/verb2/Platitude.h"
 #include "dsp/framework/piapi/PluginEvent.h"
 #include "tests/support/EffectRunner.h"
@@ -220,6 +220,44 @@ TEST(Platitude, LowRatesStayStable)
             for (float x : s)
                 peak = std::max(peak, std::isfinite(x) ? std::fabs(x) : 1e30f);
         EXPECT_LT(peak, 4.0f) << rate;
+    }
+}
+
+// A mono noise through the reflections alone: at stereo depth 0 the right channel takes the
+// left one's taps, so the outputs are one signal (correlation 1); at 1, which is the default,
+// each has its own pattern, which meets the other only at the last tap (the end of the span):
+// from the taps' formula the correlation for white noise is 0.0007 at 48 kHz (0.007 at 0.5).
+TEST(Platitude, StereoDepthDecorrelatesTheReflections)
+{
+    FlushToZero ftz;
+    const double rate = 48000.0;
+    struct Case
+    {
+        double depth; // below 0: the default
+        double lo, hi;
+    };
+    for (const Case c : {Case{0.0, 0.9999, 1.0}, Case{0.5, -0.02, 0.02}, Case{-1, -0.02, 0.02},
+                         Case{1.0, -0.02, 0.02}})
+    {
+        Rig r(rate);
+        r.setNat(Platitude::paramDry, 0.0);
+        r.setNat(Platitude::paramEarly, 1.0);
+        r.setNat(Platitude::paramDiffuse, 0.0);
+        if (c.depth >= 0)
+            r.setNat(Platitude::paramEarlyDepth, c.depth);
+        const auto out = r.run.run(whiteNoise(size_t(3 * rate), 11, 0.5f), 1, 2, 64);
+        // From the end of the first reflections' span on.
+        const size_t from = size_t(0.5 * rate);
+        double lr = 0, ll = 0, rr = 0;
+        for (size_t i = from; i < out[0].size(); ++i)
+        {
+            lr += double(out[0][i]) * out[1][i];
+            ll += double(out[0][i]) * out[0][i];
+            rr += double(out[1][i]) * out[1][i];
+        }
+        const double corr = lr / std::sqrt(ll * rr);
+        EXPECT_GE(corr, c.lo) << c.depth;
+        EXPECT_LE(corr, c.hi) << c.depth;
     }
 }
 

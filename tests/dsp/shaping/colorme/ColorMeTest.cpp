@@ -1,5 +1,5 @@
-// The vowel filter: the formant peaks of a vowel, the two ends of the morph, fewer formants and
-// a flat resonance.
+// The vowel filter: the formant peaks of a vowel, the two ends of the morph, the glide of the
+// formants between them, fewer formants and a flat resonance.
 #include "dsp/shaping/colorme/ColorMe.h"
 #include "tests/support/EffectRunner.h"
 #include "tests/support/FlushToZero.h"
@@ -81,6 +81,42 @@ TEST(ColorMe, ResonanceOneLetsTheInputThroughUnchanged)
     r.run.run(Signal(1024, 0.0f), 1, 1, 64);
     const Signal in = whiteNoise(1024, 4);
     EXPECT_EQ(r.run.run(in, 1, 1, 64)[0], in);
+}
+
+// Through a sequence "a", "i", "ou" (set "Call": 788, 1503, 2737; 306, 2456, 3389; 311, 804,
+// 2485 Hz) each formant moves in a straight line from one vowel's frequency to the next as the
+// morph runs over its share of the range: no jump half way, where a nearest-vowel choice
+// would change vowel.
+TEST(ColorMe, FormantsGlideInStraightLinesBetweenTheVowels)
+{
+    FlushToZero ftz;
+    const double table[3][3] = {{788, 1503, 2737}, {306, 2456, 3389}, {311, 804, 2485}};
+    struct Case
+    {
+        int nbrVowels;
+        double morph;
+    };
+    for (const Case c :
+         {Case{2, 0.25}, Case{2, 0.45}, Case{2, 0.55}, Case{2, 0.75}, Case{3, 0.3}, Case{3, 0.75}})
+    {
+        EffectRig<ColorMe> r(rate);
+        r.setNat(ColorMe::paramNbrVowels, c.nbrVowels);
+        const int types[3] = {3, 0, 7};
+        for (int v = 0; v < 3; ++v)
+            r.setNat(ColorMe::vowelType(v + 1), types[v]);
+        r.setNat(ColorMe::paramMorph, c.morph);
+        const Signal h = settledResponse(r);
+        const double a = (c.nbrVowels - 1) * c.morph;
+        const int lower = int(a);
+        const double t = a - lower;
+        for (int i = 0; i < 3; ++i)
+        {
+            const double f = table[lower][i] + (table[lower + 1][i] - table[lower][i]) * t;
+            EXPECT_NEAR(responsePeak(h, rate, f * 0.85, f * 1.15) / f, 1.0, 0.01)
+                << c.nbrVowels << " vowels at " << c.morph << ", formant " << i + 1 << " " << f
+                << " Hz";
+        }
+    }
 }
 
 } // namespace

@@ -1,16 +1,19 @@
-// The ladder filter effect: its response in the low- and high-pass modes, the variant switch that
-// carries the filter memory over, the side chain (read only when supplied), the FM amount glide
-// over one host block and the self-FM feedback cleared when switched off.
+// The ladder filter effect: its response in the low- and high-pass modes, the resonance peak's
+// place and level with the compensations, the variant switch that carries the filter memory
+// over, the side chain (read only when supplied), the FM amount glide over one host block and the
+// self-FM feedback cleared when switched off.
 #include "dsp/shaping/moog1/MoogLpf.h"
 #include "dsp/framework/PluginPoolHostMini.h"
 #include "tests/support/EffectRunner.h"
 #include "tests/support/FlushToZero.h"
+#include "tests/support/FrequencyResponse.h"
 #include "tests/support/TestSignals.h"
 #include "tests/support/ToneFit.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 
 namespace
 {
@@ -46,6 +49,68 @@ TEST(MoogLpf, LowAndHighPassAtOneKilohertz)
                   decibels(sineGain(MoogLpf::Mode_HP4, 100)),
               60.0);
     EXPECT_NEAR(decibels(sineGain(MoogLpf::Mode_HP4, 10000)), 0.0, 1.0);
+}
+
+// A quiet impulse (the stage clippers stay linear) through LP4 at 2 kHz as the resonance rises:
+// the response is the linear ladder's, G^4 / (1 + k G^4) x (1 + gc min(k, 4)) with k = 4 x
+// resonance and G = g / (g + j tan(pi f / F)) a stage at the four-times rate F, where g =
+// tan(pi fc / F) / d is raised by d = |1 + k^(1/4) e^(j 3 pi / 4)| so that the poles keep the
+// cutoff's frequency. So the peak moves up to the cutoff (1.61, 1.91 and 1.99 kHz at 0.25, 0.5
+// and 0.75; 1.23, 1.64 and 1.85 kHz without the raise), it rises over the passband by 2.3, 7.8,
+// 15.5 and 24.4 dB at 0.25, 0.5, 0.75 and 0.9, and the passband keeps 1 / (1 + k) of the level
+// with the compensation's share (-4.3 dB at 0.9 with the default 0.5, 0 dB with 1).
+TEST(MoogLpf, ResonancePeakSitsAtTheCutoffAndRisesOverThePassband)
+{
+    const FlushToZero ftz;
+    const double fc = 2000, big = 4 * rate;
+    struct Case
+    {
+        double reso, gc;
+    };
+    for (const Case c : {Case{0, 0.5}, Case{0.25, 0.5}, Case{0.5, 0.5}, Case{0.75, 0.5},
+                         Case{0.9, 0.5}, Case{0.95, 0.5}, Case{0.9, 1}, Case{0.5, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << "resonance " << c.reso << ", compensation " << c.gc);
+        EffectRig<MoogLpf> rig(rate);
+        rig.setNat(MoogLpf::paramCutoff, fc);
+        rig.setNat(MoogLpf::paramReso, c.reso);
+        rig.setNat(MoogLpf::paramGainComp, c.gc);
+        rig.run.run(Signal(64, 0.0f), 1, 1, 64);
+        const float amp = 1e-4f;
+        Signal imp(4096, 0.0f);
+        imp[0] = amp;
+        Signal h = rig.run.run(imp, 1, 1, 64)[0];
+        for (float& x : h)
+            x /= amp;
+
+        const double k = 4 * c.reso;
+        const double d = std::abs(1.0 + std::pow(k, 0.25) * std::polar(1.0, 3 * M_PI / 4));
+        const double g = std::tan(M_PI * fc / big) / d;
+        const auto ladderDb = [&](double hz)
+        {
+            const std::complex<double> st =
+                g / (g + std::complex<double>(0, std::tan(M_PI * hz / big)));
+            const std::complex<double> s4 = st * st * st * st;
+            return decibels(std::abs(s4 / (1.0 + k * s4)) * (1 + c.gc * std::min(k, 4.0)));
+        };
+        double peakHz = 250, peakDb = ladderDb(250);
+        for (double hz = 0.7 * fc; hz < 1.4 * fc; hz *= 1.001)
+        {
+            if (ladderDb(hz) > peakDb)
+            {
+                peakHz = hz;
+                peakDb = ladderDb(hz);
+            }
+        }
+        EXPECT_NEAR(responseDb(h, 250, rate), ladderDb(250), 0.05); // the passband
+        if (c.reso > 0.1)
+        {
+            const double measuredHz = responsePeak(h, rate, 0.7 * fc, 1.4 * fc, 400);
+            EXPECT_NEAR(measuredHz / peakHz, 1.0, 0.01);
+            EXPECT_NEAR(responseDb(h, measuredHz, rate) - responseDb(h, 250, rate),
+                        peakDb - ladderDb(250), 0.1);
+        }
+    }
 }
 
 // Without resonance the feedback shaper sees only zeros, so a variant that takes the filter's
