@@ -41,44 +41,41 @@ bool inked(const juce::Image& img, int x, int y, int level)
     return std::min({c.getRed(), c.getGreen(), c.getBlue()}) >= level;
 }
 
-// The rows of the area that hold ink, grouped into lines (runs of such rows).
+// Runs of the rows (or columns) of the area that hold ink, the runs no more than `gap` apart
+// joined.
+std::vector<juce::Range<int>> inkRuns(const juce::Image& img, juce::Rectangle<int> area,
+                                      int level, bool rows, int gap)
+{
+    const juce::Range<int> along = rows ? area.getVerticalRange() : area.getHorizontalRange();
+    const juce::Range<int> across = rows ? area.getHorizontalRange() : area.getVerticalRange();
+    std::vector<juce::Range<int>> runs;
+    for (int i = along.getStart(); i < along.getEnd(); ++i)
+    {
+        bool any = false;
+        for (int j = across.getStart(); j < across.getEnd() && !any; ++j)
+            any = rows ? inked(img, j, i, level) : inked(img, i, j, level);
+        if (!any)
+            continue;
+        if (!runs.empty() && i - runs.back().getEnd() <= gap)
+            runs.back().setEnd(i + 1);
+        else
+            runs.push_back({i, i + 1});
+    }
+    return runs;
+}
+
+// The lines of text in the area: runs of rows that hold ink.
 std::vector<juce::Range<int>> textLines(const juce::Image& img, juce::Rectangle<int> area,
                                        int level)
 {
-    std::vector<juce::Range<int>> lines;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-    {
-        bool any = false;
-        for (int x = area.getX(); x < area.getRight() && !any; ++x)
-            any = inked(img, x, y, level);
-        if (!any)
-            continue;
-        if (!lines.empty() && lines.back().getEnd() == y)
-            lines.back().setEnd(y + 1);
-        else
-            lines.push_back({y, y + 1});
-    }
-    return lines;
+    return inkRuns(img, area, level, true, 0);
 }
 
-// The columns of the area that hold ink, grouped into runs no more than wordGap apart.
+// The words (or a menu's columns) across the area: runs of columns that hold ink.
 std::vector<juce::Range<int>> inkColumns(const juce::Image& img, juce::Rectangle<int> area,
                                         int level)
 {
-    std::vector<juce::Range<int>> runs;
-    for (int x = area.getX(); x < area.getRight(); ++x)
-    {
-        bool any = false;
-        for (int y = area.getY(); y < area.getBottom() && !any; ++y)
-            any = inked(img, x, y, level);
-        if (!any)
-            continue;
-        if (!runs.empty() && x - runs.back().getEnd() <= wordGap)
-            runs.back().setEnd(x + 1);
-        else
-            runs.push_back({x, x + 1});
-    }
-    return runs;
+    return inkRuns(img, area, level, false, wordGap);
 }
 
 // The visible top-level windows of that title, on the screen.
