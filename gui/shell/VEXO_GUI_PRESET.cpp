@@ -848,7 +848,8 @@ juce::String VEXO_GUI_PRESET::codeTagOf(const char* text, size_t size)
     const char* end = text + size;
     if (std::find(text, end, ')') == end)
         return {};
-    const auto open = std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(text), '(');
+    const auto open =
+        std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(text), '(');
     if (open == std::make_reverse_iterator(text))
         return {};
     const char* tag = open.base() - 1;

@@ -282,7 +282,7 @@ void VEXO_SG_SELECTOR::handleCommandMessage(int id)
 }
 
 int VEXO_SG_SELECTOR::entryIndexInFolder(const PresetFolderGroup& group,
-                                          const juce::String& name) const
+                                         const juce::String& name) const
 {
     // Two folders may hold presets of one name: the entry must lie in the group's folder.
     for (int k = 0; k < entries.size(); ++k)

@@ -43,8 +43,8 @@ bool inked(const juce::Image& img, int x, int y, int level)
 
 // Runs of the rows (or columns) of the area that hold ink, the runs no more than `gap` apart
 // joined.
-std::vector<juce::Range<int>> inkRuns(const juce::Image& img, juce::Rectangle<int> area,
-                                      int level, bool rows, int gap)
+std::vector<juce::Range<int>> inkRuns(const juce::Image& img, juce::Rectangle<int> area, int level,
+                                      bool rows, int gap)
 {
     const juce::Range<int> along = rows ? area.getVerticalRange() : area.getHorizontalRange();
     const juce::Range<int> across = rows ? area.getHorizontalRange() : area.getVerticalRange();
@@ -66,14 +66,14 @@ std::vector<juce::Range<int>> inkRuns(const juce::Image& img, juce::Rectangle<in
 
 // The lines of text in the area: runs of rows that hold ink.
 std::vector<juce::Range<int>> textLines(const juce::Image& img, juce::Rectangle<int> area,
-                                       int level)
+                                        int level)
 {
     return inkRuns(img, area, level, true, 0);
 }
 
 // The words (or a menu's columns) across the area: runs of columns that hold ink.
 std::vector<juce::Range<int>> inkColumns(const juce::Image& img, juce::Rectangle<int> area,
-                                        int level)
+                                         int level)
 {
     return inkRuns(img, area, level, false, wordGap);
 }
@@ -100,7 +100,8 @@ std::vector<juce::Rectangle<int>> windowsNamed(const juce::String& title)
         juce::StringArray pairs;
         pairs.addLines(shell);
         for (const auto& p : pairs)
-            v.set(p.upToFirstOccurrenceOf("=", false, false), p.fromFirstOccurrenceOf("=", false, false));
+            v.set(p.upToFirstOccurrenceOf("=", false, false),
+                  p.fromFirstOccurrenceOf("=", false, false));
         found.push_back(juce::Rectangle<int>(v["X"].getIntValue(), v["Y"].getIntValue(),
                                              v["WIDTH"].getIntValue(), v["HEIGHT"].getIntValue()));
     }
@@ -163,10 +164,7 @@ protected:
         host.waitForProcessToFinish(30000);
         out.deleteRecursively();
     }
-    AppFolders folders() const
-    {
-        return AppFolders(AppDataLocations::underRoot(appdata.folder()));
-    }
+    AppFolders folders() const { return AppFolders(AppDataLocations::underRoot(appdata.folder())); }
     // The preset bar's height and its selector's middle, right of the dice and arrows.
     int barHeight() const
     {
@@ -209,7 +207,8 @@ TEST_F(DialogText, MenusBoxesAndChoosersDrawTheirTexts)
     const juce::Rectangle<int> menu = menus[0];
     const auto textColumn = [&](juce::Rectangle<int> m)
     {
-        return m.reduced(2).withTrimmedLeft(int(0.08f * float(m.getWidth())))
+        return m.reduced(2)
+            .withTrimmedLeft(int(0.08f * float(m.getWidth())))
             .withTrimmedRight(int(0.15f * float(m.getWidth())));
     };
     const juce::Image alone = screenshot(out.getChildFile("menu-alone.png"));
@@ -225,10 +224,10 @@ TEST_F(DialogText, MenusBoxesAndChoosersDrawTheirTexts)
     int subRows = 0;
     const auto columns = inkColumns(both, sub.reduced(2), menuInk);
     for (const auto& c : columns)
-        subRows += int(textLines(both, {c.getStart(), sub.getY() + 2, c.getLength(),
-                                        sub.getHeight() - 4},
-                                  menuInk)
-                           .size());
+        subRows +=
+            int(textLines(both, {c.getStart(), sub.getY() + 2, c.getLength(), sub.getHeight() - 4},
+                          menuInk)
+                    .size());
     EXPECT_EQ(subRows, presets) << "rows with text in the sub-menu's " << columns.size()
                                 << " columns";
     ASSERT_TRUE(xdo({"key", "Escape"}));

@@ -30,7 +30,6 @@ int brightIn(const juce::Image& img, juce::Rectangle<int> r)
     return n;
 }
 
-
 // The preset bar's height (tests/e2e_gui/EditorWindowTest.cpp: the same layout rule).
 int barHeight(int w, int h)
 {

@@ -81,10 +81,10 @@ juce::MemoryBlock render(const Job& job)
     juce::Image image(juce::Image::ARGB, job.width, job.height, true, juce::SoftwareImageType());
     {
         juce::Graphics g(image);
-        drawable->draw(g, 1.0f,
-                       juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit)
-                           .getTransformToFit(frame, {0.0f, 0.0f, float(job.width),
-                                                      float(job.height)}));
+        drawable->draw(
+            g, 1.0f,
+            juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit)
+                .getTransformToFit(frame, {0.0f, 0.0f, float(job.width), float(job.height)}));
     }
     bool drawn = false;
     for (int y = 0; y < job.height && !drawn; ++y)

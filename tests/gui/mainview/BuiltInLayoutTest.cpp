@@ -36,7 +36,9 @@ bool isControl(const NodeViewState& e)
 // "+FREEZE MIX::..." is FREEZE MIX.
 juce::String hostNameOf(const NodeViewState& e)
 {
-    return juce::String(e.finalLabel).upToFirstOccurrenceOf(":", false, false).trimCharactersAtStart("+");
+    return juce::String(e.finalLabel)
+        .upToFirstOccurrenceOf(":", false, false)
+        .trimCharactersAtStart("+");
 }
 
 // A hit area in view pixels: a disc (knobs) or a rectangle.

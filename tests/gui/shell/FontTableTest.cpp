@@ -10,12 +10,24 @@
 namespace
 {
 // The faces that ship with every 64-bit Windows (10 and 11, any edition with a desktop).
-const std::set<juce::String> everyWindowsHas = {
-    "Arial",           "Arial Black",         "Comic Sans MS",        "Courier New",
-    "Georgia",         "Impact",              "Lucida Console",       "Lucida Sans Unicode",
-    "Microsoft Sans Serif", "Palatino Linotype", "Segoe UI",           "Symbol",
-    "Tahoma",          "Times New Roman",     "Trebuchet MS",         "Verdana",
-    "Webdings",        "Wingdings"};
+const std::set<juce::String> everyWindowsHas = {"Arial",
+                                                "Arial Black",
+                                                "Comic Sans MS",
+                                                "Courier New",
+                                                "Georgia",
+                                                "Impact",
+                                                "Lucida Console",
+                                                "Lucida Sans Unicode",
+                                                "Microsoft Sans Serif",
+                                                "Palatino Linotype",
+                                                "Segoe UI",
+                                                "Symbol",
+                                                "Tahoma",
+                                                "Times New Roman",
+                                                "Trebuchet MS",
+                                                "Verdana",
+                                                "Webdings",
+                                                "Wingdings"};
 
 // The outline of a text in a font, as JUCE draws it.
 juce::Rectangle<float> inkOf(const juce::Font& font, const juce::String& text)
