@@ -12,10 +12,8 @@
 #include "plugin/presets/PresetFile.h"
 #include "plugin/state/EngineState.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <utility>
 
 namespace
@@ -213,17 +211,12 @@ bool VexoAudioProcessor::audioRuns() const
 void VexoAudioProcessor::handToEngine(std::unique_ptr<EngineWork> work)
 {
     EngineWorkMailbox& mailbox = exchange.gate().mailbox();
-    for (;;)
+    mailbox.reclaim();
+    while (!mailbox.post(work))
     {
+        // Full: what is out is applied here, between two blocks, and comes back.
+        applyEngineWorkHere();
         mailbox.reclaim();
-        if (mailbox.post(work))
-            break;
-        // Full: the audio thread takes everything at its next block, or, when it has stopped,
-        // this thread does.
-        if (!audioRuns())
-            applyEngineWorkHere();
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (audioRuns())
         workTimer.startTimer(workTimerMs);
@@ -253,17 +246,11 @@ void VexoAudioProcessor::serviceEngineWork()
 
 void VexoAudioProcessor::finishEngineWork()
 {
+    // Applied here, between two blocks, rather than waited for: the next block may be long in
+    // coming, or held back by the host until this returns.
     EngineWorkMailbox& mailbox = exchange.gate().mailbox();
-    for (;;)
-    {
-        mailbox.reclaim();
-        if (mailbox.outstanding() == 0)
-            break;
-        if (!audioRuns())
-            applyEngineWorkHere();
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    for (mailbox.reclaim(); mailbox.outstanding() > 0; mailbox.reclaim())
+        applyEngineWorkHere();
     workTimer.stopTimer();
 }
 
@@ -360,6 +347,9 @@ void VexoAudioProcessor::prepareToPlay(double newSampleRate, int maximumBlockSiz
         if (root != nullptr)
         {
             root->prepare(rate, 0);
+            // The host starts over: what the units held before (a frozen voice) is gone, at
+            // the same rate too.
+            root->restartUnits();
             root->setWaveformEnabled(readPreference(prefWaveform));
         }
     }
@@ -441,9 +431,9 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
         return;
     }
 
-    // The message thread holds the gate only while it takes audio to be stopped (see
-    // ExchangeGate.h): the block passes untouched and leaves the tree as it is, so the next one
-    // goes on without a resync.
+    // Another thread holds the gate only to apply work between two blocks, and the block waits
+    // for it; one that holds it for longer (see ExchangeGate.h) leaves this block untouched and
+    // the tree as it is, so the next one goes on without a resync.
     AudioScope scope(exchange.gate());
     if (!scope.entered())
     {
@@ -679,16 +669,17 @@ void VexoAudioProcessor::handleGuiCommands(CommandBatch& inbound)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Host state and preset files. The host calls the state operations, and the editor asks for
-// preset loads and saves, on the message thread; all file work stays there, and the engine's
-// side crosses through the hand-over (plugin/state/EngineState.h).
+// Host state and preset files. The host calls the state operations on a thread of its choice and
+// they do their engine step themselves, between two blocks; the editor asks for preset loads and
+// saves on the message thread, whose engine side crosses through the hand-over. All file and
+// XML work stays on the calling thread (plugin/state/EngineState.h).
 
 void VexoAudioProcessor::captureState(StateSnapshot& snapshot, bool forHost)
 {
     for (int attempt = 0; attempt < maxCaptureAttempts; ++attempt)
     {
-        handToEngine(std::make_unique<StateCapture>(*root, snapshot, editorHeight, forHost));
-        finishEngineWork();
+        onEngineNow([&]() noexcept
+                    { snapshot.capture(*root, forHost ? editorHeight : 0, forHost); });
         if (snapshot.complete())
             return;
         snapshot.grow();
@@ -698,10 +689,7 @@ void VexoAudioProcessor::captureState(StateSnapshot& snapshot, bool forHost)
 juce::String VexoAudioProcessor::presetHeader()
 {
     char name[EngineNode::kNameSize] = {};
-    EngineNode* node = root.get();
-    handToEngine(engineStep([node, &name]() noexcept
-                            { std::memcpy(name, node->instanceName, sizeof(name)); }));
-    finishEngineWork();
+    onEngineNow([&]() noexcept { std::memcpy(name, root->instanceName, sizeof(name)); });
     name[sizeof(name) - 1] = '\0';
     return juce::String::fromUTF8(name) + preset_files::headerSuffix;
 }
@@ -711,9 +699,14 @@ void VexoAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
     if (root == nullptr)
         return;
     StateSnapshot snapshot;
-    captureState(snapshot, true);
+    {
+        const std::lock_guard<std::recursive_mutex> turn(offAudioTurns);
+        captureState(snapshot, true);
+    }
     juce::XmlElement state("PRESET");
     snapshot.writeTo(state);
+    if (juce::XmlElement* presetData = state.getFirstChildElement())
+        hostparams::writeStepValues(*presetData, hostparams::stepValuesOf(hostParameters));
     copyXmlToBinary(state, destData);
 }
 
@@ -731,10 +724,21 @@ void VexoAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     bool locks[numUserLockFlags] = {};
     if (presetData != nullptr)
         loadUserLockFlags(folders, locks); // read (and made) on every load, as the flags rule
-    handToEngine(std::make_unique<StateLoad>(*root, StagedState::stage(presetData), false, locks));
-    pushParametersToHost();
-    // A host reads the parameters back as soon as this returns.
-    finishEngineWork();
+    StateLoad load(*root, StagedState::stage(presetData), false, locks);
+    HostParameterPush push(*root);
+    {
+        const std::lock_guard<std::recursive_mutex> turn(offAudioTurns);
+        onEngineNow(
+            [&]() noexcept
+            {
+                load.apply();
+                push.apply();
+            });
+    }
+    // A host reads the parameters back as soon as this returns. What the load replaced is freed
+    // with it, here.
+    push.keepStepValues(hostparams::readStepValues(presetData));
+    push.completed();
 }
 
 int VexoAudioProcessor::loadPresetFile(const juce::File& path, const juce::String& headerPrefix)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class ShapeGeneratorEngine;
@@ -41,11 +42,12 @@ struct EditorOpeningState
 // The plug-in's processor: owns the processing tree and everything the audio thread works on.
 //
 // Threads: the host's audio thread runs processBlock and everything below it; construction,
-// createEditor, the state calls and destruction run on the message thread. The two sides meet
-// only through the command exchange and its gate (plugin/commands/ExchangeGate.h): the message
-// thread prepares its work on the tree and hands it over (handToEngine); the audio thread applies
-// it at the start of its next block, or, while no audio runs, the message thread applies it
-// itself under the gate.
+// createEditor and destruction run on the message thread, the state calls on whichever thread
+// the host calls them. The sides meet only through the command exchange and its gate
+// (plugin/commands/ExchangeGate.h): the message thread prepares its work on the tree and hands
+// it over (handToEngine); the audio thread applies it at the start of its next block, or, while
+// no audio runs, the message thread applies it itself under the gate. A state call does its own
+// step on the engine side itself, between two blocks (onEngineNow), and waits for no block.
 // Work that must leave the audio thread altogether goes to the background worker
 // (engine/worker/BackgroundWorker.h), whose thread the processor starts with itself and stops
 // once the tree is gone; its results come home at the start of each block.
@@ -91,7 +93,11 @@ public:
 
     // Message thread: carries out the editor commands that wait for it (EditorCommands); the
     // processor's command timer runs it. Returns how many it carried out.
-    int serviceEditorCommands() { return editorCommands.serviceMessageThread(); }
+    int serviceEditorCommands()
+    {
+        const std::lock_guard<std::recursive_mutex> turn(offAudioTurns);
+        return editorCommands.serviceMessageThread();
+    }
     EditorCommands& editorCommandHandler() { return editorCommands; }
 
     // Message thread. Hands prepared work to the engine side: while audio runs, the audio thread
@@ -107,9 +113,21 @@ public:
     // Message thread: the engine's values to the host parameters (after a state or preset
     // load), through the hand-over.
     void pushParametersToHost();
-    // Message thread: waits until every handed-over work has been applied and completed (the
-    // audio thread applies it at its next block; once audio stops, this thread does).
+    // Message thread: applies every handed-over work still waiting, between two blocks, and
+    // completes them all; waits only for a block in progress.
     void finishEngineWork();
+    // Any thread but the audio thread: runs `step` (noexcept, allocating, freeing and waiting for
+    // nothing) on the engine side now, between two blocks, after every work posted before it;
+    // waits only for a block in progress. While no audio runs, the replies it posted go out in one
+    // exchange; while audio runs, the next block's exchange takes them.
+    template <typename F> void onEngineNow(F&& step)
+    {
+        MessageScope scope(exchange.gate());
+        exchange.gate().applyPostedWork();
+        step();
+        if (exchange.editorIsOpen() && !audioRuns())
+            exchange.exchangeCommands(false);
+    }
 
     // --- preset files (message thread) ------------------------------------------------------
     // How a load crosses: the file work (the bounded read, Base64, the archive, the extracted
@@ -119,14 +137,14 @@ public:
     // preset_files::LoadResult is returned as well. headerPrefix: the header's name in place
     // of the root's instance name.
     int loadPresetFile(const juce::File& path, const juce::String& headerPrefix = {});
-    // How a save crosses: a StateCapture work copies the state out of the engine, then the XML,
+    // How a save crosses: the state is copied out of the engine (captureState), then the XML,
     // the archive, Base64 and the file are made here; the file is written beside the target and
     // moved over it. folderPrefix: text put before the name in the line, and the file's folder
     // is made when missing. False when nothing was written; a save posts no reply.
     bool savePresetFile(const juce::File& path, bool tagFlag,
                         const juce::String& folderPrefix = {});
     // The state as the host chunk (true) or a preset file (false) holds it, copied out of the
-    // engine through the hand-over; waits for it.
+    // engine between two blocks (onEngineNow). Any thread but the audio thread.
     void captureState(StateSnapshot& snapshot, bool forHost);
     // The header of this instance's preset files: the root's instance name and "_PRESET".
     juce::String presetHeader();
@@ -253,6 +271,11 @@ private:
     // Where the units' takes are exported; lent to the tree, read on the export threads.
     ExportPlaces exportPlaces;
     CommandExchange exchange{*this};
+    // The threads other than the audio thread that change the engine side from outside the
+    // hand-over (a state load) or read it outside the gate (the message thread preparing an
+    // editor command from a library it lent) take turns here. Nothing that holds it waits for
+    // anything but a block in progress, and a state call tells the host its values after it.
+    std::recursive_mutex offAudioTurns;
     WorkTimer workTimer{*this};
     EditorCommands editorCommands{*this};
     CommandTimer commandTimer{*this};

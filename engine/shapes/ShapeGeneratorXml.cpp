@@ -2,6 +2,7 @@
 
 #include "dsp/framework/fstb/txt/Utf8.h"
 #include "engine/io/BoundedReader.h"
+#include "engine/io/OutsideNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,20 +20,7 @@ juce::String indexed(const char* prefix, int i)
     return juce::String(prefix) + juce::String(i);
 }
 
-// A number read from outside, or its fallback when it is none (NaN or infinite).
-double finiteOr(double v, double fallback)
-{
-    return std::isfinite(v) ? v : fallback;
-}
-
-// The same for a value kept as a float: a double beyond the float range (1e39) is none either,
-// since it would become infinite.
-float finiteFloatOr(double v, float fallback)
-{
-    return std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max())
-               ? static_cast<float>(v)
-               : fallback;
-}
+using outside_numbers::finiteOr;
 
 int toIntSaturated(double v)
 {
@@ -89,7 +77,7 @@ public:
     }
     float scaled(const juce::String& s, const juce::String& l, double def) const
     {
-        return finiteFloatOr(
+        return outside_numbers::floatOr(
             readScaledDoubleAttribute(shortForm, element, l, s, def, kScaleDecimals),
             static_cast<float>(def));
     }
@@ -435,8 +423,8 @@ std::unique_ptr<Shape> readShapeXml(const juce::XmlElement* element)
     if (count > kMaxShapeSegments)
         return nullptr;
     auto shape = std::make_unique<Shape>();
-    shape->ST = finiteFloatOr(element->getDoubleAttribute("ST", 0.0), 0.0f);
-    shape->SP = finiteFloatOr(element->getDoubleAttribute("SP", 1.0), 1.0f);
+    shape->ST = outside_numbers::floatOr(element->getDoubleAttribute("ST", 0.0), 0.0f);
+    shape->SP = outside_numbers::floatOr(element->getDoubleAttribute("SP", 1.0), 1.0f);
     shape->LI = element->getBoolAttribute("LI", false);
     // One pass over the children instead of a search per segment; a list without gaps
     // cannot be longer than the children.

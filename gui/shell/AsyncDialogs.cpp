@@ -20,12 +20,36 @@ template <typename F> auto whileAlive(juce::Component* owner, F f)
     };
 }
 
-// A box stands over the middle of the owner's window, not of the owner itself: a box that grows
-// once shown keeps its middle, and one centred on the preset bar at a window's top edge would
-// grow off the screen.
-juce::Component* boxAnchor(juce::Component* owner)
+// Runs show on the message thread: at once when this is it, else later, without waiting. A host
+// may build the editor on a thread of its own while it holds the message thread locked (JUCE's
+// VST3 editor on Linux), and a box shown from there would wait for that thread for ever: it
+// appears once the editor is open instead.
+template <typename F> void showOnMessageThread(F show)
 {
-    return owner != nullptr ? owner->getTopLevelComponent() : nullptr;
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || mm->isThisTheMessageThread())
+        show();
+    else
+        juce::MessageManager::callAsync(std::move(show));
+}
+
+// Shows a box over the middle of the owner's window, not of the owner itself: a box that grows
+// once shown keeps its middle, and one centred on the preset bar at a window's top edge would
+// grow off the screen. The window is looked up when the box shows; an owner gone by then shows
+// nothing.
+void showBox(juce::Component* owner, const juce::MessageBoxOptions& options,
+             std::function<void(int)> done)
+{
+    showOnMessageThread(
+        [options, done = std::move(done), hadOwner = owner != nullptr,
+         safe = juce::Component::SafePointer<juce::Component>(owner)]() mutable
+        {
+            if (hadOwner && safe == nullptr)
+                return;
+            juce::Component* window = safe != nullptr ? safe->getTopLevelComponent() : nullptr;
+            juce::AlertWindow::showAsync(options.withAssociatedComponent(window),
+                                         std::move(done));
+        });
 }
 
 juce::StringArray itemTexts(const juce::PopupMenu& menu)
@@ -51,13 +75,13 @@ void AsyncDialogs::showMessage(juce::Component* owner, const juce::String& title
         a->queue({{Kind::message, title, text, {}, {}, {}, 0}, std::move(done), {}});
         return;
     }
-    juce::AlertWindow::showAsync(juce::MessageBoxOptions()
-                                     .withIconType(juce::MessageBoxIconType::NoIcon)
-                                     .withTitle(title)
-                                     .withMessage(text)
-                                     .withButton("OK")
-                                     .withAssociatedComponent(boxAnchor(owner)),
-                                 std::move(done));
+    showBox(owner,
+            juce::MessageBoxOptions()
+                .withIconType(juce::MessageBoxIconType::NoIcon)
+                .withTitle(title)
+                .withMessage(text)
+                .withButton("OK"),
+            std::move(done));
 }
 
 void AsyncDialogs::askOkCancel(juce::Component* owner, const juce::String& title,
@@ -76,14 +100,14 @@ void AsyncDialogs::askOkCancel(juce::Component* owner, const juce::String& title
                   {}});
         return;
     }
-    juce::AlertWindow::showAsync(juce::MessageBoxOptions()
-                                     .withIconType(juce::MessageBoxIconType::NoIcon)
-                                     .withTitle(title)
-                                     .withMessage(text)
-                                     .withButton("OK")
-                                     .withButton("Cancel")
-                                     .withAssociatedComponent(boxAnchor(owner)),
-                                 std::move(done));
+    showBox(owner,
+            juce::MessageBoxOptions()
+                .withIconType(juce::MessageBoxIconType::NoIcon)
+                .withTitle(title)
+                .withMessage(text)
+                .withButton("OK")
+                .withButton("Cancel"),
+            std::move(done));
 }
 
 void AsyncDialogs::showMenu(juce::Component* owner, const juce::PopupMenu& menu,
@@ -108,7 +132,8 @@ void AsyncDialogs::showMenu(juce::Component* owner, const juce::PopupMenu& menu,
     juce::PopupMenu shown(menu);
     if (owner != nullptr)
         shown.setLookAndFeel(&owner->getLookAndFeel());
-    shown.showMenuAsync(options, std::move(done));
+    showOnMessageThread([shown, options, done]() mutable
+                        { shown.showMenuAsync(options, std::move(done)); });
 }
 
 void AsyncDialogs::chooseFiles(juce::Component* owner, const juce::String& title,
@@ -129,9 +154,13 @@ void AsyncDialogs::chooseFiles(juce::Component* owner, const juce::String& title
     }
     // The chooser lives until it has answered: its callback holds it, and JUCE releases the
     // callback once it has run.
-    auto chooser = std::make_shared<juce::FileChooser>(title, startFolder, filter);
-    chooser->launchAsync(flags, [chooser, done](const juce::FileChooser& c) mutable
-                         { done(c.getResults()); });
+    showOnMessageThread(
+        [title, startFolder, filter, flags, done]() mutable
+        {
+            auto chooser = std::make_shared<juce::FileChooser>(title, startFolder, filter);
+            chooser->launchAsync(flags, [chooser, done](const juce::FileChooser& c) mutable
+                                 { done(c.getResults()); });
+        });
 }
 
 AnsweringDialogs::AnsweringDialogs()

@@ -9,7 +9,9 @@
 // A plug-in gets no modal loops, so each of them returns at once and carries on in `then`,
 // which the caller writes in the order its steps must happen: what follows the answer goes into
 // `then`, never after the call. `then` runs on the message thread, only while `owner` still
-// exists (an editor closed with a box open just drops the rest).
+// exists (an editor closed with a box open just drops the rest). None of them waits for the
+// message thread: one asked for on another thread (a host that builds the editor on a thread of
+// its own while it holds the message thread) is shown once the message thread is free.
 //
 // Tests answer them: while an AnsweringDialogs lives, nothing is shown; every request is queued
 // there, and the test answers the oldest one, which runs its `then` at that moment.

@@ -36,8 +36,10 @@
 // come back, builds from the copy and then posts the work that swaps the result in.
 //
 // Ownership of a work: the message thread creates it and hands it to post(), which takes it;
-// from then on only the holder of the gate touches it (apply, once), until the message thread
-// gets it back from reclaim(), which completes and deletes it. apply() runs with the gate held,
+// from then on only the holder of the gate touches it (apply, once, on whichever thread holds
+// the gate), until the message thread gets it back from reclaim(), which completes and deletes
+// it. The mailbox's posting side is the message thread's alone; a state call on another thread
+// posts nothing: it applies its step itself, under the gate, and passes its results on itself. apply() runs with the gate held,
 // must not wait, lock, touch files or free anything; what it takes out of the engine it keeps in
 // the work, for the work's destructor; like every poster on the audio thread it may allocate the
 // reply records it posts. A work owns everything its destructor frees, so that it can be deleted
@@ -49,24 +51,34 @@
 // second), the audio thread does, at its next block. While it does not (before prepareToPlay,
 // after releaseResources, or when the host has stopped calling the processor), the message
 // thread applies the posted works itself, holding the gate (MessageScope), and then runs one
-// exchange so that the replies they posted reach the editor at once.
+// exchange so that the replies they posted reach the editor at once. A caller that needs its
+// work done now, whatever the audio thread does, applies it itself between two blocks: the host's
+// state calls (from any thread: a host may save while audio runs, right after blocks it ran on
+// the same thread, or while its audio thread waits on a lock of its own that the saving thread
+// holds), and the message thread when it waits for its works (finishEngineWork). Such a caller
+// never waits for a block to come, only for one in progress to end: it takes the gate, applies
+// every work still posted, then its own step, and lets go.
 //
 // The gate itself, a flag that is either free or held:
-// - The audio thread only ever tries it (AudioScope) and holds it for the whole block: the
-//   applied works, the exchange, the tree pass and the end-of-block drop. Should a block find
-//   it held, it leaves the host's buffer as it came, sets no resync and resets nothing, and the
-//   next block goes on as if it had not happened. That happens only when a block arrives while
-//   the message thread applies work itself, which it does only while audio does not run, or
-//   while the host prepares the processor (prepareToPlay).
-// - The message thread takes it (MessageScope), waiting for a block in progress to finish, only
-//   to apply work while audio does not run and around prepareToPlay. Nesting on the message
-//   thread is allowed.
+// - The audio thread holds it for the whole block: the applied works, the exchange, the tree
+//   pass and the end-of-block drop. It never takes another lock. Should a block find it held,
+//   the holder is a caller applying between two blocks, which holds it only for the same short,
+//   lock-free steps the block would otherwise run itself: the block waits for it to let go
+//   (AudioScope). A hold that lasts longer than `ExchangeGate::longestAudioWait` (the host
+//   preparing the processor, or a holder the system put to sleep) leaves that one block's buffer
+//   as it came; it sets no resync and resets nothing, and the next block goes on as if it had
+//   not happened.
+// - Any other thread takes it (MessageScope), waiting for a block in progress to finish: the
+//   message thread to apply work itself, around prepareToPlay and while it waits for its works;
+//   a state call for its own step. Nesting on one thread is allowed. While it holds the gate such
+//   a thread only applies prepared work: it allocates, frees and waits for nothing, so that a
+//   block that waits for it waits for no longer than it would have taken to apply the work.
 // - The editor's own 1 ms exchange does not take it: it works only on the other ends of the
 //   rings, which the rings themselves keep safe. Nor does the editor's teardown: it only stops
 //   replies and frees what it left in its ring (CommandExchange::editorClosed).
-// - While it holds the gate the audio thread takes no other lock, and in particular does not ask
-//   the framework whether an editor exists: the framework holds its editor lock across the whole
-//   of createEditor, which may apply work here. It reads the exchange's own editor flag instead
+// - While it holds the gate the audio thread does not ask the framework whether an editor
+//   exists: the framework holds its editor lock across the whole of createEditor, which may
+//   apply work here. It reads the exchange's own editor flag instead
 //   (CommandExchange::editorIsOpen), which createEditor sets and the editor's teardown clears.
 // Taking and releasing the gate are an acquire and a release, and so are the mailbox's rings, so
 // whatever one side did is visible to the other, whichever thread it runs on.
@@ -199,6 +211,14 @@ private:
 class ExchangeGate
 {
 public:
+    // How long a block waits for another thread to let go of the gate before it passes untouched.
+    // What another thread holds it for, between blocks, is applying prepared work: the same steps
+    // a block takes when it applies the work itself, a millisecond at most for a state load with
+    // every effect tail cleared (tens of them in an instrumented build). A block late by this much
+    // is late anyway; the bound is there for a hold of another kind (the host preparing the
+    // processor while it calls a block).
+    static constexpr std::chrono::microseconds longestAudioWait{250000};
+
     ExchangeGate() = default;
     ExchangeGate(const ExchangeGate&) = delete;
     ExchangeGate& operator=(const ExchangeGate&) = delete;
@@ -213,6 +233,21 @@ public:
         owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
         depth = 1;
         return true;
+    }
+
+    // Tries again until the gate is free or `limit` has passed; takes no lock and sleeps not.
+    bool tryEnterWithin(std::chrono::microseconds limit) noexcept
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;)
+        {
+            for (int spin = 0; spin < 64; ++spin)
+                if (!busy.load(std::memory_order_relaxed) && tryEnter())
+                    return true;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::yield();
+        }
     }
 
     // Waits until the gate is free; re-entrant on the thread that holds it.
@@ -261,11 +296,15 @@ private:
     EngineWorkMailbox works;
 };
 
-// The audio thread's hold on the gate for one block.
+// The audio thread's hold on the gate for one block: it waits for a caller that applies work
+// between two blocks, for no longer than ExchangeGate::longestAudioWait (see above).
 class AudioScope
 {
 public:
-    explicit AudioScope(ExchangeGate& g) noexcept : gate(g), held(g.tryEnter()) {}
+    explicit AudioScope(ExchangeGate& g) noexcept
+        : gate(g), held(g.tryEnter() || g.tryEnterWithin(ExchangeGate::longestAudioWait))
+    {
+    }
     ~AudioScope()
     {
         if (held)
@@ -281,7 +320,8 @@ private:
     const bool held;
 };
 
-// The message thread's hold on the gate.
+// The hold on the gate of any thread but the audio thread: the message thread's, or a state
+// call's on the host's thread of choice.
 class MessageScope
 {
 public:

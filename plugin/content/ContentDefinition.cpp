@@ -1,12 +1,13 @@
 #include "engine/shapes/ShapeGenerator.h"
 
 #include "dsp/framework/fstb/txt/Utf8.h"
+#include "engine/io/BoundedReader.h"
+#include "engine/io/OutsideNumbers.h"
 #include "engine/units/FxUnit.h"
 #include "plugin/appdata/AppFolders.h"
 #include "plugin/content/BuiltInContent.h"
 #include "plugin/content/ContentUpdates.h"
 #include "plugin/engine/EngineNode.h"
-#include "engine/io/BoundedReader.h"
 
 #include <cstring>
 
@@ -25,13 +26,13 @@ void copyText(char* out, size_t size, const juce::String& text)
     fstb::txt::utf8StrCpy(out, text.toRawUTF8(), int(size));
 }
 
-double readReal(const juce::XmlElement& e, bool compact, const char* shortKey, const char* longKey,
-                double def)
+float readReal(const juce::XmlElement& e, bool compact, const char* shortKey, const char* longKey,
+               float def)
 {
     if (!compact)
-        return e.getDoubleAttribute(juce::translate(longKey), def);
+        return outside_numbers::floatOr(e.getDoubleAttribute(juce::translate(longKey), def), def);
     const int n = e.getIntAttribute(juce::translate(shortKey), -1);
-    return n == -1 ? def : static_cast<double>(n) / 100000.0;
+    return n == -1 ? def : static_cast<float>(static_cast<double>(n) / 100000.0);
 }
 
 juce::String key(bool compact, const char* shortKey, const char* longKey)
@@ -126,16 +127,13 @@ bool EngineNode::readDefinitionXml(const juce::XmlElement* body,
         return false;
     const bool compact = gui->getBoolAttribute("SHO", false);
 
-    lockProportion =
-        static_cast<float>(readReal(*gui, compact, "A", "QELM_Lock_WH_Proportion", 6.5));
+    lockProportion = readReal(*gui, compact, "A", "QELM_Lock_WH_Proportion", 6.5f);
     lockFlag = gui->getBoolAttribute(key(compact, "B", "QELM_Lock_WH"), false) ? 1 : 0;
     openGLFlag = gui->getBoolAttribute(key(compact, "C", "QELM_wasopengl"), false) ? 1 : 0;
     editedElement = gui->getIntAttribute(key(compact, "D", "QELM_openGL_currently_edited"), 0);
     masterShowMode = 2;
-    screenDivisions[0] =
-        static_cast<float>(readReal(*gui, compact, "G", "Global_SCREEN_DIV", 0.75));
-    screenDivisions[1] =
-        static_cast<float>(readReal(*gui, compact, "Gf", "Global_SCREEN_DIV_FLW", 0.75));
+    screenDivisions[0] = readReal(*gui, compact, "G", "Global_SCREEN_DIV", 0.75f);
+    screenDivisions[1] = readReal(*gui, compact, "Gf", "Global_SCREEN_DIV_FLW", 0.75f);
     const juce::String name =
         gui->getStringAttribute(key(compact, "H", "TEMP_DEV_NAME_FOR_PRESET"));
     if (name.isNotEmpty())
@@ -158,8 +156,8 @@ bool EngineNode::readDefinitionXml(const juce::XmlElement* body,
     for (int i = 0; i <= m; ++i)
     {
         const juce::String n(i);
-        levelAspect[i] = static_cast<float>(
-            readReal(*gui, compact, ("EP" + n).toRawUTF8(), ("WH_P" + n).toRawUTF8(), 13.0));
+        levelAspect[i] =
+            readReal(*gui, compact, ("EP" + n).toRawUTF8(), ("WH_P" + n).toRawUTF8(), 13.0f);
         levelColour[i] = gui->getIntAttribute(juce::translate(compact ? "EC" : "WH_C") + n, 21);
         levelShow[i] =
             gui->getBoolAttribute(juce::translate(compact ? "ES" : "WH_S") + n, true) ? 1 : 0;

@@ -240,6 +240,14 @@ void EngineNode::prepare(double rate, int latencyIn)
     }
 }
 
+void EngineNode::restartUnits()
+{
+    if (unit != nullptr && !unit->dsp.isMissing())
+        unit->setSampleRate(unit->sampleRate, unit->latency);
+    for (EngineNode* child : *children)
+        child->restartUnits();
+}
+
 void EngineNode::setWaveformEnabled(bool on)
 {
     waveformEnabled = on;

@@ -59,6 +59,9 @@ public:
     void syncTransport(const juce::AudioPlayHead::CurrentPositionInfo& position, bool resync,
                        bool reset);
     void prepare(double sampleRate, int latency);
+    // Every unit of the subtree starts afresh at its rate, as a new one does: nothing it held (a
+    // frozen voice, an echo) sounds on. May allocate.
+    void restartUnits();
     void setWaveformEnabled(bool on);
 
     ShapeGenerator* findShapeGenerator(int rk, int lv, int fx, int sg) const;

@@ -117,6 +117,53 @@ juce::String parameterName(const juce::String& label)
     return s.trim();
 }
 
+std::vector<StepValue> stepValuesOf(const std::vector<ParamMapEntry*>* list)
+{
+    std::vector<StepValue> values;
+    if (list == nullptr)
+        return values;
+    for (const ParamMapEntry* e : *list)
+        if (e != nullptr && e->isChoice && e->choiceParameter != nullptr)
+        {
+            const SteppedParameter& p = *e->choiceParameter;
+            const float v = p.getValue();
+            if (v != SteppedParameter::valueOfStep(p.getIndex(), p.choices.size()))
+                values.push_back({e->hostSlot, v});
+        }
+    return values;
+}
+
+void writeStepValues(juce::XmlElement& presetData, const std::vector<StepValue>& values)
+{
+    if (values.empty())
+        return;
+    auto* steps = presetData.createNewChildElement(stepValuesTag);
+    for (const StepValue& v : values)
+        steps->setAttribute("V" + juce::String(v.identifier), juce::roundToInt(v.value * 100000.0f));
+}
+
+std::vector<StepValue> readStepValues(const juce::XmlElement* presetData)
+{
+    std::vector<StepValue> values;
+    const juce::XmlElement* steps =
+        presetData != nullptr ? presetData->getChildByName(stepValuesTag) : nullptr;
+    if (steps == nullptr)
+        return values;
+    for (int i = 0; i < steps->getNumAttributes(); ++i)
+    {
+        const juce::String name = steps->getAttributeName(i);
+        const juce::String id = name.substring(1);
+        if (!name.startsWith("V") || id.isEmpty() || !id.containsOnly("0123456789") ||
+            id.length() > 9)
+            continue;
+        const int stored = steps->getAttributeValue(i).getIntValue();
+        if (stored < 0 || stored > 100000)
+            continue;
+        values.push_back({id.getIntValue(), float(stored) / 100000.0f});
+    }
+    return values;
+}
+
 int midiControllerOf(const juce::String& label)
 {
     const juce::String tag = juce::translate(":QELMCC");
@@ -128,13 +175,6 @@ int midiControllerOf(const juce::String& label)
 }
 } // namespace hostparams
 
-SingleEntryChoiceParameter::SingleEntryChoiceParameter(
-    const juce::ParameterID& id, const juce::String& name, const juce::String& entry,
-    const juce::AudioParameterChoiceAttributes& attributes)
-    : juce::AudioParameterChoice(id, name, juce::StringArray(entry), 0, attributes)
-{
-}
-
 HostParameterPush::HostParameterPush(EngineNode& r) : root(r)
 {
     pushed.reserve(root.hostParameters != nullptr ? root.hostParameters->size() : 0);
@@ -143,6 +183,21 @@ HostParameterPush::HostParameterPush(EngineNode& r) : root(r)
 void HostParameterPush::apply() noexcept
 {
     root.pushParametersToHost(pushed);
+}
+
+void HostParameterPush::keepStepValues(const std::vector<hostparams::StepValue>& kept)
+{
+    for (HostPushValue& p : pushed)
+    {
+        const ParamMapEntry& e = *p.entry;
+        if (!e.isChoice || e.choiceParameter == nullptr)
+            continue;
+        const int steps = e.choiceParameter->choices.size();
+        for (const hostparams::StepValue& k : kept)
+            if (k.identifier == e.hostSlot &&
+                SteppedParameter::stepOf(k.value, steps) == SteppedParameter::stepOf(p.value, steps))
+                p.value = k.value;
+    }
 }
 
 void HostParameterPush::completed()
@@ -309,12 +364,8 @@ ParamMapEntry* EngineNode::createHostParameter(ShapeGenerator* g, int index, int
                 formatParameterText(entry, kind, choiceIndexToNormalised(i, n));
             entries.add(entry);
         }
-        const auto attributes = juce::AudioParameterChoiceAttributes().withLabel({});
-        if (n == 1)
-            e->choiceParameter = new SingleEntryChoiceParameter(id, name, entries[0], attributes);
-        else
-            e->choiceParameter = new juce::AudioParameterChoice(
-                id, name, entries, quantizeChoiceIndex(d.SG_GUI_POS_DEFAULT, n), attributes);
+        e->choiceParameter = new SteppedParameter(
+            id, name, entries, n == 1 ? 0 : quantizeChoiceIndex(d.SG_GUI_POS_DEFAULT, n));
         e->isChoice = 1;
         e->hasFollower = 0;
         e->choiceCount = n;
@@ -365,7 +416,7 @@ void EngineNode::pollHostParameters(bool restart, bool playing)
             if (e->choiceParameter == nullptr)
                 continue;
             const int n = e->choiceCount;
-            // The stored index rounds to the nearest whole number, ties to even.
+            // The step of the value the host gave, split as the VST3 SDK splits it.
             const int i = std::min(e->choiceParameter->getIndex(), n - 1);
             v = n <= 0       ? 0.0f
                 : i == n - 1 ? 1.0f

@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdint>
 #include <vector>
 
 class EngineNode;
@@ -29,20 +30,23 @@ juce::String parameterName(const juce::String& label);
 
 // The smallest n in 0..127 for which the label holds ":QELMCC<n>:", else -1.
 int midiControllerOf(const juce::String& label);
-} // namespace hostparams
 
-// The choice parameter of a kind-51 generator without an entry count of its own: one entry, and
-// a normalised value of 0 where JUCE's choice parameter would give 0 / 0.
-class SingleEntryChoiceParameter : public juce::AudioParameterChoice
+// The values the host left its stepped parameters at, where they are not a step's own value
+// (a host that set 0.7 on a switch of two steps): the host chunk keeps them, so that a restored
+// state gives the host back the values it read before the save, in the step the engine plays.
+// They live in one element of "Preset_Data" that the generator elements' readers pass over
+// (its tag addresses no slot), one attribute "V" + identifier per parameter, the value times
+// 100000.
+struct StepValue
 {
-public:
-    SingleEntryChoiceParameter(const juce::ParameterID& id, const juce::String& name,
-                               const juce::String& entry,
-                               const juce::AudioParameterChoiceAttributes& attributes);
-
-    float getValue() const override { return 0.0f; }
-    float getDefaultValue() const override { return 0.0f; }
+    int32_t identifier = -1;
+    float value = 0.0f;
 };
+constexpr const char* stepValuesTag = "STEPS";
+std::vector<StepValue> stepValuesOf(const std::vector<ParamMapEntry*>* list);
+void writeStepValues(juce::XmlElement& presetData, const std::vector<StepValue>& values);
+std::vector<StepValue> readStepValues(const juce::XmlElement* presetData);
+} // namespace hostparams
 
 // A value the engine sets a host parameter to.
 struct HostPushValue
@@ -62,6 +66,10 @@ public:
 
     void apply() noexcept override;
     void completed() override;
+
+    // After apply: a stepped parameter whose value the host chunk kept gets that value back,
+    // when it lies in the step the engine set.
+    void keepStepValues(const std::vector<hostparams::StepValue>& kept);
 
     // What apply found, in list order.
     const std::vector<HostPushValue>& values() const { return pushed; }

@@ -1,13 +1,9 @@
 #pragma once
 
+#include "plugin/params/SteppedParameter.h"
+
 #include <atomic>
 #include <cstdint>
-
-namespace juce
-{
-class AudioParameterChoice;
-class AudioParameterFloat;
-} // namespace juce
 
 // One exposed host parameter of the root node: ties a JUCE parameter object to the display-list
 // generator it drives. Made once, on the message thread, before audio runs; afterwards the fields
@@ -20,7 +16,7 @@ struct ParamMapEntry
     // The generator's host slot; the parameter's identifier in decimal.
     int32_t hostSlot = -1;
     char name[128] = {};
-    juce::AudioParameterChoice* choiceParameter = nullptr;
+    SteppedParameter* choiceParameter = nullptr;
     juce::AudioParameterFloat* floatParameter = nullptr;
     // The last normalised value seen by polling or applying.
     std::atomic<float> lastValue{0.0f};

@@ -15,15 +15,16 @@ class EngineNode;
 // The host state and the body of every preset file: one "PRESET" element whose "Preset_Data"
 // child holds one "PR<slot + 1>" element per preset-bearing generator of the display list.
 //
-// Both directions cross threads through the exchange gate's hand-over (ExchangeGate.h):
-// - Saving: a StateCapture work copies what the state holds out of the tree while the gate is
-//   held (StateSnapshot::capture, into room made beforehand, allocating nothing); the message
-//   thread then writes the XML from the copy. When the room was short, the copy says how much
-//   it needs and is taken again.
-// - Loading: the message thread reads the element in full (StagedState::stage: every shape,
-//   morph table and current-shape room made), and a StateLoad work applies it while the gate is
-//   held (StagedState::apply, allocating and freeing nothing; what it replaces stays in the
-//   staged state, which the message thread frees with the work).
+// Both directions cross threads under the exchange gate (ExchangeGate.h):
+// - Saving: the copy of what the state holds is taken out of the tree while the gate is held
+//   (StateSnapshot::capture, into room made beforehand, allocating nothing), by the caller itself
+//   between two blocks; the XML is then written from the copy. When the room was short, the copy
+//   says how much it needs and is taken again.
+// - Loading: the caller reads the element in full (StagedState::stage: every shape, morph table
+//   and current-shape room made), and a StateLoad applies it while the gate is held
+//   (StagedState::apply, allocating and freeing nothing; what it replaces stays in the staged
+//   state, which the caller frees with the load): a host's state call itself, between two blocks,
+//   a preset load through the hand-over.
 
 namespace engine_state
 {
@@ -43,8 +44,8 @@ int slotOfTag(const juce::String& tag);
 constexpr int maxPresetNameBytes = 512;
 } // namespace engine_state
 
-// What the state holds, copied out of the tree while the gate is held. Message thread: make it,
-// hand a StateCapture over, and while `complete()` is false, grow() and hand another over.
+// What the state holds, copied out of the tree while the gate is held. Make it, capture under
+// the gate, and while `complete()` is false, grow() and capture again.
 class StateSnapshot
 {
 public:
@@ -111,26 +112,6 @@ private:
     juce::String name; // swapped into the root: the root's previous one is freed with this
     juce::String presetName; // a copy of it for the root's preset name, swapped the same way
     std::vector<Child> children;
-};
-
-// The works that carry the state across (ExchangeGate.h).
-class StateCapture : public EngineWork
-{
-public:
-    StateCapture(EngineNode& r, StateSnapshot& s, const int32_t& height, bool name)
-        : root(r), snapshot(s), editorHeight(height), withPresetName(name)
-    {
-    }
-    void apply() noexcept override
-    {
-        snapshot.capture(root, withPresetName ? editorHeight : 0, withPresetName);
-    }
-
-private:
-    EngineNode& root;
-    StateSnapshot& snapshot; // outlives the work: the caller waits for it
-    const int32_t& editorHeight;
-    bool withPresetName;
 };
 
 // A host chunk (no locks) or a preset file (the exposed positions reset first, then the lock

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace
@@ -25,6 +27,16 @@ using mfx::piapi::PluginInterface;
 
 // Far above any level a sane effect reaches from an input within [-1, 1].
 constexpr float bound = 64.0f;
+// The loudest output of a full-scale input at any one setting, and the largest standing DC.
+constexpr double maxLevelDb = 24.0;
+constexpr double maxDcDb = -50.0;
+
+// The decibels that a parameter's text shows at a normalised value ("+48.0 dB" gives 48).
+double shownDb(const mfx::piapi::PluginDescInterface& desc, int index, float nrm)
+{
+    const auto& d = desc.getParamInfo(0, index);
+    return std::atof(d.convNatToStr(d.convNrmToNat(nrm), 16).c_str());
+}
 
 // Two different voice-like channels.
 std::vector<Signal> stereoVoice(double rate, size_t len)
@@ -138,33 +150,44 @@ TEST_P(EffectFaultClass, NonFiniteBurstsAreHeardAsSilence)
     }
 }
 
+// The tail of a voice falls below -120 dB within the row's time. With flush-to-zero on, as in
+// the host, no output is subnormal; with it off the tail ends all the same: nothing holds it up.
 TEST_P(EffectFaultClass, SilenceDecaysToNothingWithoutSubnormals)
 {
-    FlushToZero ftz;
     const double tail = row().tailSeconds;
-    for (double rate : {44100.0, 192000.0})
+    for (bool ftzOn : {true, false})
     {
-        SCOPED_TRACE(rate);
-        Fixture f(row(), rate);
-        const size_t voice = size_t(rate * 0.5);
-        const size_t len = voice + size_t(rate * (tail + 0.25));
-        std::vector<Signal> in = stereoVoice(rate, len);
-        for (Signal& s : in)
-            std::fill(s.begin() + long(voice), s.end(), 0.0f);
-        const auto out = f.run.run(in, 2, 64);
-        float peak = 0.0f;
-        size_t subnormal = 0;
-        for (const Signal& s : out)
+        std::optional<FlushToZero> ftz;
+        if (ftzOn)
+            ftz.emplace();
+        for (double rate : {44100.0, 192000.0})
         {
-            for (size_t i = voice; i < len; ++i)
+            SCOPED_TRACE(testing::Message() << rate << " Hz, flush-to-zero " << ftzOn);
+            Fixture f(row(), rate);
+            const size_t voice = size_t(rate * 0.5);
+            const size_t len = voice + size_t(rate * (tail + 0.25));
+            std::vector<Signal> in = stereoVoice(rate, len);
+            for (Signal& s : in)
+                std::fill(s.begin() + long(voice), s.end(), 0.0f);
+            const auto out = f.run.run(in, 2, 64);
+            float peak = 0.0f;
+            size_t subnormal = 0;
+            for (const Signal& s : out)
             {
-                subnormal += std::fpclassify(s[i]) == FP_SUBNORMAL ? 1 : 0;
-                if (i >= voice + size_t(rate * tail))
-                    peak = std::max(peak, std::fabs(s[i]));
+                for (size_t i = voice; i < len; ++i)
+                {
+                    subnormal += std::fpclassify(s[i]) == FP_SUBNORMAL ? 1 : 0;
+                    if (i >= voice + size_t(rate * tail))
+                        peak = std::max(peak, std::fabs(s[i]));
+                }
+            }
+            EXPECT_LT(peak, 1e-6f);
+            EXPECT_TRUE(finiteWithin(out));
+            if (ftzOn)
+            {
+                EXPECT_EQ(subnormal, 0u);
             }
         }
-        EXPECT_LT(peak, 1e-6f);
-        EXPECT_EQ(subnormal, 0u);
     }
 }
 
@@ -221,56 +244,105 @@ TEST_P(EffectFaultClass, BlockSizes)
 }
 
 // After two resets (or a clear) the same input gives what a fresh effect gives, except where the
-// effect keeps state by design.
+// effect keeps state by design; so with flush-to-zero on and off.
 TEST_P(EffectFaultClass, ResetAndClearStartAfresh)
 {
-    FlushToZero ftz;
     const double rate = 48000.0;
     const std::vector<Signal> first = stereoVoice(rate, 9000);
     std::vector<Signal> second = stereoVoice(rate, 6000);
     for (Signal& s : second)
         for (float& x : s)
             x *= -0.7f;
-
-    Fixture fresh(row(), rate);
-    const auto expected = fresh.run.run(second, 2, 64);
-
-    Fixture again(row(), rate);
-    again.run.run(first, 2, 64);
-    int latency = 0;
-    again.fx->reset(rate, 64, latency);
-    again.fx->reset(rate, 64, latency);
-    const auto afterReset = again.run.run(second, 2, 64);
-    if ((row().flags & EffectRow::keepsStateOverReset) == 0)
+    for (bool ftzOn : {true, false})
     {
-        EXPECT_EQ(afterReset, expected);
-    }
-    EXPECT_TRUE(finiteWithin(afterReset));
+        SCOPED_TRACE(testing::Message() << "flush-to-zero " << ftzOn);
+        std::optional<FlushToZero> ftz;
+        if (ftzOn)
+            ftz.emplace();
+        Fixture fresh(row(), rate);
+        const auto expected = fresh.run.run(second, 2, 64);
 
-    Fixture cleared(row(), rate);
-    cleared.run.run(first, 2, 64);
-    cleared.run.push(PluginEvent::makeReset(false, true));
-    const auto afterClear = cleared.run.run(second, 2, 64);
-    if ((row().flags & EffectRow::keepsStateOverClear) == 0)
-    {
-        EXPECT_EQ(afterClear, expected);
+        Fixture again(row(), rate);
+        again.run.run(first, 2, 64);
+        int latency = 0;
+        again.fx->reset(rate, 64, latency);
+        again.fx->reset(rate, 64, latency);
+        const auto afterReset = again.run.run(second, 2, 64);
+        if ((row().flags & EffectRow::keepsStateOverReset) == 0)
+        {
+            EXPECT_EQ(afterReset, expected);
+        }
+        EXPECT_TRUE(finiteWithin(afterReset));
+
+        Fixture cleared(row(), rate);
+        cleared.run.run(first, 2, 64);
+        cleared.run.push(PluginEvent::makeReset(false, true));
+        const auto afterClear = cleared.run.run(second, 2, 64);
+        if ((row().flags & EffectRow::keepsStateOverClear) == 0)
+        {
+            EXPECT_EQ(afterClear, expected);
+        }
+        EXPECT_TRUE(finiteWithin(afterClear));
     }
-    EXPECT_TRUE(finiteWithin(afterClear));
 }
 
-TEST_P(EffectFaultClass, EveryParameterAtBothEndsGivesFiniteOutput)
+// The mean of x over len samples from `from`, Hann-weighted so that a tone within leaks little
+// into it.
+double dcMean(const Signal& x, size_t from, size_t len)
+{
+    double acc = 0.0, wsum = 0.0;
+    for (size_t i = 0; i < len; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * (double(i) + 0.5) / double(len));
+        acc += w * double(x[from + i]);
+        wsum += w;
+    }
+    return acc / wsum;
+}
+
+// Each parameter at either end of its range, the others at their defaults, with a full-scale
+// sine in each channel (220 and 330 Hz): the output stays finite and within +24 dBFS (a gain
+// control at its end may go as far as its text shows), and carries no standing DC once the
+// effect has settled: below -50 dBFS over the second half of 0.8 s.
+TEST_P(EffectFaultClass, EveryParameterAtBothEndsStaysInLevelWithoutDc)
 {
     FlushToZero ftz;
     const double rate = 44100.0;
-    const std::vector<Signal> in = stereoVoice(rate, size_t(rate * 0.2));
+    const size_t len = size_t(rate * 0.8), settled = size_t(rate * 0.4);
+    // Faded in over 20 ms, so that the onset itself brings no DC.
+    std::vector<Signal> in = {sineWave(220.0, rate, len, 1.0), sineWave(330.0, rate, len, 1.0)};
+    const size_t fadeIn = size_t(rate * 0.02);
+    for (Signal& s : in)
+        for (size_t i = 0; i < fadeIn; ++i)
+            s[i] *= float(0.5 - 0.5 * std::cos(M_PI * double(i) / double(fadeIn)));
+    const auto desc = row().makeDesc();
     for (int p = 0; p < row().nbrParam; ++p)
     {
         for (float v : {0.0f, 1.0f})
         {
+            SCOPED_TRACE(testing::Message() << "parameter " << p << " at " << v);
+            double limitDb = maxLevelDb;
+            if (row().isGainControl(p))
+                limitDb = std::max(limitDb, shownDb(*desc, p, v));
             Fixture f(row(), rate);
             f.run.set(p, v);
-            EXPECT_TRUE(finiteWithin(f.run.run(in, 2, 64), row().outputBound))
-                << "parameter " << p << " at " << v;
+            const auto out = f.run.run(in, 2, 64);
+            ASSERT_TRUE(finiteWithin(out, std::numeric_limits<float>::max()));
+            if (row().isOpenLevelFault(p, v))
+                continue;
+            for (size_t c = 0; c < out.size(); ++c)
+            {
+                float peak = 0.0f;
+                for (float x : out[c])
+                    peak = std::max(peak, std::fabs(x));
+                EXPECT_LE(decibels(peak), limitDb + 0.5) << "channel " << c;
+                if (!row().openDcFault)
+                {
+                    EXPECT_LT(decibels(std::fabs(dcMean(out[c], settled, len - settled))),
+                              maxDcDb)
+                        << "channel " << c;
+                }
+            }
         }
     }
 }

@@ -26,7 +26,10 @@ struct DemoRender
     const char* pluginPath = CORVANE_VST3_PATH;
 };
 
-inline juce::AudioBuffer<float> renderDemoVoice(const DemoRender& r)
+// `input` through the plug-in of `r` with its definition, rate, block and automation (its
+// seconds and total are not used).
+inline juce::AudioBuffer<float> renderThrough(const DemoRender& r,
+                                              const juce::AudioBuffer<float>& input)
 {
     const hostkit::AppDataRoot root({}, true);
     juce::String error;
@@ -36,9 +39,6 @@ inline juce::AudioBuffer<float> renderDemoVoice(const DemoRender& r)
         EXPECT_NE(hostkit::installContentUpdate(root.folder(), source, error), juce::File())
             << error;
     }
-    auto input = hostkit::makeDemoVoice(r.rate, r.seconds, 2);
-    if (r.total > r.seconds)
-        input.setSize(2, int(r.total * r.rate), true, true);
     juce::AudioBuffer<float> output;
     auto plugin = hostkit::loadPlugin(juce::File(r.pluginPath), r.rate, r.block, error);
     EXPECT_NE(plugin, nullptr) << error;
@@ -50,6 +50,20 @@ inline juce::AudioBuffer<float> renderDemoVoice(const DemoRender& r)
     settings.automation = r.automation;
     EXPECT_TRUE(hostkit::render(*plugin, input, output, settings, error)) << error;
     return output;
+}
+
+// The demo voice of `r`, silence after it up to its total.
+inline juce::AudioBuffer<float> demoVoiceOf(const DemoRender& r)
+{
+    auto input = hostkit::makeDemoVoice(r.rate, r.seconds, 2);
+    if (r.total > r.seconds)
+        input.setSize(2, int(r.total * r.rate), true, true);
+    return input;
+}
+
+inline juce::AudioBuffer<float> renderDemoVoice(const DemoRender& r)
+{
+    return renderThrough(r, demoVoiceOf(r));
 }
 
 // The demo voice at the default rate and block through `definition` (null: the built-in chain).

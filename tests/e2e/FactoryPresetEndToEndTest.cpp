@@ -1,6 +1,7 @@
 // The factory presets as a first start meets them: installed into a new Presets folder, INIT
 // loaded, and each one loading without an error and running the demo voice through the chain
-// without a NaN. JUCE is initialised by the environment of PluginHostTest.cpp.
+// without a NaN, holding it when the freeze is thrown. JUCE is initialised by the environment of
+// PluginHostTest.cpp.
 
 #include "tests/e2e/InProcessChain.h"
 
@@ -8,6 +9,9 @@
 #include "plugin/presets/PresetFile.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -80,13 +84,19 @@ TEST(FactoryPresets, FirstStartInstallsThemAndLoadsInitAndALaterStartInstallsNot
     }
 }
 
+// FREEZE goes on at 0.3 s while the voice still sings and stays on after it ends at 0.6 s: a
+// preset that lets any of the frozen sound through (FREEZE MIX above 0; its wet gain is then at
+// least 2 x FREEZE MIX) still sounds after the voice.
 TEST(FactoryPresets, EachLoadsAndRunsTheDemoVoiceWithoutANaN)
 {
     hostkit::AppDataRoot root({}, true);
     VexoAudioProcessor processor;
     const auto files = presetFiles(root.folder().getChildFile("QELM/QELM Corvane/Presets"));
     ASSERT_EQ(files.size(), 137);
-    const auto voice = hostkit::makeDemoVoice(44100.0, 0.6, 2);
+    const double rate = 44100.0;
+    auto voice = hostkit::makeDemoVoice(rate, 0.6, 2);
+    const double sung = hostkit::measure(voice).rms;
+    voice.setSize(2, int(1.0 * rate), true, true);
     hostkit::RenderSettings settings;
     settings.automation = {{"FREEZE", 1.0f, 0.3}};
     for (const auto& f : files)
@@ -100,6 +110,12 @@ TEST(FactoryPresets, EachLoadsAndRunsTheDemoVoiceWithoutANaN)
         const auto stats = hostkit::measure(out);
         EXPECT_EQ(stats.nonFinite, 0);
         EXPECT_GT(stats.peak, 0.0f);
+        if (freezeMix(processor) > 0.0f)
+        {
+            const double held = hostkit::measure(out, int(0.7 * rate), int(0.3 * rate)).rms;
+            EXPECT_GT(20.0 * std::log10(std::max(held, 1e-12) / sung), -40.0)
+                << "FREEZE MIX " << freezeMix(processor) << ": nothing held";
+        }
     }
 }
 

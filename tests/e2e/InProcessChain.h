@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace e2etest
@@ -40,25 +39,6 @@ inline double largestDifference(const juce::AudioBuffer<float>& a,
                 largest = std::isfinite(d) ? d : INFINITY;
         }
     return largest;
-}
-
-// The RMS of the difference between each output channel and the input channel it came from
-// (mono input feeds every output channel).
-inline double changeFromInput(const juce::AudioBuffer<float>& input,
-                              const juce::AudioBuffer<float>& output)
-{
-    double sum = 0.0;
-    const int n = std::min(input.getNumSamples(), output.getNumSamples());
-    for (int ch = 0; ch < output.getNumChannels(); ++ch)
-    {
-        const int from = std::min(ch, input.getNumChannels() - 1);
-        for (int i = 0; i < n; ++i)
-        {
-            const double d = double(output.getSample(ch, i)) - double(input.getSample(from, i));
-            sum += d * d;
-        }
-    }
-    return std::sqrt(sum / double(std::max(1, n * output.getNumChannels())));
 }
 
 } // namespace e2etest

@@ -1,6 +1,6 @@
 // The pitched modulators through the real VST3, with a one-bar tempo-synced LFO raising the
 // grid trigger flags: a ring/amp unit in OSC mode sings its note, a Flux unit loops grains of the
-// demo voice cut on every sixteenth note at the voice's pitch, and both stay finite at host
+// demo voice cut on every sixteenth note at the voice's pitch, and both do so, finite, at host
 // blocks of 1, 150 and 4096 samples. JUCE is initialised by the environment of
 // PluginHostTest.cpp.
 
@@ -67,9 +67,28 @@ double autocorrelationPitch(const juce::AudioBuffer<float>& b, double rate, doub
     return bestLag > 0 ? rate / bestLag : 0.0;
 }
 
+// A Flux unit at note 57 cuts grains of the voice on the grid ticks, the first a sixteenth note
+// (125 ms at 120 bpm) in: silent before it, once the start-up fade from the input has closed,
+// then the loop's fundamental at 220 Hz within 1 % while the voice's vibrato is still shallow.
+void expectFluxLoop(const juce::AudioBuffer<float>& out, double rate)
+{
+    EXPECT_LT(hostkit::measure(out, int(0.01 * rate), int(0.11 * rate)).peak, 1e-6f)
+        << "sounds before the first tick";
+    EXPECT_GT(hostkit::measure(out, int(0.3 * rate), int(1.0 * rate)).rms, 0.05);
+    EXPECT_NEAR(autocorrelationPitch(out, rate, 0.14, 0.24, 220.0), 220.0, 2.2);
+}
+
+// OSC mode, "Sin 1" at note 69: 440 Hz within 3 cents, at half level.
+void expectOscNote(const juce::AudioBuffer<float>& out, double rate)
+{
+    const double f = zeroCrossingFrequency(out, rate, 0.5, out.getNumSamples() / rate - 0.1);
+    EXPECT_LT(std::fabs(1200.0 * std::log2(f / 440.0)), 3.0) << f;
+    EXPECT_NEAR(hostkit::measure(out, int(0.5 * rate), out.getNumSamples() - int(0.6 * rate)).peak,
+                0.5, 0.05);
+}
+
 } // namespace
 
-// OSC mode, "Sin 1" at note 69: the output is 440 Hz within 3 cents, at half level.
 TEST(PitchedModulatorsEndToEnd, OscModeSingsTheNote)
 {
     for (double rate : {44100.0, 96000.0})
@@ -77,36 +96,32 @@ TEST(PitchedModulatorsEndToEnd, OscModeSingsTheNote)
         SCOPED_TRACE(rate);
         const auto out = render("PitchedOsc.xml", rate, 512, 3.0);
         ASSERT_EQ(out.getNumSamples(), int(3.0 * rate));
-        const double f = zeroCrossingFrequency(out, rate, 0.5, 2.9);
-        EXPECT_LT(std::fabs(1200.0 * std::log2(f / 440.0)), 3.0) << f;
-        EXPECT_NEAR(hostkit::measure(out, int(0.5 * rate), int(2.0 * rate)).peak, 0.5, 0.05);
+        expectOscNote(out, rate);
     }
 }
 
-// A Flux unit at note 57 cuts grains of the voice on the grid ticks: silent before the first
-// tick, then the loop's fundamental at 220 Hz within 1 % while the voice's vibrato is still
-// shallow.
 TEST(PitchedModulatorsEndToEnd, FluxLoopsTheVoiceAtTheNote)
 {
     const double rate = 44100.0;
     const auto out = render("PitchedFlux.xml", rate, 512, 2.0);
     ASSERT_EQ(out.getNumSamples(), int(2.0 * rate));
-    EXPECT_GT(hostkit::measure(out, int(0.3 * rate), int(1.0 * rate)).rms, 0.05);
-    const double f = autocorrelationPitch(out, rate, 0.14, 0.24, 220.0);
-    EXPECT_NEAR(f, 220.0, 2.2);
+    expectFluxLoop(out, rate);
 }
 
-// Both definitions render finite output at host blocks of 1, 150 and 4096 samples.
+// Both definitions, finite and sounding as above, at host blocks of 1, 150 and 4096 samples.
 TEST(PitchedModulatorsEndToEnd, FiniteAtEveryHostBlock)
 {
-    for (const char* definition : {"PitchedOsc.xml", "PitchedFlux.xml"})
-        for (int block : {1, 150, 4096})
-        {
-            SCOPED_TRACE(testing::Message() << definition << ", " << block);
-            const auto out = render(definition, 48000.0, block, 1.5);
-            ASSERT_EQ(out.getNumSamples(), int(1.5 * 48000.0));
-            const auto m = hostkit::measure(out);
-            EXPECT_EQ(m.nonFinite, 0);
-            EXPECT_GT(m.rms, 0.01);
-        }
+    const double rate = 48000.0;
+    for (int block : {1, 150, 4096})
+    {
+        SCOPED_TRACE(block);
+        const auto osc = render("PitchedOsc.xml", rate, block, 1.5);
+        const auto flux = render("PitchedFlux.xml", rate, block, 1.5);
+        ASSERT_EQ(osc.getNumSamples(), int(1.5 * rate));
+        ASSERT_EQ(flux.getNumSamples(), int(1.5 * rate));
+        EXPECT_EQ(hostkit::measure(osc).nonFinite, 0);
+        EXPECT_EQ(hostkit::measure(flux).nonFinite, 0);
+        expectOscNote(osc, rate);
+        expectFluxLoop(flux, rate);
+    }
 }

@@ -1,5 +1,6 @@
 // The built plug-in binaries, loaded the way a host loads them.
 
+#include "tests/e2e/ChainModel.h"
 #include "tests/e2e/InProcessChain.h"
 #include "tests/e2e/Vst3State.h"
 #include "tools/hostkit/HostKit.h"
@@ -270,6 +271,22 @@ TEST_P(PluginBinary, GarbageStatesLeaveThePreviousSound)
     settle(*restored, {});
     settle(*plugin, {});
     EXPECT_LT(e2etest::largestDifference(sing(*plugin), sing(*restored)), 1e-6);
+
+    // And that is the sound of the kept settings, not of the defaults: FREEZE MIX 0.7 passes
+    // the voice at the dry gain 0.6 while nothing is frozen, DELAY MIX 0.5 puts the echo beside
+    // it at full gain.
+    e2e::ChainSettings kept;
+    kept.freezeMix = 0.7f;
+    kept.delayMix = 0.5f;
+    hostkit::RenderSettings withoutReverb;
+    withoutReverb.automation = {{"REVERB MIX", 0.0f, 0.0}};
+    const auto voice = hostkit::makeDemoVoice(44100.0, 0.5, 2);
+    juce::AudioBuffer<float> out;
+    juce::String error;
+    ASSERT_TRUE(hostkit::render(*plugin, voice, out, withoutReverb, error)) << error;
+    EXPECT_LT(
+        e2e::distanceDb(out, e2e::builtInChainSound(voice, 44100.0, kept), e2e::settled(44100.0)),
+        -60.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PluginBinary, ::testing::ValuesIn(binaries()), binaryName);
@@ -310,10 +327,11 @@ class PluginProcessing : public ::testing::TestWithParam<ProcessCase>
 {
 };
 
-// The demo voice through the default chain, at every rate, block size and layout: the loaded
-// plug-in gives what the same processor made in-process gives for the same input, and that is
-// not the input (the chain's delay changes it), so a plug-in that passes its input through, or
-// loses a channel, fails.
+// The demo voice through the default chain, at every rate, block size and layout, its host
+// parameters away from their defaults and REVERB MIX at 0: the output is the chain's closed form
+// (ChainModel.h) of the input, so a wrong level law, mix law or echo fails at once; and the loaded
+// plug-in gives what the same processor made in-process gives, so a difference between the
+// binaries and the engine libraries fails too.
 TEST_P(PluginProcessing, RunsTheDemoVoiceThroughTheChain)
 {
     const auto& c = GetParam();
@@ -321,11 +339,17 @@ TEST_P(PluginProcessing, RunsTheDemoVoiceThroughTheChain)
     ASSERT_NE(plugin, nullptr);
 
     const auto input = hostkit::makeDemoVoice(c.rate, 1.0, c.ins);
+    e2e::ChainSettings chain;
+    chain.freezeMix = 0.6f;   // dry 0.8 while nothing is frozen
+    chain.delayMix = 0.4f;    // echo at 0.8 beside the dry voice at 1
+    chain.inputLevel = 0.5f;  // -6.0 dB
+    chain.outputLevel = 0.7f; // -3.1 dB
     hostkit::RenderSettings settings;
     settings.sampleRate = c.rate;
     settings.blockSize = c.block;
     settings.inputChannels = c.ins;
     settings.outputChannels = c.outs;
+    settings.automation = chain.automation();
     juce::AudioBuffer<float> output;
     juce::String error;
     ASSERT_TRUE(hostkit::render(*plugin, input, output, settings, error)) << error;
@@ -333,14 +357,11 @@ TEST_P(PluginProcessing, RunsTheDemoVoiceThroughTheChain)
     ASSERT_EQ(output.getNumChannels(), c.outs);
     EXPECT_EQ(hostkit::measure(output).nonFinite, 0);
 
-    // The reference must be a processed voice on every channel for the comparison to mean
-    // anything: changed, and not lost (a mono input feeds both processed channels).
-    const auto expected = e2etest::renderInProcess(input, settings);
-    const double in = hostkit::measure(input).rms;
-    ASSERT_GT(e2etest::changeFromInput(input, expected), 0.25 * in);
-    for (int ch = 0; ch < c.outs; ++ch)
-        ASSERT_GT(expected.getRMSLevel(ch, 0, expected.getNumSamples()), 0.25 * in) << ch;
-    EXPECT_LT(e2etest::largestDifference(output, expected), 1e-5);
+    // In blocks of one sample the delay meets DELAY MIX one block late, after it took its first
+    // value, and glides there at its ramp limit of 4.41 / rate a sample: 34 ms from 0.25 to 0.4.
+    const auto expected = e2e::builtInChainSound(input, c.rate, chain, c.outs);
+    EXPECT_LT(e2e::distanceDb(output, expected, int(0.05 * c.rate)), -60.0);
+    EXPECT_LT(e2etest::largestDifference(output, e2etest::renderInProcess(input, settings)), 1e-5);
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndBlocks, PluginProcessing, ::testing::ValuesIn(processCases()),
@@ -349,10 +370,10 @@ INSTANTIATE_TEST_SUITE_P(RatesAndBlocks, PluginProcessing, ::testing::ValuesIn(p
 // What the default chain does to an impulse once its units have settled: the delay of the chain,
 // at the Time 0.1, Feedback 0.2 and Dry/Wet 0.25 of the built-in definition, repeats it
 // 0.1^4 x (line length - 10) samples later (the line holds (int)(rate x 8) samples), at the
-// wet/dry ratio of the two-segment law (wet 2 x 0.25 = 0.5, dry 1), and that echo comes back
-// once more after twice the time at the feedback of 0.2. The cubic read spreads each echo over
-// four samples whose sum is its gain and whose centre is its fractional time (the second over
-// seven); nothing sounds before the first.
+// wet/dry ratio of the two-segment law (wet 2 x 0.25 = 0.5, dry 1; every other unit passes the
+// impulse at its own level), and that echo comes back once more after twice the time at the
+// feedback of 0.2. The cubic read spreads each echo over four samples whose sum is its gain and
+// whose centre is its fractional time (the second over seven); nothing sounds before the first.
 class PluginEcho : public ::testing::TestWithParam<std::pair<Binary, double>>
 {
 };
@@ -405,7 +426,7 @@ TEST_P(PluginEcho, DefaultDelayRepeatsAnImpulseAtItsTime)
         const Stretch direct = stretch(ch, 0, 1);
         const Stretch first = stretch(ch, t - 1, t + 3);
         const Stretch second = stretch(ch, 2 * t - 2, 2 * t + 5);
-        ASSERT_GT(direct.sum, 0.25);
+        EXPECT_NEAR(direct.sum, 0.5, 1e-3) << "the chain passes the impulse at its own level";
         EXPECT_LT(hostkit::measure(output, at + 1, t - 2).peak, 1e-6f) << "nothing before the echo";
         EXPECT_NEAR(first.sum / direct.sum, wetOverDry, 1e-3);
         EXPECT_NEAR(first.centre, time, 0.01);

@@ -1,7 +1,9 @@
 // A new instance starts as a re-prepared one does, through the real VST3 and VST2: the first
-// 100 ms after the first prepareToPlay have the level of the same 100 ms after a second one.
-// JUCE is initialised by the environment of PluginHostTest.cpp.
+// 100 ms after the first prepareToPlay have the level of the same 100 ms after a second one, and
+// both are the chain's closed form of the input (ChainModel.h; REVERB MIX at 0, so that the
+// chain has one). JUCE is initialised by the environment of PluginHostTest.cpp.
 
+#include "tests/e2e/ChainModel.h"
 #include "tests/e2e/ContentRender.h"
 #include "tools/hostkit/HostKit.h"
 
@@ -73,9 +75,11 @@ TEST_P(Startup, FirstStartHasTheLevelOfEveryLaterStart)
     // (a re-prepared one is already open); windows are compared from 10 ms on.
     const int firstWindow = 1;
 
+    const e2e::ChainSettings chain;
     hostkit::RenderSettings settings;
     settings.sampleRate = c.rate;
     settings.blockSize = c.block;
+    settings.automation = chain.automation();
 
     const struct
     {
@@ -103,6 +107,9 @@ TEST_P(Startup, FirstStartHasTheLevelOfEveryLaterStart)
         const auto late = [&](const juce::AudioBuffer<float>& b)
         { return hostkit::measure(b, window, length - window).peak; };
         EXPECT_NEAR(decibels(late(first)), decibels(late(again)), 0.1) << "peak after 10 ms";
+        const auto expected = e2e::builtInChainSound(input, c.rate, chain);
+        EXPECT_LT(e2e::distanceDb(first, expected, window), -60.0) << "the first start";
+        EXPECT_LT(e2e::distanceDb(again, expected, window), -60.0) << "a later start";
     }
 }
 

@@ -1,6 +1,7 @@
 // The VST2 module as a VST2 host sees it: through JUCE's VST2 hosting, and through the raw effect
 // record and dispatcher that hosts written without JUCE read.
 
+#include "tests/e2e/ChainModel.h"
 #include "tests/e2e/InProcessChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -141,37 +142,48 @@ TEST_F(Vst2Module, SpeakerArrangementsFollowTheSupportedLayouts)
     EXPECT_EQ(out->speakers[1].type, Vst2::kSpeakerR);
 }
 
-// A block with a short message and a sysex dump, the two kinds of VST2 event: the audio comes
-// back as the chain makes it of the input without any MIDI (the processor made in-process
-// gives that), so the events neither stop nor change the processing; and no event comes back,
-// as MIDI goes out only as thru, which is off.
+// A block with a short message and a sysex dump, the two kinds of VST2 event, after a few
+// silent blocks that let the start-up fades open: the audio comes back as the chain makes it of
+// the input without any MIDI, which is its closed form (ChainModel.h: the Ambrelo, at REVERB MIX
+// 0.2, gives nothing yet for 256 samples after silence), and as the processor made in-process
+// gives it; so the events neither stop nor change the processing. No event comes back, as MIDI
+// goes out only as thru, which is off.
 TEST_F(Vst2Module, ProcessesABlockWithMidi)
 {
     constexpr int block = 256;
-    plugin->prepareToPlay(44100.0, block);
+    constexpr int silentBlocks = 4;
     juce::AudioBuffer<float> buffer(2, block);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < block; ++i)
             buffer.setSample(ch, i, 0.5f * std::sin(0.05f * static_cast<float>(i + 7 * ch)));
     const juce::AudioBuffer<float> input(buffer);
+    juce::AudioBuffer<float> silence(2, block);
+    juce::MidiBuffer none;
+    const auto openUp = [&](juce::AudioProcessor& p)
+    {
+        p.prepareToPlay(44100.0, block);
+        for (int b = 0; b < silentBlocks; ++b)
+        {
+            silence.clear();
+            p.processBlock(silence, none);
+        }
+    };
 
+    openUp(*plugin);
     juce::MidiBuffer midi;
     midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 10);
     const juce::uint8 sysex[] = {0x7d, 0x01, 0x02, 0x03, 0x04, 0x05};
     midi.addEvent(juce::MidiMessage::createSysExMessage(sysex, sizeof(sysex)), 20);
-
     plugin->processBlock(buffer, midi);
     plugin->releaseResources();
     EXPECT_TRUE(midi.isEmpty()) << midi.getNumEvents() << " events came back";
+    EXPECT_EQ(hostkit::measure(buffer).nonFinite, 0);
+    EXPECT_LT(e2e::distanceDb(buffer, e2e::builtInChainSound(input, 44100.0, {}), 0), -60.0);
 
     VexoAudioProcessor reference;
-    reference.prepareToPlay(44100.0, block);
+    openUp(reference);
     juce::AudioBuffer<float> expected(input);
-    juce::MidiBuffer none;
     reference.processBlock(expected, none);
-    ASSERT_GT(e2etest::changeFromInput(input, expected), 0.01)
-        << "the chain must change the block for the comparison to mean anything";
-    EXPECT_EQ(hostkit::measure(buffer).nonFinite, 0);
     EXPECT_LT(e2etest::largestDifference(buffer, expected), 1e-5);
 }
 

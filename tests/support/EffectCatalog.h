@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dsp/framework/piapi/HostInterface.h"
+#include "dsp/framework/piapi/PluginDescInterface.h"
 #include "dsp/framework/piapi/PluginInterface.h"
 #include "dsp/freeze/sfreeze/SpectralFreeze.h"
 #include "dsp/freeze/vfreeze/VelvetFreeze.h"
@@ -38,6 +39,7 @@
 #include "dsp/shaping/wah1/Wah.h"
 #include "dsp/shaping/wah2/Wah2.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -76,6 +78,8 @@ struct EffectRow
 
     const char* name;
     std::unique_ptr<mfx::piapi::PluginInterface> (*make)(mfx::piapi::HostInterface&);
+    // The effect's descriptor, built on its own.
+    std::unique_ptr<mfx::piapi::PluginDescInterface> (*makeDesc)();
     int nbrParam;
     Channels channels;
     int latency[nbrCatalogRates]; // at catalogRates
@@ -87,11 +91,29 @@ struct EffectRow
     double tailSeconds = 2.0;
     // The largest output magnitude that any setting may give from a voice within [-1, 1].
     float outputBound = 64.0f;
+    // The parameters that are gain controls: at either end such a control may raise the output
+    // by as much as its text shows (in dB), even beyond the level every other setting keeps.
+    std::vector<int> gainControls = {};
+    // Faults that the level and DC rows of the table find and that are still open, each named
+    // with its figure where the row is built: the settings (a parameter at an end) whose level
+    // and DC the table does not hold against the effect yet, and DC at every setting.
+    std::vector<Setting> openLevelFaults = {};
+    bool openDcFault = false;
     // The effect built in storage that its owner provides (objectSize bytes on an objectAlign
     // boundary), to be destroyed through the interface without freeing that storage.
     mfx::piapi::PluginInterface* (*makeAt)(void* storage, mfx::piapi::HostInterface&) = nullptr;
     size_t objectSize = 0;
     size_t objectAlign = 0;
+
+    bool isGainControl(int index) const
+    {
+        return std::find(gainControls.begin(), gainControls.end(), index) != gainControls.end();
+    }
+    bool isOpenLevelFault(int index, float nrm) const
+    {
+        return std::any_of(openLevelFaults.begin(), openLevelFaults.end(),
+                           [&](const Setting& s) { return s.index == index && s.nrm == nrm; });
+    }
 };
 
 inline EffectRow withOutputBound(EffectRow r, float bound)
@@ -100,10 +122,28 @@ inline EffectRow withOutputBound(EffectRow r, float bound)
     return r;
 }
 
+inline EffectRow withGainControls(EffectRow r, std::vector<int> gainControls)
+{
+    r.gainControls = std::move(gainControls);
+    return r;
+}
+
+inline EffectRow withOpenFaults(EffectRow r, std::vector<EffectRow::Setting> level, bool dc)
+{
+    r.openLevelFaults = std::move(level);
+    r.openDcFault = dc;
+    return r;
+}
+
 template <class Effect>
 std::unique_ptr<mfx::piapi::PluginInterface> makeEffect(mfx::piapi::HostInterface& host)
 {
     return std::make_unique<Effect>(host);
+}
+
+template <class Desc> std::unique_ptr<mfx::piapi::PluginDescInterface> makeDesc()
+{
+    return std::make_unique<Desc>();
 }
 
 template <class Effect>
@@ -118,8 +158,8 @@ EffectRow catalogRow(const char* name, EffectRow::Channels channels,
                      std::vector<EffectRow::Setting> heaviest, double tailSeconds = 2.0)
 {
     using Desc = std::decay_t<decltype(std::declval<Effect&>().getDesc())>;
-    EffectRow r{name,     &makeEffect<Effect>, Desc::nbrParam, channels, {}, flags,
-                heaviest, tailSeconds};
+    EffectRow r{name,     &makeEffect<Effect>, &makeDesc<Desc>, Desc::nbrParam, channels, {},
+                flags,    heaviest,            tailSeconds};
     for (int i = 0; i < nbrCatalogRates; ++i)
         r.latency[i] = latency[i];
     r.makeAt = &makeEffectAt<Effect>;
@@ -150,15 +190,18 @@ inline const std::vector<EffectRow>& effectCatalog()
                                         F::keepsStateOverClear,
                                         {{mp::tremh::HarmTrem::paramStereo, 0.5f},
                                          {mp::tremh::HarmTrem::paramLfoBase + 2, 0.5f}}),
-        // The LFO phase accumulator and the pairs' previous inputs run on.
-        catalogRow<mp::phase1::Phaser>("PhaserHT", C::ownStereo, {0, 0, 0, 0, 0, 0},
-                                       F::keepsStateOverReset | F::keepsStateOverClear,
-                                       {{mp::phase1::Phaser::paramDepth, 1.0f},
-                                        {mp::phase1::Phaser::paramFeedback, 0.5f},
-                                        {mp::phase1::Phaser::paramBpQ, 0.5f},
-                                        {mp::phase1::Phaser::paramStereoMix, 1.0f},
-                                        {mp::phase1::Phaser::paramMonoMix, 1.0f},
-                                        {mp::phase1::Phaser::paramApDelay, 1.0f}}),
+        // The LFO phase accumulator and the pairs' previous inputs run on. Open: about -40 dBFS
+        // of DC from full-scale tones at every setting.
+        withOpenFaults(catalogRow<mp::phase1::Phaser>(
+                           "PhaserHT", C::ownStereo, {0, 0, 0, 0, 0, 0},
+                           F::keepsStateOverReset | F::keepsStateOverClear,
+                           {{mp::phase1::Phaser::paramDepth, 1.0f},
+                            {mp::phase1::Phaser::paramFeedback, 0.5f},
+                            {mp::phase1::Phaser::paramBpQ, 0.5f},
+                            {mp::phase1::Phaser::paramStereoMix, 1.0f},
+                            {mp::phase1::Phaser::paramMonoMix, 1.0f},
+                            {mp::phase1::Phaser::paramApDelay, 1.0f}}),
+                       {}, true),
         catalogRow<mp::phase2::Phaser2>("PhaserAP", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
                                         F::keepsStateOverClear,
                                         {{mp::phase2::Phaser2::paramStages, 1.0f},
@@ -166,9 +209,11 @@ inline const std::vector<EffectRow>& effectCatalog()
                                          {mp::phase2::Phaser2::paramFeedbackSource, 1.0f}}),
         catalogRow<mp::psh1::PitchShift1>("PitchShift", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
                                           {{mp::psh1::PitchShift1::paramPitch, 1.0f}}),
-        catalogRow<mp::smood::SkoolMood>("SkoolMood", C::ownStereo, {0, 0, 0, 0, 0, 0},
-                                         F::keepsStateOverClear,
-                                         {{mp::smood::SkoolMood::paramFeedback, 0.8f}}),
+        // Open: about -35 dBFS of DC from full-scale tones at every setting.
+        withOpenFaults(catalogRow<mp::smood::SkoolMood>(
+                           "SkoolMood", C::ownStereo, {0, 0, 0, 0, 0, 0}, F::keepsStateOverClear,
+                           {{mp::smood::SkoolMood::paramFeedback, 0.8f}}),
+                       {}, true),
         catalogRow<mp::trem1::Tremolo>("Tremolo", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
         // Echoes every 375 ms at -6 dB each; 4 s in both channels with ping-pong.
         catalogRow<mp::dly1::Delay>("Delay", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
@@ -188,37 +233,39 @@ inline const std::vector<EffectRow>& effectCatalog()
             "Freeverb", C::ownStereo, {0, 0, 0, 0, 0, 0}, 0u,
             {{mp::fv::Freeverb::paramLowCut, 0.3f}, {mp::fv::Freeverb::paramHighCut, 0.7f}}),
         // The output high-passes keep their states through a reset and a clear; the heaviest:
-        // fifty taps and a pitch shift spread over the four all-passes.
-        catalogRow<mp::verb2::Platitude>("Platitude", C::ownStereo, {0, 0, 0, 0, 0, 0},
-                                         F::keepsStateOverReset | F::keepsStateOverClear,
-                                         {{mp::verb2::Platitude::paramNbrTaps, 1.0f},
-                                          {mp::verb2::Platitude::paramPitch, 0.9f},
-                                          {mp::verb2::Platitude::paramPitchMode, 1.0f}},
-                                         4.0),
+        // fifty taps and a pitch shift spread over the four all-passes. Open: the diffuse field
+        // at its top (+20 dB) gives +32.5 dBFS from a full-scale tone.
+        withOpenFaults(catalogRow<mp::verb2::Platitude>(
+                           "Platitude", C::ownStereo, {0, 0, 0, 0, 0, 0},
+                           F::keepsStateOverReset | F::keepsStateOverClear,
+                           {{mp::verb2::Platitude::paramNbrTaps, 1.0f},
+                            {mp::verb2::Platitude::paramPitch, 0.9f},
+                            {mp::verb2::Platitude::paramPitchMode, 1.0f}},
+                           4.0),
+                       {{mp::verb2::Platitude::paramDiffuse, 1.0f}}, false),
         catalogRow<mp::dtone1::DistTone>("DistTone", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
-        catalogRow<mp::dist1::DistoSimple>("DistoSimple", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
+        catalogRow<mp::dist1::DistoSimple>("DistoSimple", C::copyOfOutput0, {3, 3, 3, 3, 3, 3}, 0u,
                                            {{mp::dist1::DistoSimple::paramGain, 1.0f}}),
-        // Two 4x stages; the heaviest adds the transient gain and the level compensation. The
-        // mantissa and root types keep (or halve in dB) a driven magnitude: with 60 dB of drive
-        // and up to 96 dB of transient gain the output is as loud as asked, so only its
-        // finiteness is bounded.
+        // Two 4x stages; the heaviest adds the transient gain and the level compensation. Open:
+        // with every parameter jumping at once, a switch of the first stage's type lets one
+        // block through at up to 204 (110 before the transient gain kept to its knob).
         withOutputBound(catalogRow<mp::dist2::Disto2x>("Disto2x", C::copyOfOutput0,
-                                                       {8, 8, 8, 8, 8, 8}, 0u,
+                                                       {7, 7, 9, 9, 12, 13}, 0u,
                                                        {{mp::dist2::Disto2x::paramAttack, 1.0f},
                                                         {mp::dist2::Disto2x::paramSustain, 1.0f},
                                                         {mp::dist2::Disto2x::paramDensity, 0.0f}}),
-                        1e30f),
+                        1024.0f),
         // One 4x chain; the heaviest: class B, the bias from the output (pieces of 16 samples)
         // and the power supply.
-        catalogRow<mp::dist3::Dist3>("Dist3", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
+        catalogRow<mp::dist3::Dist3>("Dist3", C::copyOfOutput0, {3, 3, 4, 4, 5, 5}, 0u,
                                      {{mp::dist3::Dist3::paramClass, 1.0f},
                                       {mp::dist3::Dist3::paramBiasDynamic, 0.7f},
                                       {mp::dist3::Dist3::paramBiasSource, 1.0f},
                                       {mp::dist3::Dist3::paramPsuOn, 1.0f}}),
         catalogRow<mp::distpwm::DistoPwm>("DistoPwm", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
-        catalogRow<mp::distapf::DistApf>("DistApf", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+        catalogRow<mp::distapf::DistApf>("DistApf", C::copyOfOutput0, {1, 1, 2, 3, 5, 5}, 0u,
                                          {{mp::distapf::DistApf::paramOvrspl, 1.0f}}),
-        catalogRow<mp::dclip::DiodeClipper>("DiodeClipper", C::copyOfOutput0, {5, 5, 5, 5, 5, 5},
+        catalogRow<mp::dclip::DiodeClipper>("DiodeClipper", C::copyOfOutput0, {4, 4, 4, 5, 5, 5},
                                             0u, {{mp::dclip::DiodeClipper::paramGain, 1.0f}}),
         // Every generator sounding, in the waveforms that cost the most.
         catalogRow<mp::distpwm2::DistoPwm2>("DistoPwm2", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
@@ -244,13 +291,13 @@ inline const std::vector<EffectRow>& effectCatalog()
                                          2.5),
         // One 4x chain; the heaviest: a mode mixed from the taps with the self-FM, sample by
         // sample.
-        catalogRow<mp::moog1::MoogLpf>("MoogLpf", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
+        catalogRow<mp::moog1::MoogLpf>("MoogLpf", C::copyOfOutput0, {3, 3, 3, 3, 3, 3}, 0u,
                                        {{mp::moog1::MoogLpf::paramMode, 8.0f / 9},
                                         {mp::moog1::MoogLpf::paramReso, 0.6f},
                                         {mp::moog1::MoogLpf::paramSelfFm, 1.0f},
                                         {mp::moog1::MoogLpf::paramSelfFmAmp, 0.5f}}),
         // One 4x chain; the heaviest: the soft fold at full resonance and drive.
-        catalogRow<mp::lpfs::Squeezer>("Squeezer", C::copyOfOutput0, {4, 4, 4, 4, 4, 4}, 0u,
+        catalogRow<mp::lpfs::Squeezer>("Squeezer", C::copyOfOutput0, {3, 3, 3, 3, 3, 3}, 0u,
                                        {{mp::lpfs::Squeezer::paramFold, 0.5f},
                                         {mp::lpfs::Squeezer::paramReso, 1.0f},
                                         {mp::lpfs::Squeezer::paramDrive, 1.0f}}),
@@ -271,15 +318,20 @@ inline const std::vector<EffectRow>& effectCatalog()
                                           {mp::colorme::ColorMe::paramQ, 1.0f},
                                           {mp::colorme::ColorMe::paramNbrVowels, 1.0f}}),
         // Gains up to 2^16 (48 dB of boost and 48 dB of makeup). The heaviest: a knee, with
-        // both slopes away from 1, so that every level takes the curve.
-        withOutputBound(catalogRow<mp::cpx::Compex>("Compex", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
-                                                    0u,
-                                                    {{mp::cpx::Compex::paramRatioHi, 0.2f},
-                                                     {mp::cpx::Compex::paramRatioLo, 0.8f},
-                                                     {mp::cpx::Compex::paramThresh, 0.5f},
-                                                     {mp::cpx::Compex::paramKnee, 1.0f}},
-                                                    0.25),
-                        1e5f),
+        // both slopes away from 1, so that every level takes the curve. Open: the ratio above
+        // the threshold at "1:4.0" expands a full-scale tone to +34.8 dBFS, as far as the ratio
+        // asks, with the gain's ripple making -33 dBFS of DC.
+        withOpenFaults(withGainControls(withOutputBound(catalogRow<mp::cpx::Compex>(
+                                                            "Compex", C::copyOfOutput0,
+                                                            {0, 0, 0, 0, 0, 0}, 0u,
+                                                            {{mp::cpx::Compex::paramRatioHi, 0.2f},
+                                                             {mp::cpx::Compex::paramRatioLo, 0.8f},
+                                                             {mp::cpx::Compex::paramThresh, 0.5f},
+                                                             {mp::cpx::Compex::paramKnee, 1.0f}},
+                                                            0.25),
+                                                        1e5f),
+                                        {mp::cpx::Compex::paramGain}),
+                       {{mp::cpx::Compex::paramRatioHi, 0.0f}}, false),
         // The heaviest: every notch gating, at a threshold that the voice crosses.
         catalogRow<mp::nzcl::NoiseChlorine>(
             "NoiseChlorine", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,

@@ -31,13 +31,19 @@ const Ovrspl4xCoefs& ovrspl4xCoefsDisto()
     return c;
 }
 
-int ovrspl4xLatency(const Ovrspl4xCoefs& set, double sampleFreq)
+double ovrspl4xDelay(const Ovrspl4xCoefs& set, double sampleFreq)
 {
     const double g21 = PolyphaseIirDesign::computePathGroupDelay(
         set.stage21.data(), int(set.stage21.size()), 1000.0 / (2 * sampleFreq), false);
     const double g42 = PolyphaseIirDesign::computePathGroupDelay(
         set.stage42.data(), int(set.stage42.size()), 1000.0 / (4 * sampleFreq), false);
-    return int(std::nearbyint(float(2 * (0.5 * g21 + 0.25 * g42))));
+    // Up: g21 / 2 + g42 / 4; down: (g21 - 1) / 2 + (g42 - 1) / 4.
+    return g21 + 0.5 * g42 - 0.75;
+}
+
+int ovrspl4xLatency(const Ovrspl4xCoefs& set, double sampleFreq)
+{
+    return int(std::lround(ovrspl4xDelay(set, sampleFreq)));
 }
 
 } // namespace mfx::dsp::iir

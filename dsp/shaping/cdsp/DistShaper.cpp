@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace mfx::pi::cdsp
@@ -157,6 +158,31 @@ int DistShaper::indexOf(Variant variant, DistType t)
     if (t == DistType::slewRate)
         return -1;
     return (i > int(DistType::slewRate)) ? i - 1 : i;
+}
+
+float DistShaper::levelExponent() const
+{
+    switch (DistType(_type))
+    {
+    case DistType::sqRoot:
+    case DistType::belt:
+    case DistType::badMood:
+        return 0.5f;
+    case DistType::light1:
+    case DistType::light2:
+    case DistType::light3:
+        return 1.0f;
+    default:
+        return 0.0f;
+    }
+}
+
+float DistShaper::driveCompensation(float g) const
+{
+    if (g < 1)
+        return 1 / g;
+    const float p = levelExponent();
+    return (p == 0) ? 1.0f : 1 / std::pow(g, p);
 }
 
 void DistShaper::setType(int type)

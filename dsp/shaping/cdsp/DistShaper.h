@@ -72,6 +72,15 @@ public:
     // Index of a type in the variant's own list, -1 when it has none.
     static int indexOf(Variant variant, DistType t);
 
+    // How the selected type's output level grows with its input level, as the exponent of a
+    // power law: 0 for the types that saturate, 1/2 for those that take the root of the
+    // magnitude, 1 for those that keep it. A drive beyond unity is compensated by its power of
+    // this, so that no type turns the drive into output level.
+    float levelExponent() const;
+    // The compensation of a drive gain g (the stage's own gain, 1 at unity): 1 / g below unity,
+    // 1 / g^levelExponent() above it.
+    float driveCompensation(float g) const;
+
 private:
     const ShaperBag* _bag;
     Variant _variant;

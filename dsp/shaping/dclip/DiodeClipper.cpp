@@ -2,7 +2,7 @@
 
 #include "dsp/framework/FastApprox.h"
 #include "dsp/framework/iir/HalfBandSets.h"
-#include "dsp/framework/iir/PolyphaseIirDesign.h"
+#include "dsp/framework/iir/PhaseDelay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,8 @@ namespace mfx::pi::dclip
 namespace
 {
 
-constexpr float resistance = 2200; // ohms
+constexpr float resistance = 2200;   // ohms
+constexpr double openCutoff = 20480; // Hz, the top of the cutoff's range
 constexpr float twoPi = 6.2831853f;
 
 struct ShapeRow
@@ -48,14 +49,19 @@ DiodeClipper::DiodeClipper(piapi::HostInterface& host) : EffectShell(host), stag
     ovrsplBuf.assign(chunkLen * 4 * nbrChannels, 0.0f);
 }
 
+double DiodeClipper::delayAt(double sampleFreq)
+{
+    // The RC low-pass by the trapezoidal rule at 4 fs: (1 + z^-1) / ((1 + K RC) + (1 - K RC) z^-1).
+    const double f4 = 4 * sampleFreq;
+    const double kRc = 2 * f4 / (2 * M_PI * openCutoff);
+    const double rc = dsp::iir::sectionPhaseDelay(1 / (1 + kRc), 1 / (1 + kRc), 0,
+                                                  (1 - kRc) / (1 + kRc), 0, 1000.0 / f4);
+    return dsp::iir::ovrspl4xDelay(dsp::iir::ovrspl4xCoefsSteep(), sampleFreq) + 0.75 + rc / 4;
+}
+
 int DiodeClipper::latencyAt(double sampleFreq)
 {
-    const dsp::iir::Ovrspl4xCoefs& hb = dsp::iir::ovrspl4xCoefsSteep();
-    const double g8 = dsp::iir::PolyphaseIirDesign::computePathGroupDelay(
-        hb.stage21.data(), int(hb.stage21.size()), 1000.0 / (2 * sampleFreq), false);
-    const double g3 = dsp::iir::PolyphaseIirDesign::computePathGroupDelay(
-        hb.stage42.data(), int(hb.stage42.size()), 1000.0 / (4 * sampleFreq), false);
-    return int(std::nearbyint(float(2 * (0.5 * g8 + 0.25 * g3) + 0.75)));
+    return int(std::lround(delayAt(sampleFreq)));
 }
 
 int DiodeClipper::resetDsp(int /*maxBlockLen*/)
@@ -76,7 +82,8 @@ int DiodeClipper::resetDsp(int /*maxBlockLen*/)
     flag.set();
     updateParams(true);
     clearBuffers();
-    return latencyAt(sampleFreq);
+    outputDelay = delayAt(sampleFreq);
+    return int(std::lround(outputDelay));
 }
 
 void DiodeClipper::updateParams(bool force)

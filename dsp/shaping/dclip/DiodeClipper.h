@@ -37,9 +37,13 @@ public:
 
     explicit DiodeClipper(piapi::HostInterface& host);
 
-    // Latency of the 4x chain on the clipper's own half-band designs plus the preclip's three
-    // samples at four times the rate.
+    // Delay of a quiet signal at 1 kHz, in samples: the 4x chain on the clipper's own half-band
+    // designs, the preclip's three samples at four times the rate and the circuit's RC low-pass
+    // with its cutoff open (20480 Hz). Rounded, the latency reported.
+    static double delayAt(double sampleFreq);
     static int latencyAt(double sampleFreq);
+    // The delay at the rate of the last reset, as the adapter aligns the dry signal with it.
+    double getOutputDelay() const { return outputDelay; }
 
     // The drive gain of the last chunk rendered and the glide's samples still to go.
     float getGain() const { return gainCur; }
@@ -56,6 +60,7 @@ private:
 
     float fs = 44100;
     float invFs = 1.0f / 44100;
+    double outputDelay = 0;
     fstb::util::NotificationFlag flag;
     std::vector<DiodeClipperStage, fstb::AllocAlign<DiodeClipperStage, 16>> stage;
 

@@ -12,6 +12,8 @@ namespace mfx::pi::dist1
 namespace
 {
 
+constexpr float dcFreq = 5; // Hz, the DC blocker after the shaping
+
 constexpr float envFreq = 500; // Hz, the envelope's low-pass
 
 int roundUp4(int n)
@@ -91,13 +93,16 @@ int DistoSimple::resetDsp(int maxBlockLen)
         c.envLpf.a2 = (k * k - 1.4142135f * k + 1) * d;
         c.work.assign(size_t(len), 0.0f);
         c.env.assign(size_t(len), 0.0f);
+        c.dcBlocker.setFreq(dcFreq);
+        c.dcBlocker.setSampleFreq(sampleFreq);
     }
     ovrspl.assign(size_t(len) * 4, 0.0f);
     flag.set();
     updateParams(true);
     designInputHpf();
     clearBuffers();
-    return dsp::iir::ovrspl4xLatency(hb, sampleFreq);
+    outputDelay = dsp::iir::ovrspl4xDelay(hb, sampleFreq);
+    return int(std::lround(outputDelay));
 }
 
 void DistoSimple::updateParams(bool force)
@@ -122,6 +127,7 @@ void DistoSimple::clearBuffers()
         c.envLpf.clearBuffers();
         c.upspl->clearBuffers();
         c.dwspl->clearBuffers();
+        c.dcBlocker.clearBuffers();
     }
     // No glide from the values before the clear.
     gain = float(nat(paramGain));
@@ -170,6 +176,7 @@ void DistoSimple::render(const EffectBlock& b)
         c.upspl->processBlock(ovrspl.data(), w, n);
         shapeBlock(ovrspl.data(), 4 * n);
         c.dwspl->processBlock(b.dst[ci], ovrspl.data(), n);
+        c.dcBlocker.processBlock(b.dst[ci], b.dst[ci], n);
     }
     bias = bias1;
     gain = g1;

@@ -28,12 +28,14 @@ struct DistoSimpleChannel
     dsp::iir::BiquadDf1 envLpf;
     fstb::SingleObj<Upsampler> upspl;
     fstb::SingleObj<Downsampler> dwspl;
+    // The bias and the asymmetric curve make DC.
+    dsp::iir::OnePoleHpf dcBlocker;
     Buffer work;
     Buffer env;
 };
 
 // One-knob overdrive: a first-order input high-pass, a bias that follows the signal's envelope,
-// a drive gain and a fixed asymmetric polynomial shaper at four times the rate.
+// a drive gain, a fixed asymmetric polynomial shaper at four times the rate and a DC blocker.
 class DistoSimple final : public EffectShell<DistoSimpleDesc>
 {
 public:
@@ -48,6 +50,9 @@ public:
     static void shapeBlock(float buf[], int n);
 
     const DistoSimpleChannel& getChannel(int c) const { return chn[c]; }
+    // Delay of a quiet signal at 1 kHz in samples, that of the 4x chain: the adapter aligns the
+    // dry signal with it; rounded, the latency reported.
+    double getOutputDelay() const { return outputDelay; }
 
 private:
     int resetDsp(int maxBlockLen) override;
@@ -63,6 +68,7 @@ private:
     float gain = 0.1f;    // at the end of the previous block
     float hpfFreq = 1.0f; // impossible, so that the first update designs
     float bias = 0;       // twice the parameter, at the end of the previous block
+    double outputDelay = 0;
     DistoSimpleChannel::Buffer ovrspl;
     DistoSimpleChannel chn[nbrChannels];
 };

@@ -170,9 +170,9 @@ int Disto2x::resetDsp(int maxBlockLen)
         follower.setLane(l, followerCoef(fs, rise[l]), followerCoef(fs, fall[l]),
                          (l < 2) ? hold : 0);
 
-    double latency = 0;
+    outputDelay = openLpfDelay(invFs, sampleFreq);
     for (Disto2xStage& s : stage)
-        latency += s.reset(sampleFreq, maxBlockLen);
+        outputDelay += s.reset(sampleFreq, maxBlockLen);
     lvlIn.setSampleFreq(fs);
     lvlOut.setSampleFreq(fs);
     xoverDirty = true;
@@ -182,7 +182,7 @@ int Disto2x::resetDsp(int maxBlockLen)
         f.set();
     updateParams(true);
     clearBuffers();
-    return int(std::lround(latency));
+    return int(std::lround(outputDelay));
 }
 
 void Disto2x::updateParams(bool force)
@@ -323,8 +323,8 @@ void Disto2x::render(const EffectBlock& b)
         lIn = lvlIn.run(powIn.data(), n);
     }
 
-    const float capA = std::max(attA, 3.0f);
-    const float capS = std::max(susS, 3.0f);
+    // Each measure counts up to one octave of envelope ratio, so that the transient gain goes
+    // at most as far as its modifier (the knob's dB), up or down.
     for (int ci = 0; ci < nbrChn; ++ci)
     {
         float* m = mainPtr[ci];
@@ -332,8 +332,8 @@ void Disto2x::render(const EffectBlock& b)
         if (attA != 0 || susS != 0)
         {
             for (int i = 0; i < n; ++i)
-                m[i] *= dsp::fastExp2(std::min(att[size_t(i)], capA) * attA +
-                                      std::min(sus[size_t(i)], capS) * susS);
+                m[i] *= dsp::fastExp2(std::min(att[size_t(i)], 1.0f) * attA +
+                                      std::min(sus[size_t(i)], 1.0f) * susS);
         }
     }
 

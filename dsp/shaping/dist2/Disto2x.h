@@ -35,6 +35,11 @@ public:
 
     explicit Disto2x(piapi::HostInterface& host);
 
+    // Delay of a quiet signal at 1 kHz in samples: both 4x chains and the three low-passes with
+    // their cutoffs open (20480 Hz). The adapter aligns the dry signal with it; rounded, the
+    // latency reported.
+    double getOutputDelay() const { return outputDelay; }
+
 private:
     struct Crossover
     {
@@ -94,6 +99,7 @@ private:
     float density = 1, threshold = 0;
     LevelFollower lvlIn, lvlOut;
     float gain = 1, gainPrev = 1;
+    double outputDelay = 0;
 };
 
 } // namespace mfx::pi::dist2

@@ -1,6 +1,7 @@
 #include "dsp/shaping/dist2/Disto2xStage.h"
 
 #include "dsp/framework/iir/HalfBandSets.h"
+#include "dsp/framework/iir/PhaseDelay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,14 @@ void scaleRamped(float buf[], int n, float g0, float g1)
 }
 
 } // namespace
+
+double openLpfDelay(float invFs, double sampleFreq)
+{
+    dsp::iir::BiquadDf1 lpf;
+    designButterworth(lpf, openLpfFreq, invFs, false);
+    return dsp::iir::sectionPhaseDelay(lpf.b0, lpf.b1, lpf.b2, lpf.a1, lpf.a2,
+                                       1000.0 / sampleFreq);
+}
 
 Disto2xStage::Disto2xStage()
 {
@@ -66,8 +75,14 @@ void Disto2xStage::setLpfFreq(float f)
 
 void Disto2xStage::setGain(float g)
 {
-    driveTarget = 8 * g;
-    compTarget = (g < 1) ? 0.125f / g : 0.125f;
+    gain = g;
+    updateDrive();
+}
+
+void Disto2xStage::updateDrive()
+{
+    driveTarget = 8 * gain;
+    compTarget = 0.125f * chn[0].shaper.driveCompensation(gain);
 }
 
 void Disto2xStage::setBias(float b)
@@ -79,6 +94,7 @@ void Disto2xStage::setType(int type)
 {
     for (Channel& c : chn)
         c.shaper.setType(type);
+    updateDrive();
 }
 
 double Disto2xStage::reset(double rate, int maxBlockLen)
@@ -97,7 +113,7 @@ double Disto2xStage::reset(double rate, int maxBlockLen)
     designHpf();
     designLpf();
     clearBuffers();
-    return dsp::iir::ovrspl4xLatency(dsp::iir::ovrspl4xCoefsDisto(), rate);
+    return dsp::iir::ovrspl4xDelay(dsp::iir::ovrspl4xCoefsDisto(), rate) + openLpfDelay(invFs, rate);
 }
 
 void Disto2xStage::clearBuffers()

@@ -17,6 +17,12 @@ using Buffer = std::vector<float, fstb::AllocAlign<float, 16>>;
 
 using cdsp::designButterworth;
 
+// The top of the low-passes' range, where they let the whole band through.
+constexpr float openLpfFreq = 20480; // Hz
+
+// Phase delay at 1 kHz, in samples, of one of the effect's Butterworth low-passes at openLpfFreq.
+double openLpfDelay(float invFs, double sampleFreq);
+
 // One distortion stage: input high-pass, a bias that follows the signal's envelope, the drive,
 // the selected distortion type at four times the rate, the drive's compensation and an output
 // low-pass. Two channels.
@@ -30,13 +36,15 @@ public:
 
     void setHpfFreq(float f);
     void setLpfFreq(float f);
-    // Stage gain G: drive 8 G, compensation 0.125 / min(G, 1).
+    // Stage gain G: drive 8 G, compensation 0.125 / min(G, 1), and for a type whose output
+    // grows with its input, by G's power of that growth beyond unity (DistShaper).
     void setGain(float g);
     // Stage bias b: 2 b times the envelope is added before the drive.
     void setBias(float b);
     void setType(int type);
 
-    // Returns the latency of the stage's 4x chain in samples (not rounded).
+    // Returns the stage's delay of a quiet signal at 1 kHz in samples (not rounded): its 4x
+    // chain and its output low-pass with the cutoff open.
     double reset(double rate, int maxBlockLen);
     void clearBuffers();
     void process(float* const dst[], const float* const src[], int nbrSpl, int nbrChn);
@@ -60,12 +68,14 @@ private:
 
     void designHpf();
     void designLpf();
+    void updateDrive();
 
     Channel chn[nbrChannels];
     float fs = 44100;
     float invFs = 1.0f / 44100;
     float hpfFreq = 30;
     float lpfFreq = 5000;
+    float gain = 0.125f;
     float driveTarget = 1, drivePrev = 1;
     float compTarget = 1, compPrev = 1;
     float biasTarget = 0, biasPrev = 0;

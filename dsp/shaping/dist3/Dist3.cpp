@@ -2,6 +2,7 @@
 
 #include "dsp/framework/FastApprox.h"
 #include "dsp/framework/iir/HalfBandSets.h"
+#include "dsp/framework/iir/PhaseDelay.h"
 #include "dsp/shaping/cdsp/Butterworth.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@ namespace
 constexpr float dcFreq = 5;     // Hz
 constexpr float hpf4xFreq = 10; // Hz at the base rate: 40 Hz at four times it
 constexpr float psuDecay = 0.5f;
+constexpr float maxBias = 1; // the knees of the curves, where they bend into their limits
+constexpr double openLpfFreq = 20480; // Hz, the top of the output low-pass's range
 
 int roundUp4(int n)
 {
@@ -174,7 +177,13 @@ int Dist3::resetDsp(int maxBlockLen)
     designOutputFilter();
     designBiasLpf();
     clearBuffers();
-    return dsp::iir::ovrspl4xLatency(dsp::iir::ovrspl4xCoefsDisto(), sampleFreq);
+    // The output low-pass of the first order, open: (1 + z^-1) / ((k + 1) + (1 - k) z^-1).
+    const double kOpen = 1 / std::tan(M_PI * std::min(openLpfFreq, 0.49 * sampleFreq) / sampleFreq);
+    outputDelay = dsp::iir::ovrspl4xDelay(dsp::iir::ovrspl4xCoefsDisto(), sampleFreq) +
+                  dsp::iir::sectionPhaseDelay(1 / (kOpen + 1), 1 / (kOpen + 1), 0,
+                                              (1 - kOpen) / (1 + kOpen), 0,
+                                              1000.0 / sampleFreq);
+    return int(std::lround(outputDelay));
 }
 
 void Dist3::updateParams(bool force)
@@ -190,8 +199,6 @@ void Dist3::updateParams(bool force)
     if (fstb::util::takeFlag(flagGain, force))
     {
         const float g = float(nat(paramGain));
-        gain.target = 8 * g;
-        comp.target = (g < 1) ? 0.125f / g : 0.125f;
         inputDirty = true;
         classB = (natInt(paramClass) == 1);
         const int type = natInt(paramType);
@@ -200,6 +207,8 @@ void Dist3::updateParams(bool force)
             c.shaperNeg.setType(type);
             c.shaperPos.setType(type);
         }
+        gain.target = 8 * g;
+        comp.target = 0.125f * chn[0].shaperNeg.driveCompensation(g);
     }
     if (fstb::util::takeFlag(flagBias, force))
     {
@@ -304,7 +313,9 @@ void Dist3::processPiece(float* const dst[], const float* const src[], int n, in
         float* bi = bias.data();
         c.inFilter.processBlock(s, src[ci], n);
 
-        // Bias: static plus the dynamic amount of the source's low-passed magnitude.
+        // Bias: static plus the dynamic amount of the source's low-passed magnitude. It moves
+        // the operating point along the curve, up to the curve's knees and no farther: beyond
+        // them the driven signal would sit on the flat ends and the voice would fall silent.
         const float* source = s;
         if (feedback)
         {
@@ -321,7 +332,7 @@ void Dist3::processPiece(float* const dst[], const float* const src[], int n, in
             float d = -k * (biasDynamic.prev + (biasDynamic.cur - biasDynamic.prev) * t);
             if (withGain)
                 d *= gain.prev + (gain.cur - gain.prev) * t;
-            bi[i] = st + d * bi[i];
+            bi[i] = std::clamp(st + d * bi[i], -maxBias, maxBias);
         }
         for (int i = 0; i < n; ++i)
             s[i] *= gain.prev + (gain.cur - gain.prev) * float(i) * invN;

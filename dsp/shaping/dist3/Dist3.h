@@ -66,6 +66,10 @@ public:
 
     // The input section: the shelf times the 5 Hz high-pass.
     const dsp::iir::BiquadDf1& getInputFilter(int c) const { return chn[c].inFilter; }
+    // Delay of a quiet signal at 1 kHz in samples: the 4x chain and the output low-pass with its
+    // cutoff open (20480 Hz). The adapter aligns the dry signal with it; rounded, the latency
+    // reported.
+    double getOutputDelay() const { return outputDelay; }
 
 private:
     using Upsampler = dsp::iir::Upsampler4xSimd<3, 8>;
@@ -121,6 +125,7 @@ private:
     bool psuOn = false;
     bool inputDirty = true;
     float dcB0 = 1, dcB1 = 0, dcA1 = 0; // the 5 Hz high-pass
+    double outputDelay = 0;
     Buffer sig, bias, sig4, bias4;
 };
 

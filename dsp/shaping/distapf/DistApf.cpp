@@ -1,8 +1,10 @@
 #include "dsp/shaping/distapf/DistApf.h"
 
 #include "dsp/framework/iir/HalfBandSets.h"
+#include "dsp/framework/iir/PhaseDelay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cmath>
 
 namespace mfx::pi::distapf
@@ -10,6 +12,8 @@ namespace mfx::pi::distapf
 
 namespace
 {
+
+constexpr float dcFreq = 5; // Hz, the DC blocker after the shaping
 
 constexpr float pi = 3.14159265f;
 constexpr float centreFreq = 11025; // Hz at a modulation of 0
@@ -55,9 +59,14 @@ int DistApf::resetDsp(int maxBlockLen)
     const size_t len = size_t(roundUp4(maxBlockLen)) * 4;
     mod.assign(len, 0.0f);
     up.assign(len, 0.0f);
+    for (auto& c : chn)
+    {
+        c.dcBlocker.setFreq(dcFreq);
+        c.dcBlocker.setSampleFreq(sampleFreq);
+    }
     updateParams(true);
     clearBuffers();
-    return 0;
+    return int(std::lround(outputDelay));
 }
 
 void DistApf::updateParams(bool force)
@@ -78,6 +87,11 @@ void DistApf::updateParams(bool force)
         modScale = modRange * piOverR;
         modOffset = centreFreq * piOverR - 0.7853982f;
         slewStep = float(nat(paramSlew)) / r;
+        // At rest: y = k (x - y1) + x1, that is (k + z^-1) / (1 + k z^-1) at the rate r.
+        const double k = coefOf(0);
+        outputDelay = dsp::iir::sectionPhaseDelay(k, 1, 0, k, 0, 1000.0 / r) * fs / r;
+        if (ovrspl)
+            outputDelay += dsp::iir::ovrspl4xDelay(dsp::iir::ovrspl4xCoefsDisto(), fs);
     }
 }
 
@@ -89,6 +103,7 @@ void DistApf::clearBuffers()
         c.dwspl.clearBuffers();
         c.slew = 0;
         c.x1 = c.y1 = 0;
+        c.dcBlocker.clearBuffers();
     }
     gainPrev = gainTarget;
 }
@@ -131,6 +146,7 @@ void DistApf::render(const EffectBlock& b)
         c.y1 = y1;
         if (ovrspl)
             c.dwspl.processBlock(b.dst[ci], mod.data(), n);
+        c.dcBlocker.processBlock(b.dst[ci], b.dst[ci], n);
     }
     gainPrev = gainTarget;
 }

@@ -9,6 +9,8 @@ namespace mfx::pi::distpwm2
 namespace
 {
 
+constexpr float dcFreq = 5; // Hz, the DC blocker after the shaping
+
 constexpr double lpfFreq = 1500; // Hz, the detection low-pass
 constexpr float sqrt2 = 1.4142135f;
 
@@ -104,6 +106,11 @@ int DistoPwm2::resetDsp(int maxBlockLen)
     }
     inFollower.setSampleFreq(sampleFreq);
     outFollower.setSampleFreq(sampleFreq);
+    for (auto& d : dcBlocker)
+    {
+        d.setFreq(dcFreq);
+        d.setSampleFreq(sampleFreq);
+    }
     flagDetect.set();
     updateParams(true);
     designPrefilter();
@@ -172,6 +179,7 @@ void DistoPwm2::clearBuffers()
         g.jump(g.target);
     inFollower.clearBuffers();
     outFollower.clearBuffers();
+    dcSettled = false;
     gainPrev = gainCur;
 }
 
@@ -275,7 +283,14 @@ void DistoPwm2::render(const EffectBlock& b)
         }
         if (first)
             std::fill(dst, dst + n, 0.0f);
+        if (!dcSettled)
+        {
+            dcBlocker[ci].x1 = dst[0];
+            dcBlocker[ci].y1 = 0;
+        }
+        dcBlocker[ci].processBlock(dst, dst, n);
     }
+    dcSettled = true;
 
     float gain = 1;
     if (compensate)

@@ -6,6 +6,7 @@
 #include "dsp/framework/iir/Biquad4Simd.h"
 #include "dsp/framework/iir/EnvFollowerAR.h"
 #include "dsp/framework/pi/EffectShell.h"
+#include "dsp/framework/iir/Sections.h"
 #include "dsp/shaping/distpwm2/DistoPwm2Channel.h"
 #include "dsp/shaping/distpwm2/DistoPwm2Desc.h"
 
@@ -80,6 +81,10 @@ private:
     fstb::SingleObj<dsp::iir::Biquad4Simd> filter;
     DistoPwm2Channel chn[nbrChannels];
     DistoPwm2GeneratorState genState[nbrGen];
+    // The pulses spend most of the period low: their DC goes before the level stage. After a
+    // clear each blocker settles on the generators' first output, their level at rest.
+    dsp::iir::OnePoleHpf dcBlocker[nbrChannels];
+    bool dcSettled = false;
 
     int prefilter = Prefilter_MILD;
     bool peakDetection = false; // kept; detection always works on the crossings

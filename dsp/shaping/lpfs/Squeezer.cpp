@@ -10,6 +10,8 @@ namespace mfx::pi::lpfs
 
 namespace
 {
+
+constexpr float dcFreq = 5; // Hz, the DC blocker after the shaping
 constexpr float inputLimit = 2;
 // The records' output gain settles with this coefficient at 4 x 44.1 kHz / 128.
 constexpr float gainSmoothRate = 1378.125f;
@@ -53,6 +55,8 @@ int Squeezer::resetDsp(int /*maxBlockLen*/)
     {
         ch.upspl->setCoefs(hb.stage42.data(), hb.stage21.data());
         ch.dwspl->setCoefs(hb.stage42.data(), hb.stage21.data());
+        ch.dcBlocker.setFreq(dcFreq);
+        ch.dcBlocker.setSampleFreq(sampleFreq);
         for (auto& r : ch.rec)
         {
             r.rate = 4 * fs;
@@ -105,6 +109,7 @@ void Squeezer::clearBuffers()
     {
         ch.upspl->clearBuffers();
         ch.dwspl->clearBuffers();
+        ch.dcBlocker.clearBuffers();
         for (auto& r : ch.rec)
             r.clearBuffers();
     }
@@ -151,6 +156,7 @@ void Squeezer::render(const EffectBlock& b)
             break;
         }
         ch.dwspl->processBlock(w, up, n);
+        ch.dcBlocker.processBlock(w, w, n);
         mix.copy1ChnRamped(b.dst[c], w, n, outGainStart, outGain);
     }
 }

@@ -3,6 +3,7 @@
 #include "dsp/framework/fstb/SingleObj.h"
 #include "dsp/framework/iir/Downsampler4xSimd.h"
 #include "dsp/framework/iir/Upsampler4xSimd.h"
+#include "dsp/framework/iir/Sections.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,8 @@ public:
 
     fstb::SingleObj<Upsampler> upspl;
     fstb::SingleObj<Downsampler> dwspl;
+    // The saturation and the folds bend the two half-waves apart: DC, which goes after them.
+    dsp::iir::OnePoleHpf dcBlocker;
     Record rec[nbrFolds];
 };
 

@@ -11,6 +11,8 @@ namespace mfx::pi::wah2
 namespace
 {
 
+constexpr float dcFreq = 5; // Hz, the DC blocker after the shaping
+
 constexpr float twoPi = 6.2831853f;
 
 // Component values of one model: ohms, farads, henries.
@@ -78,6 +80,11 @@ float Wah2::clip(float h)
 int Wah2::resetDsp(int)
 {
     fs = float(sampleFreq);
+    for (auto& c : chn)
+    {
+        c.dcBlocker.setFreq(dcFreq);
+        c.dcBlocker.setSampleFreq(sampleFreq);
+    }
     flagPos.set();
     flagModel.set();
     updateParams(true);
@@ -135,6 +142,7 @@ void Wah2::clearBuffers()
     {
         c.hpX1 = c.hpY1 = 0;
         c.x1 = c.x2 = c.y1 = c.y2 = 0;
+        c.dcBlocker.clearBuffers();
     }
 }
 
@@ -163,6 +171,7 @@ void Wah2::processChannel(Channel& c, float dst[], const float src[], int n) con
     c.x2 = x2;
     c.y1 = y1;
     c.y2 = y2;
+    c.dcBlocker.processBlock(dst, dst, n);
 }
 
 void Wah2::render(const EffectBlock& b)

@@ -2,6 +2,7 @@
 
 #include "dsp/framework/fstb/util/NotificationFlag.h"
 #include "dsp/framework/pi/EffectShell.h"
+#include "dsp/framework/iir/Sections.h"
 #include "dsp/shaping/wah2/Wah2Desc.h"
 
 namespace mfx::pi::wah2
@@ -9,8 +10,9 @@ namespace mfx::pi::wah2
 
 // The circuit of a wah pedal: an inverting transistor stage behind a first-order high-pass, then
 // the inductor tank, a resonant section whose damping follows the pedal through its
-// potentiometer's taper, with a soft clipper inside the resonance loop. "Type" picks one of six
-// sets of component values.
+// potentiometer's taper, with a soft clipper inside the resonance loop and a DC blocker after it
+// (the clipper bends the two half-waves apart). "Type" picks one of six sets of component
+// values.
 class Wah2 final : public EffectShell<Wah2Desc>
 {
 public:
@@ -42,6 +44,7 @@ private:
         float hpB0 = 1, hpB1 = 0, hpA1 = 0; // pass-through until designed
         float hpX1 = 0, hpY1 = 0;
         float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        dsp::iir::OnePoleHpf dcBlocker;
     };
 
     int resetDsp(int maxBlockLen) override;

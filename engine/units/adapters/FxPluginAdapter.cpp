@@ -40,7 +40,7 @@ void FxPluginAdapter::finishConstruction(double rate)
     {
         int latency = 0;
         effect->reset(rate, maxBlock, latency);
-        lastLatency = latency; // reported, never compensated
+        lastLatency = latency;
     }
     sampleRate = rate;
     fade.setValue(0.0f);
@@ -97,17 +97,28 @@ void FxPluginAdapter::processChunk(float* left, float* right, const FxParamBlock
     const float* const dryWetValues = dryWet.values;
     const int32_t dryWetVaries = dryWet.varies;
 
-    // On/off gate.
+    // On/off gate. While off the dry delay still hears the input, so that it holds the last
+    // samples when the effect comes back.
+    dryDelay.setDelay(currentDryDelay());
     if (fade.idle(on))
+    {
+        if (dryDelay.isActive())
+            dryDelay.process(left, right, alignedL, alignedR, count);
+        dryAligned = false;
         return;
+    }
     fade.start(on);
-
-    // Dry/Wet bypass: the effect does not run, the fade keeps its value.
-    if (traits.dryWetBypass && dryWetVaries == 0 && dryWetValues[0] == 0.0f)
-        return;
 
     std::copy(left, left + count, dryL);
     std::copy(right, right + count, dryR);
+
+    // Dry/Wet bypass: the effect does not run, the fade keeps its value.
+    if (traits.dryWetBypass && dryWetVaries == 0 && dryWetValues[0] == 0.0f)
+    {
+        bypassDry(left, right, count);
+        return;
+    }
+
     const bool fading = fade.active(on);
 
     // One event per slot that varies or whose first value changed.
@@ -139,7 +150,60 @@ void FxPluginAdapter::processChunk(float* left, float* right, const FxParamBlock
             right[i] = outR[size_t(i)] * g;
         }
     }
-    mixAndFade(left, right, dryWet, on, fading, count);
+    const float* mixDryL = dryL;
+    const float* mixDryR = dryR;
+    if (dryDelay.isActive())
+    {
+        alignDry(count);
+        mixDryL = alignedL;
+        mixDryR = alignedR;
+    }
+    mixAndFade(left, right, mixDryL, mixDryR, dryWet, on, fading, count);
+}
+
+double FxPluginAdapter::currentDryDelay() const
+{
+    if (!hooks.alignDry)
+        return 0.0;
+    return hooks.outputDelay != nullptr ? hooks.outputDelay(*effect) : double(lastLatency);
+}
+
+namespace
+{
+
+// dst = from + (to - from) t over both channels, t rising linearly to 1 at the block's last
+// sample; dst may be from or to.
+void glide(float* dstL, float* dstR, const float* fromL, const float* fromR, const float* toL,
+           const float* toR, int32_t count)
+{
+    const float step = 1.0f / float(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float t = float(i + 1) * step;
+        dstL[i] = fromL[i] + (toL[i] - fromL[i]) * t;
+        dstR[i] = fromR[i] + (toR[i] - fromR[i]) * t;
+    }
+}
+
+} // namespace
+
+void FxPluginAdapter::alignDry(int32_t count)
+{
+    dryDelay.process(dryL, dryR, alignedL, alignedR, count);
+    if (!dryAligned)
+        glide(alignedL, alignedR, dryL, dryR, alignedL, alignedR, count);
+    dryAligned = true;
+}
+
+void FxPluginAdapter::bypassDry(float* left, float* right, int32_t count)
+{
+    if (dryDelay.isActive())
+    {
+        dryDelay.process(dryL, dryR, alignedL, alignedR, count);
+        if (dryAligned)
+            glide(left, right, alignedL, alignedR, dryL, dryR, count);
+    }
+    dryAligned = false;
 }
 
 void FxPluginAdapter::runEffect(const FxParamEvents& batch, int32_t count)
@@ -150,7 +214,8 @@ void FxPluginAdapter::runEffect(const FxParamEvents& batch, int32_t count)
     effect->process(proc);
 }
 
-void FxPluginAdapter::mixAndFade(float* left, float* right, const FxParamBlock& dryWet, bool on,
+void FxPluginAdapter::mixAndFade(float* left, float* right, const float* mixDryL,
+                                 const float* mixDryR, const FxParamBlock& dryWet, bool on,
                                  bool fading, int32_t count)
 {
     const float* const dryWetValues = dryWet.values;
@@ -163,8 +228,8 @@ void FxPluginAdapter::mixAndFade(float* left, float* right, const FxParamBlock& 
             const float m = dryWetVaries == 0 ? dryWetValues[0] : dryWetValues[i];
             const float wet = modules::twoSegmentWet(m);
             const float dry = modules::twoSegmentDry(m);
-            left[i] = wet * left[i] + dry * dryL[i];
-            right[i] = wet * right[i] + dry * dryR[i];
+            left[i] = wet * left[i] + dry * mixDryL[i];
+            right[i] = wet * right[i] + dry * mixDryR[i];
         }
     }
 
@@ -174,13 +239,13 @@ void FxPluginAdapter::mixAndFade(float* left, float* right, const FxParamBlock& 
 
 bool FxPluginAdapter::getSpectrumBands(float* out32, bool& frozen)
 {
-    if (effect == nullptr || spectrum.bands == nullptr)
+    if (effect == nullptr || hooks.bands == nullptr)
         return false;
     if (fade.value() == 0.0f)
     {
         std::fill(out32, out32 + 32, 0.0f);
-        frozen = spectrum.firstSlotFrozen != nullptr && spectrum.firstSlotFrozen(*effect);
+        frozen = hooks.firstSlotFrozen != nullptr && hooks.firstSlotFrozen(*effect);
         return true;
     }
-    return spectrum.bands(*effect, out32, frozen);
+    return hooks.bands(*effect, out32, frozen);
 }

@@ -6,6 +6,7 @@
 #include "dsp/framework/piapi/PluginInterface.h"
 #include "engine/modules/ModuleContract.h"
 #include "engine/units/FxParamBlock.h"
+#include "engine/units/adapters/FxDryDelay.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,19 +28,27 @@ struct FxAdapterTraits
 // The traits of an adapter type; nbrSlots is 0 for an id outside 60 .. 90.
 FxAdapterTraits fxAdapterTraits(int32_t fxType);
 
-// Hooks of the spectral freeze's band display (type 89).
-struct FxSpectrumHooks
+// What an adapter asks its effect beyond the effect interface: the spectral freeze's band
+// display (type 89), and how late the effect's output is, with which the dry signal of the
+// Dry/Wet mix is aligned.
+struct FxEffectHooks
 {
     bool (*bands)(mfx::piapi::PluginInterface& effect, float* out32, bool& frozen) = nullptr;
     bool (*firstSlotFrozen)(const mfx::piapi::PluginInterface& effect) = nullptr;
+    // The dry signal meets the effect's output in time: delayed by outputDelay (in samples,
+    // fractional, asked every block) or, without it, by the latency the effect reports.
+    bool alignDry = false;
+    double (*outputDelay)(const mfx::piapi::PluginInterface& effect) = nullptr;
 };
 
 // Runs one mfx effect inside an effect unit in blocks of at most 64 samples: turns the unit's
 // per-sample parameter arrays into parameter-change events (at most one per parameter and
 // block, with the block's first value), and adds the unit's Dry/Wet mix (two-segment law) and
-// the 200-sample on/off fade. The effect's reported latency is not compensated. The unit builds
-// one per adapter type through the type's binding (engine/units/bindings/AdapterBindings.h),
-// which names the effect.
+// the 200-sample on/off fade. Where the hooks ask for it, the dry signal of the mix is delayed
+// as the effect delays its output; the on/off fade and a bypassed block keep the input as it is,
+// and the block after (or into) a bypass glides between the two. The unit builds one per adapter
+// type through the type's binding (engine/units/bindings/AdapterBindings.h), which names the
+// effect.
 class FxPluginAdapter
 {
 public:
@@ -50,11 +59,11 @@ public:
     // effect, the audio passes through), reset at the rate with blocks of 64.
     template <typename Factory>
     FxPluginAdapter(double sampleRate, const FxAdapterTraits& traits, Factory&& makeEffect,
-                    FxSpectrumHooks hooks = {})
+                    FxEffectHooks effectHooks = {})
         : FxPluginAdapter(traits)
     {
         effect = makeEffect(static_cast<mfx::piapi::HostInterface&>(host));
-        spectrum = hooks;
+        hooks = effectHooks;
         finishConstruction(sampleRate);
     }
     ~FxPluginAdapter();
@@ -101,6 +110,8 @@ public:
     const FxAdapterTraits& getTraits() const { return traits; }
     float getCachedValue(int32_t slot) const { return cachedValues[size_t(slot)]; }
     int32_t getLastLatency() const { return lastLatency; }
+    // The delay of the dry signal in the last block that mixed it, in samples.
+    double getDryDelay() const { return dryDelay.getDelay(); }
 
 private:
     explicit FxPluginAdapter(const FxAdapterTraits& traits);
@@ -113,9 +124,19 @@ private:
                           int32_t nbrInputs, const FxParamBlock& dryWet, bool on, int32_t count);
     // The effect over inL/inR into outL/outR with the block's events.
     void runEffect(const FxParamEvents& batch, int32_t count);
-    // The Dry/Wet mix against dryL/dryR, then the on/off crossfade when it is active.
-    void mixAndFade(float* left, float* right, const FxParamBlock& dryWet, bool on, bool fading,
-                    int32_t count);
+    // The Dry/Wet mix against the dry signal, then the on/off crossfade against dryL/dryR when
+    // it is active.
+    void mixAndFade(float* left, float* right, const float* mixDryL, const float* mixDryR,
+                    const FxParamBlock& dryWet, bool on, bool fading, int32_t count);
+    // The delay the dry signal of the mix takes now, 0 where the hooks ask for none.
+    double currentDryDelay() const;
+    // Feeds the block's input (dryL/dryR) to the dry delay; the delayed signal goes to
+    // alignedL/alignedR, glided over the block from the input as it is when the previous block
+    // did not use it.
+    void alignDry(int32_t count);
+    // A bypassed block: the delay keeps hearing the input, and when the previous block mixed the
+    // delayed dry signal, the block glides from it to the input as it is.
+    void bypassDry(float* left, float* right, int32_t count);
 
     using AlignedBuffer = std::vector<float, fstb::AllocAlign<float, 16>>;
     static constexpr int32_t maxInputs = 64;
@@ -146,13 +167,18 @@ private:
     double sampleRate = 0.0;
     modules::OnOffFade fade;
     FxAdapterTraits traits;
-    FxSpectrumHooks spectrum;
+    FxEffectHooks hooks;
     int32_t lastLatency = 0;
 
     // The block's input: the dry signal of the mix and the input of the on/off crossfade.
     float dryL[maxBlock] = {};
     float dryR[maxBlock] = {};
     AlignedBuffer inL, inR, outL, outR;
+    // The dry signal of the mix, delayed, and whether the last block used it.
+    FxDryDelay dryDelay;
+    float alignedL[maxBlock] = {};
+    float alignedR[maxBlock] = {};
+    bool dryAligned = false;
 
     ModeState modeState;
 

@@ -185,5 +185,5 @@ void FxPluginAdapter::processModeChunk(float* left, float* right, int32_t mode,
         ms.fadeOutPending = false;
     }
 
-    mixAndFade(left, right, dryWet, on, fading, count);
+    mixAndFade(left, right, dryL, dryR, dryWet, on, fading, count);
 }

@@ -36,6 +36,8 @@
 #include "dsp/shaping/wah2/Wah2.h"
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 // The effect of an adapter type whose effect is not part of the build yet: the adapter holds no
 // effect and passes the audio through.
@@ -43,6 +45,30 @@ class FxNoEffect;
 
 namespace fxbind
 {
+template <class Effect, class = void> struct HasOutputDelay : std::false_type
+{
+};
+template <class Effect>
+struct HasOutputDelay<Effect, std::void_t<decltype(std::declval<const Effect&>().getOutputDelay())>>
+    : std::true_type
+{
+};
+
+// What a unit's adapter asks its effect: the dry signal aligned with the effect's output, by the
+// fractional delay of an effect that gives one, else by the latency it reports.
+template <class Effect> FxEffectHooks hooksOf()
+{
+    FxEffectHooks h;
+    h.alignDry = true;
+    if constexpr (!std::is_same_v<Effect, FxNoEffect>)
+    {
+        if constexpr (HasOutputDelay<Effect>::value)
+            h.outputDelay = [](const mfx::piapi::PluginInterface& e)
+            { return static_cast<const Effect&>(e).getOutputDelay(); };
+    }
+    return h;
+}
+
 template <class Effect>
 std::unique_ptr<mfx::piapi::PluginInterface> makeEffect(mfx::piapi::HostInterface& host)
 {
@@ -62,7 +88,8 @@ template <class Effect = FxNoEffect> struct FxAdapterBinding : FxBinding
 {
     template <class T> static T* create(int32_t type, double rate, CurveTable*)
     {
-        return new T(rate, fxAdapterTraits(type), &fxbind::makeEffect<Effect>);
+        return new T(rate, fxAdapterTraits(type), &fxbind::makeEffect<Effect>,
+                     fxbind::hooksOf<Effect>());
     }
     template <class T> static void setSampleRate(T& adapter, double rate, int)
     {

@@ -17,7 +17,7 @@ struct SpectralFreezeBinding : FxAdapterBinding<mfx::pi::sfreeze::SpectralFreeze
 
     template <class T> static T* create(int32_t type, double rate, CurveTable*)
     {
-        FxSpectrumHooks hooks;
+        FxEffectHooks hooks = fxbind::hooksOf<Effect>();
         hooks.bands = [](mfx::piapi::PluginInterface& effect, float* out32, bool& frozen)
         { return static_cast<Effect&>(effect).getSpectrumBands(out32, frozen); };
         hooks.firstSlotFrozen = [](const mfx::piapi::PluginInterface& effect)

@@ -189,7 +189,7 @@ struct Edits : ::testing::Test
 {
     ParameterHost host;
     juce::AudioParameterFloat* knob = nullptr;
-    juce::AudioParameterChoice* choice = nullptr;
+    SteppedParameter* choice = nullptr;
     juce::AudioParameterFloat* power = nullptr;
     ParamMapEntry entries[3];
     std::vector<ParamMapEntry*> list{&entries[0], &entries[1], &entries[2]};
@@ -200,8 +200,8 @@ struct Edits : ::testing::Test
     Edits()
     {
         knob = new juce::AudioParameterFloat(juce::ParameterID("0", 1), "Knob", 0.0f, 1.0f, 0.25f);
-        choice = new juce::AudioParameterChoice(juce::ParameterID("1", 1), "Mode",
-                                                {"a", "b", "c", "d", "e"}, 3);
+        choice = new SteppedParameter(juce::ParameterID("1", 1), "Mode",
+                                      {"a", "b", "c", "d", "e"}, 3);
         power = new juce::AudioParameterFloat(juce::ParameterID("2", 1), "Power", 0.0f, 1.0f, 0.0f);
         host.addParameter(knob);
         host.addParameter(choice);

@@ -134,6 +134,29 @@ TEST_F(ContentFixture, ChosenUpdateIsLoaded)
     EXPECT_STREQ(root->instanceName, "SMALL");
 }
 
+// An editor proportion that a double holds but a float does not (1e39 would become infinite)
+// takes its default; one within range is kept.
+TEST_F(ContentFixture, EditorProportionsBeyondTheFloatRangeTakeTheirDefaults)
+{
+    juce::XmlElement xkz("XKZ");
+    auto* body = xkz.createNewChildElement("ALL_FX");
+    auto* gui = body->createNewChildElement("PGUI");
+    gui->setAttribute("QELM_Lock_WH_Proportion", "1e39");
+    gui->setAttribute("Global_SCREEN_DIV", "-1e39");
+    gui->setAttribute("Global_SCREEN_DIV_FLW", "0.5");
+    gui->setAttribute("WH_P0", "1e300");
+    auto* chain = body->createNewChildElement("FXC")->createNewChildElement("FXCHAIN");
+    chain->setAttribute("FXCHAIN_size", 1);
+    chain->createNewChildElement("FX0")->setAttribute("ID_SG", 4);
+    writeUpdate("120", encode(xkz));
+    root->loadContentDefinitionFrom(updates, &shared);
+    ASSERT_EQ(childTypes(), std::vector<int>({4}));
+    EXPECT_EQ(root->lockProportion, 6.5f);
+    EXPECT_EQ(root->screenDivisions[0], 0.75f);
+    EXPECT_EQ(root->screenDivisions[1], 0.5f);
+    EXPECT_EQ(root->levelAspect[0], 13.0f);
+}
+
 TEST_F(ContentFixture, BrokenBestUpdateFallsBackToTheBuiltInCopy)
 {
     const char* broken[] = {"not base64 at all!", "AAAA", ""};

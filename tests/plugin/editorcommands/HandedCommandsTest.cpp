@@ -11,6 +11,7 @@
 #include "tests/support/AllocCounter.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -210,11 +211,11 @@ TEST_F(Handed, AControlGeneratorsRebuildLeavesTheAudioThreadAlone)
     float moved = 0.0f;
 
     // One command through the exchange and the message thread, with a stand-in audio thread
-    // applying the works as a block's start does and moving a position between them, as the
-    // host's automation would.
+    // applying the works as a block's start does and moving a position before each of its
+    // blocks until the swap has come, as the host's automation would: the block that applies the
+    // swap has moved the position after the copy was taken.
     auto handOff = [&](int control, int attach)
     {
-        moved += 0.125f;
         processor.processBlock(buffer, midi); // audio runs
         drain();
         send(CommandId::setControlGenerator, a, control, attach);
@@ -226,6 +227,7 @@ TEST_F(Handed, AControlGeneratorsRebuildLeavesTheAudioThreadAlone)
         EXPECT_TRUE(processor.editorCommandHandler().isWaiting());
         std::atomic<bool> stop{false};
         std::atomic<int> applied{0};
+        std::atomic<bool> swapped{false};
         Counts counts;
         std::thread audio(
             [&]
@@ -235,23 +237,26 @@ TEST_F(Handed, AControlGeneratorsRebuildLeavesTheAudioThreadAlone)
                     AudioScope scope(gate);
                     if (scope.entered())
                     {
-                        testsupport::AllocCounter counter;
-                        const int n = gate.applyPostedWork();
-                        counts.allocations += counter.count();
-                        counts.frees += counter.frees();
-                        if (n > 0 && applied.load() == 0)
+                        if (!swapped.load())
                         {
+                            moved = std::fmod(moved + 0.001f, 1.0f);
                             processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg)
                                 ->data.SG_GUI_POS_CURRENT_IN = moved;
                             parameter->data.SG_GUI_POS_CURRENT_IN = moved;
                         }
+                        testsupport::AllocCounter counter;
+                        const int n = gate.applyPostedWork();
+                        counts.allocations += counter.count();
+                        counts.frees += counter.frees();
                         applied += n;
+                        if (!processor.editorCommandHandler().isWaiting())
+                            swapped = true;
                     }
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
                 }
             });
         EXPECT_EQ(processor.serviceEditorCommands(), 1);
-        for (int i = 0; i < 500 && applied.load() < 2; ++i)
+        for (int i = 0; i < 500 && !swapped.load(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         stop = true;
         audio.join();
@@ -266,7 +271,9 @@ TEST_F(Handed, AControlGeneratorsRebuildLeavesTheAudioThreadAlone)
         for (const int attach : {1, 0})
         {
             const Counts counts = handOff(control, attach);
-            EXPECT_EQ(counts.works, 2) << control; // the copy and the swap, both on that thread
+            // The swap, and the copy unless the message thread took it between two blocks.
+            EXPECT_GE(counts.works, 1) << control;
+            EXPECT_LE(counts.works, 2) << control;
             EXPECT_EQ(counts.allocations, 0u) << control << " attach " << attach;
             EXPECT_EQ(counts.frees, 0u) << control << " attach " << attach;
             ShapeGenerator* o = processor.root->findShapeGenerator(a.rk, a.lv, a.fx, a.sg);

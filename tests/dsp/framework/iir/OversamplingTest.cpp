@@ -89,8 +89,11 @@ TEST(Downsampler4xSimd, VectorPathEqualsScalarTwin)
     }
 }
 
-// Up and down again: a 1 kHz sine comes back at its level, about the chain's latency late.
-TEST(Upsampler4xSimd, ChainWithTheDownsamplerReturnsASineAfterItsLatency)
+// Up and down again: a 1 kHz sine comes back at its level, as late as the design's group delays
+// say: those of the even-index chains at 1 kHz, one for each direction, less the sample at each
+// stage's rate by which the decimator, taking its output with the later input of each pair, is
+// ahead of them. The latency is that rounded.
+TEST(Upsampler4xSimd, ChainWithTheDownsamplerReturnsASineAfterItsDelay)
 {
     for (double rate : {44100.0, 48000.0, 96000.0})
     {
@@ -106,22 +109,32 @@ TEST(Upsampler4xSimd, ChainWithTheDownsamplerReturnsASineAfterItsLatency)
         up.processBlock(x4.data(), in.data(), n);
         down.processBlock(out.data(), x4.data(), n);
 
-        const int latency = ovrspl4xLatency(ovrspl4xCoefsDisto(), rate);
-        EXPECT_EQ(latency, 4) << rate;
-        double peak = 0, err = 0;
+        const Ovrspl4xCoefs& c = ovrspl4xCoefsDisto();
+        const double g21 = PolyphaseIirDesign::computePathGroupDelay(c.stage21.data(), 8,
+                                                                     1000.0 / (2 * rate), false);
+        const double g42 = PolyphaseIirDesign::computePathGroupDelay(c.stage42.data(), 3,
+                                                                     1000.0 / (4 * rate), false);
+        const double expected = (g21 / 2 + g42 / 4) + ((g21 - 1) / 2 + (g42 - 1) / 4);
+        EXPECT_NEAR(ovrspl4xDelay(c, rate), expected, 1e-9) << rate;
+        EXPECT_EQ(ovrspl4xLatency(c, rate), 3) << rate;
+
+        // Amplitude and phase of 1 kHz in the second half, by correlation.
+        const double w = 2 * pi * 1000.0 / rate;
+        double re = 0, im = 0, peak = 0;
         for (int i = n / 2; i < n; ++i)
         {
+            re += out[size_t(i)] * std::sin(w * i);
+            im += out[size_t(i)] * std::cos(w * i);
             peak = std::max(peak, double(std::fabs(out[size_t(i)])));
-            err = std::max(err, double(std::fabs(out[size_t(i)] - in[size_t(i - latency)])));
         }
         EXPECT_NEAR(20 * std::log10(peak / 0.5), 0.0, 0.05) << rate;
-        // The latency counts the group delay of the even-index chains only; the chain's own
-        // delay at 1 kHz is 3.25 samples, within one sample of it.
-        EXPECT_LT(err, 0.5 * 2 * pi * 1000.0 / rate) << rate;
+        // out = 0.5 sin(w (i - d)): re ~ cos(w d), im ~ -sin(w d).
+        const double measured = -std::atan2(im, re) / w;
+        EXPECT_NEAR(measured, expected, 0.02) << rate;
     }
     // The latency of the chain at the other common rates.
     for (double rate : {22050.0, 88200.0, 176400.0, 192000.0})
-        EXPECT_EQ(ovrspl4xLatency(ovrspl4xCoefsDisto(), rate), 4) << rate;
+        EXPECT_EQ(ovrspl4xLatency(ovrspl4xCoefsDisto(), rate), 3) << rate;
 }
 
 TEST(Upsampler4xSimd, ConstantSettlesOnAllFourOutputsAndEmptyBlocksWriteNothing)

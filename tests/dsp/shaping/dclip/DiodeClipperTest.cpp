@@ -1,6 +1,6 @@
 // The diode clipper: the Wright omega approximation, the channel's starting circuit, the
-// preclip's crossing lists, the symmetry of the shapes and the gain glide across the chunks of
-// a long block.
+// preclip's crossing lists, the symmetry of the shapes, the gain glide across the chunks of a
+// long block, and the level of a quiet signal against the drive and its compensation.
 #include "dsp/shaping/dclip/DiodeClipper.h"
 #include "dsp/framework/PluginPoolHostMini.h"
 #include "tests/support/EffectRunner.h"
@@ -164,6 +164,30 @@ TEST(DiodeClipper, LongBlockRunsInChunksWithOneGainGlide)
         ++checked;
     }
     EXPECT_GT(checked, 40);
+}
+
+// A quiet tone, small enough to leave the hard diodes off (2 mV at the circuit, where the
+// diodes' current is below 1e-15 of the resistor's): the drive 8 G and its compensation
+// (1 / (8 G) below unity gain, 1/8 above) leave 0 dB below G = 1 and G in dB above it.
+TEST(DiodeClipper, QuietGainFollowsTheDriveAndItsCompensation)
+{
+    FlushToZero ftz;
+    const double hz = 1000;
+    const size_t len = size_t(rate / 2), from = len / 2;
+    for (int shape : {DiodeClipper::Shape_SYM_H, DiodeClipper::Shape_ASYM_H})
+    {
+        for (double g : {0.1, 0.3, 1.0, 3.0, 30.0, 300.0})
+        {
+            SCOPED_TRACE(testing::Message() << "shape " << shape << ", gain " << g);
+            EffectRig<DiodeClipper> rig(rate);
+            rig.setNat(DiodeClipper::paramGain, g);
+            rig.setNat(DiodeClipper::paramShape, shape);
+            const double amp = 2e-3 / (8 * g);
+            const Signal out = rig.run.run(sineWave(hz, rate, len, amp), 1, 1, 64)[0];
+            EXPECT_NEAR(decibels(toneLevel(out, from, len - from, hz, rate) / amp),
+                        20 * std::log10(std::max(g, 1.0)), 0.05);
+        }
+    }
 }
 
 } // namespace

@@ -99,8 +99,9 @@ TEST(DistoSimple, LoudInputsClipAtTheShapersLimits)
     ASSERT_GT(lo.size(), 1000u);
     std::nth_element(hi.begin(), hi.begin() + long(hi.size() / 2), hi.end());
     std::nth_element(lo.begin(), lo.begin() + long(lo.size() / 2), lo.end());
-    EXPECT_NEAR(hi[hi.size() / 2], 0.0861f, 1e-3f);
-    EXPECT_NEAR(lo[lo.size() / 2], -0.0875f, 1e-3f);
+    // The DC blocker takes out the mean of the unequal half-waves: the plateaus keep the
+    // distance between the limits.
+    EXPECT_NEAR(hi[hi.size() / 2] - lo[lo.size() / 2], 0.0861f + 0.0875f, 2e-3f);
 }
 
 TEST(DistoSimple, HarmonicsOfA200HzSineRiseWithTheGain)

@@ -1,14 +1,18 @@
-// The double distortion: its envelope follower, the clean low band of its crossover, and the
-// level compensation.
+// The double distortion: its envelope follower, the clean low band of its crossover, the level
+// compensation, the transient gain against its knobs, and the output level of the types that keep
+// or root the magnitude at full drive.
 #include "dsp/shaping/dist2/Disto2x.h"
 #include "dsp/framework/PluginPoolHostMini.h"
 #include "tests/support/EffectRunner.h"
 #include "tests/support/FlushToZero.h"
+#include "tests/support/TestSignals.h"
 #include "tests/support/ToneFit.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -143,6 +147,83 @@ TEST(Disto2xStage, DriveAndCompensationFollowTheGain)
         s.setGain(g);
         EXPECT_FLOAT_EQ(s.getDrive(), drive);
         EXPECT_FLOAT_EQ(s.getCompensation(), comp);
+    }
+}
+
+// The decibels that a parameter's text shows for a natural value ("+24.1" for 16).
+double shownDb(const Disto2x& fx, int index, double nat)
+{
+    return std::atof(fx.getDesc().getParamInfo(0, index).convNatToStr(nat, 16).c_str());
+}
+
+// The transient gain against the same note with the modifier at 1 (0 dB), per 10 ms window: at
+// the onset (attack) or in the decay after a 40 dB drop (sustain) it reaches what the knob
+// shows, boosting or cutting, and never goes beyond it. The note is quiet, so that the stages
+// stay linear and the output follows the gain.
+TEST(Disto2x, TransientGainReachesWhatTheKnobShowsAndNoMore)
+{
+    FlushToZero ftz;
+    const size_t win = size_t(rate / 100); // ten periods of 1 kHz
+    const size_t onset = 10 * win, drop = onset + 60 * win, len = drop + 100 * win;
+    Signal in(len, 0.0f);
+    for (size_t i = onset; i < len; ++i)
+        in[i] = float((i < drop ? 1e-3 : 1e-5) * std::sin(2 * M_PI * 1000 * double(i) / rate));
+    const auto render = [&](int param, double modifier)
+    {
+        Rig r;
+        r.setNat(param, modifier);
+        return r.run.run(in, 1, 1, 64)[0];
+    };
+    const Signal ref = render(Disto2x::paramAttack, 1);
+    for (int param : {Disto2x::paramAttack, Disto2x::paramSustain})
+    {
+        for (double modifier : {16.0, 1.0 / 16})
+        {
+            SCOPED_TRACE(testing::Message() << "parameter " << param << " at " << modifier);
+            const double knob = shownDb(Rig().fx, param, modifier);
+            EXPECT_NEAR(knob, 20 * std::log10(modifier), 0.05);
+            const Signal out = render(param, modifier);
+            // Where the modifier acts: the onset for the attack, the decay for the sustain.
+            const size_t from = param == Disto2x::paramAttack ? onset : drop;
+            const size_t to = param == Disto2x::paramAttack ? onset + 10 * win : len;
+            double reached = 0, beyond = 0;
+            for (size_t w = onset + win; w + win <= len; w += win)
+            {
+                const double db = decibels(rms(out, w, win) / rms(ref, w, win));
+                beyond = std::max(beyond, db * (knob > 0 ? 1 : -1));
+                if (w >= from && w < to && std::fabs(db) > std::fabs(reached))
+                    reached = db;
+            }
+            EXPECT_LE(beyond, std::fabs(knob) + 0.1);
+            EXPECT_NEAR(reached, knob, 0.3);
+        }
+    }
+}
+
+// The types that keep the magnitude (the three "Light") or take its root at full drive in both
+// stages: a full-scale tone comes out no louder than it went in, where each stage would otherwise
+// raise it by its gain (+60 dB) or half of it.
+TEST(Disto2x, MagnitudeKeepingTypesAtFullGainStayAtTheInputLevel)
+{
+    FlushToZero ftz;
+    const Signal in = sine(1000, 1.0f, size_t(rate / 2));
+    for (const char* name : {"Light 1", "Light 2", "Light 3", "Sq Root", "Belt", "Bad mood"})
+    {
+        SCOPED_TRACE(name);
+        Rig r;
+        double type = -1;
+        ASSERT_TRUE(r.fx.getDesc().getParamInfo(0, Disto2x::paramS1Type).convStrToNat(type, name));
+        for (int stage : {0, 5})
+        {
+            r.setNat(Disto2x::paramS1Type + stage, type);
+            r.setNat(Disto2x::paramS1Gain + stage, 1000);
+        }
+        const Signal out = r.run.run(in, 1, 1, 64)[0];
+        float peak = 0;
+        for (size_t i = in.size() / 2; i < in.size(); ++i)
+            peak = std::max(peak, std::fabs(out[i]));
+        EXPECT_LE(decibels(peak), 1.0);
+        EXPECT_GT(decibels(peak), -30.0); // still sounding
     }
 }
 

@@ -29,7 +29,6 @@ struct Rig
     {
         int latency = -1;
         fx.reset(rate, 64, latency);
-        EXPECT_EQ(latency, 0);
         if (x4)
             run.set(DistApf::paramOvrspl, 1.0f);
     }
@@ -68,10 +67,6 @@ TEST(DistApf, WithTheModulationSettledWhiteNoiseKeepsItsRms)
             return std::sqrt(sq / double(s.size() - 48000));
         };
         EXPECT_NEAR(decibels(acRms(out) / acRms(in)), 0.0, x4 ? 0.1 : 0.05);
-        // The reported latency stays 0 in either mode.
-        int latency = -1;
-        r.fx.reset(rate, 64, latency);
-        EXPECT_EQ(latency, 0);
         EXPECT_EQ(r.fx.isOversampling(), x4);
     }
 }
@@ -95,12 +90,11 @@ TEST(DistApf, SettledModulationPutsTheCornerAt500HzAtEitherRate)
         EXPECT_NEAR(std::abs(b) / std::abs(a), 1.0, 0.01);
         const double chain =
             x4 ? 360.0 * hz *
-                     mfx::dsp::iir::ovrspl4xLatency(mfx::dsp::iir::ovrspl4xCoefsDisto(), rate) /
-                     rate
+                     mfx::dsp::iir::ovrspl4xDelay(mfx::dsp::iir::ovrspl4xCoefsDisto(), rate) / rate
                : 0.0;
         double phase = std::arg(b / a) * 180 / M_PI + chain;
         phase = std::remainder(phase, 360.0);
-        EXPECT_NEAR(phase, -90.0, x4 ? 4.0 : 1.5);
+        EXPECT_NEAR(phase, -90.0, 1.5);
     }
 }
 

@@ -95,8 +95,10 @@ TEST(DistoPwm2, DefaultsGiveOneQuarterMillisecondPulsePerRisingCrossing)
         EXPECT_NEAR(double(p.starts[k] - p.starts[k - 1]), rate / 110, 1.0);
         EXPECT_NEAR(double(p.lengths[k]), 12.0, 1.0);
     }
-    EXPECT_NEAR(*std::max_element(out.begin() + 9600, out.end()), 0.125f, 1e-3f);
-    EXPECT_NEAR(*std::min_element(out.begin() + 9600, out.end()), -0.125f, 1e-3f);
+    // Pulses from -0.125 to +0.125, their mean taken out by the DC blocker.
+    EXPECT_NEAR(*std::max_element(out.begin() + 9600, out.end()) -
+                    *std::min_element(out.begin() + 9600, out.end()),
+                0.25f, 2e-3f);
 }
 
 TEST(DistoPwm2, SecondSubFiresAtAQuarterOfTheFundamental)

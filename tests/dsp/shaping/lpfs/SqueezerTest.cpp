@@ -75,7 +75,7 @@ TEST(Squeezer, LongBlocksRunInChunksOf64)
     int latency = 0;
     big.reset(rate, 256, latency);
     small.reset(rate, 64, latency);
-    EXPECT_EQ(latency, 4);
+    EXPECT_EQ(latency, 3);
     EffectRunner rb(big), rs(small);
     for (EffectRunner* r : {&rb, &rs})
     {

@@ -84,11 +84,10 @@ TEST(Wah2, OutputStaysWithinTheClipperUpTo40Db)
                     hi = std::max(hi, y);
                 }
             }
-            EXPECT_GE(lo, -0.92f);
-            EXPECT_LE(hi, 1.0f);
-            // Driven that hard, both limits are reached.
-            EXPECT_LT(lo, -0.9f);
-            EXPECT_GT(hi, 0.98f);
+            // The clipper's span, 1.92, reached at both limits when driven that hard; the DC
+            // blocker after it moves the wave by the clipped signal's slow mean, up to a tenth.
+            EXPECT_LE(hi - lo, 1.92f * 1.1f);
+            EXPECT_GT(hi - lo, 1.92f * 0.97f);
         }
 }
 

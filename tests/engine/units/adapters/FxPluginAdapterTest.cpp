@@ -44,7 +44,7 @@ public:
         ++resetCalls;
         lastRate = rate;
         lastMaxBlock = maxBlock;
-        latency = 37; // reported, never compensated
+        latency = 37; // compensated only where the hooks ask for it
         return 0;
     }
     void process(mfx::piapi::ProcInfo& p) override
@@ -101,7 +101,7 @@ FxAdapterTraits traitsOf(int n, int m, bool bypass = true, float wetGain = 1.0f)
 
 struct Fixture
 {
-    explicit Fixture(const FxAdapterTraits& t, double rate = 44100.0, FxSpectrumHooks hooks = {})
+    explicit Fixture(const FxAdapterTraits& t, double rate = 44100.0, FxEffectHooks hooks = {})
         : adapter(
               rate, t,
               [this](mfx::piapi::HostInterface& h)
@@ -281,6 +281,47 @@ TEST(FxPluginAdapter, SwitchingOffCrossfadesOver201Samples)
         ASSERT_EQ(l[i], in[i]) << i;
 }
 
+// Where the hooks ask for it the dry signal of the mix is as late as the effect reports its
+// output to be: 37 samples here. A block bypassed at Dry/Wet 0 passes the input as it is, and the
+// way into and out of such a block, or out of off, glides: at a Dry/Wet of 0.01 (the dry part
+// whole, the wet one at 0.02) the output never steps by more than the tone does in one sample
+// and the wet part's level, which comes and goes with the bypass.
+TEST(FxPluginAdapter, DryIsAsLateAsTheEffectSaysWithoutAJumpAtABypass)
+{
+    FxEffectHooks hooks;
+    hooks.alignDry = true;
+    Fixture f(traitsOf(4, 4), 44100.0, hooks);
+    f.fake->gain = 1.0f;
+    f.fake->offset = 0.0f;
+    const double w = 2 * M_PI * 1000.0 / 44100.0;
+    const size_t len = 64 * 40;
+    std::vector<float> in(len);
+    for (size_t i = 0; i < len; ++i)
+        in[i] = float(0.5 * std::sin(w * double(i)));
+    std::vector<float> l = in, r = in;
+    // Mixed, bypassed (blocks 10 to 12), mixed, off (20 to 25) and on again.
+    for (size_t b = 0; b < len / 64; ++b)
+    {
+        const bool on = b < 20 || b >= 26;
+        const float dryWet = (b >= 10 && b < 13) ? 0.0f : 0.01f;
+        Params4(0.1f, 0.2f, 0.3f, 0.4f, dryWet, on)
+            .run(f.adapter, l.data() + b * 64, r.data() + b * 64, 64);
+    }
+    EXPECT_EQ(f.adapter.getDryDelay(), 37.0);
+    // The tone 37 samples late and a fiftieth of it on time, once the fade-in is over.
+    for (size_t i = 256; i < 640; ++i)
+        ASSERT_NEAR(l[i], 0.02f * in[i] + in[i - 37], 1e-6f) << i;
+    // Bypassed from the second bypassed block on, and off after the fade-out.
+    for (size_t i = 11 * 64; i < 13 * 64; ++i)
+        ASSERT_EQ(l[i], in[i]) << i;
+    for (size_t i = 20 * 64 + 256; i < 26 * 64; ++i)
+        ASSERT_EQ(l[i], in[i]) << i;
+    const double bound = 0.5 * w * 1.02 + 0.02 * 0.5;
+    for (size_t i = 1; i < len; ++i)
+        ASSERT_LE(std::fabs(l[i] - l[i - 1]), bound) << i;
+    EXPECT_EQ(r, l);
+}
+
 TEST(FxPluginAdapter, ConstantDryWetZeroSkipsTheEffectUnlessTheMemberRunsAnyway)
 {
     Fixture f(traitsOf(4, 4));
@@ -436,7 +477,7 @@ TEST(FxPluginAdapter, SingleValueInputIsSentOnlyWhenItChanges)
 TEST(FxPluginAdapter, SpectrumBandsAreZeroWhileFadedOut)
 {
     static bool slotFrozen = false;
-    FxSpectrumHooks hooks;
+    FxEffectHooks hooks;
     hooks.bands = [](mfx::piapi::PluginInterface&, float* out, bool& frozen)
     {
         std::fill(out, out + 32, 0.5f);
