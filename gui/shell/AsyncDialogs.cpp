@@ -47,8 +47,7 @@ void showBox(juce::Component* owner, const juce::MessageBoxOptions& options,
             if (hadOwner && safe == nullptr)
                 return;
             juce::Component* window = safe != nullptr ? safe->getTopLevelComponent() : nullptr;
-            juce::AlertWindow::showAsync(options.withAssociatedComponent(window),
-                                         std::move(done));
+            juce::AlertWindow::showAsync(options.withAssociatedComponent(window), std::move(done));
         });
 }
 
