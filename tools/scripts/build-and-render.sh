@@ -12,6 +12,5 @@ cd "$(dirname "$0")/../.."
 bash tools/scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --target Corvane_All corvane_render
-./build/tools/corvane_render --seconds 3 --tail 6 \
-    --param "FREEZE GAIN=0.7@0" --param "FREEZE=1@2" --param "FREEZE=0@7" \
-    --out demo-voice.wav "$@"
+source tools/scripts/demo-render-args.sh
+./build/tools/corvane_render "${demo_render_args[@]}" --out demo-voice.wav "$@"
