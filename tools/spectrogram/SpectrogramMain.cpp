@@ -227,7 +227,9 @@ void drawSpectrum(juce::Image& image, const Layout& l, const juce::Rectangle<int
             const double bottom = l.hzOfEdge(plot, double(j + 1)) / binHz;
             double p = 0.0;
             const int from = int(std::ceil(bottom)), to = std::min(lastBin, int(std::floor(top)));
-            if (to - from >= 1)
+            if (bottom >= double(lastBin))
+                p = 0.0; // above the file's Nyquist frequency
+            else if (to - from >= 1)
                 for (int k = from; k <= to; ++k)
                     p = std::max(p, power[size_t(k)]);
             else
@@ -483,6 +485,11 @@ int main(int argc, char* argv[])
             return fail("no sound in " + p.file.getFullPathName());
         seconds = std::max(seconds, double(p.sound.getNumSamples()) / p.rate);
     }
+
+    for (const auto& mark : marks)
+        if (!(mark.seconds >= 0.0 && mark.seconds <= seconds))
+            return fail("the mark \"" + mark.text + "\" lies outside the sound's " +
+                        juce::String(seconds, 3) + " s");
 
     Layout l = layOut(width, height, int(panels.size()), title.isNotEmpty(), !marks.empty());
     if (l.plots.front().getHeight() < 20)
