@@ -190,18 +190,15 @@ inline const std::vector<EffectRow>& effectCatalog()
                                         F::keepsStateOverClear,
                                         {{mp::tremh::HarmTrem::paramStereo, 0.5f},
                                          {mp::tremh::HarmTrem::paramLfoBase + 2, 0.5f}}),
-        // The LFO phase accumulator and the pairs' previous inputs run on. Open: about -40 dBFS
-        // of DC from full-scale tones at every setting.
-        withOpenFaults(catalogRow<mp::phase1::Phaser>(
-                           "PhaserHT", C::ownStereo, {0, 0, 0, 0, 0, 0},
-                           F::keepsStateOverReset | F::keepsStateOverClear,
-                           {{mp::phase1::Phaser::paramDepth, 1.0f},
-                            {mp::phase1::Phaser::paramFeedback, 0.5f},
-                            {mp::phase1::Phaser::paramBpQ, 0.5f},
-                            {mp::phase1::Phaser::paramStereoMix, 1.0f},
-                            {mp::phase1::Phaser::paramMonoMix, 1.0f},
-                            {mp::phase1::Phaser::paramApDelay, 1.0f}}),
-                       {}, true),
+        // The LFO phase accumulator and the pairs' previous inputs run on.
+        catalogRow<mp::phase1::Phaser>("PhaserHT", C::ownStereo, {0, 0, 0, 0, 0, 0},
+                                       F::keepsStateOverReset | F::keepsStateOverClear,
+                                       {{mp::phase1::Phaser::paramDepth, 1.0f},
+                                        {mp::phase1::Phaser::paramFeedback, 0.5f},
+                                        {mp::phase1::Phaser::paramBpQ, 0.5f},
+                                        {mp::phase1::Phaser::paramStereoMix, 1.0f},
+                                        {mp::phase1::Phaser::paramMonoMix, 1.0f},
+                                        {mp::phase1::Phaser::paramApDelay, 1.0f}}),
         catalogRow<mp::phase2::Phaser2>("PhaserAP", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
                                         F::keepsStateOverClear,
                                         {{mp::phase2::Phaser2::paramStages, 1.0f},

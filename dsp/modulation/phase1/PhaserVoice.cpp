@@ -12,12 +12,19 @@ namespace
 {
 
 constexpr double twoPi = 6.283185307179586476925;
+constexpr float dcFreq = 5; // Hz, the high-passes in the feedback and after the output clippers
 
 // Output clipper: flat at -2.5 below -5 and at 1 above 2.
 inline float softClip(float v)
 {
     const float a = std::clamp(v, -5.0f, 2.0f);
     return a < 0 ? a + 0.1f * a * a : a - 0.25f * a * a;
+}
+
+// A second-order DC blocker: two first-order high-passes in a row.
+inline float blockDc(dsp::iir::OnePoleHpf (&f)[2], float v)
+{
+    return f[1].processSample(f[0].processSample(v));
 }
 
 } // namespace
@@ -82,6 +89,11 @@ void PhaserVoice::reset(double fs, float* oscBuf, int stride)
     lfoSin = oscBuf + stride;
     colCos = oscBuf + 2 * stride;
     colSin = oscBuf + 3 * stride;
+    for (dsp::iir::OnePoleHpf* f : dcBlockers())
+    {
+        f->setFreq(dcFreq);
+        f->setSampleFreq(fs);
+    }
     // Room for the longest all-pass delay, 1 ms.
     apCells.reserve(size_t(std::ceil(fs * 0.001)));
     clearBuffers();
@@ -151,6 +163,8 @@ void PhaserVoice::clearBuffers()
         p->clearBuffers();
     bp[0].clearBuffers();
     bp[1].clearBuffers();
+    for (dsp::iir::OnePoleHpf* f : dcBlockers())
+        f->clearBuffers();
     fdbkState = 0;
     colourCos = float(std::cos(twoPi * double(colour)));
     colourSin = float(std::sin(twoPi * double(colour)));
@@ -163,6 +177,12 @@ void PhaserVoice::clearBuffers()
     apPrevIn = 0;
     for (ApCell& c : apCells)
         c.mem = 0;
+}
+
+std::array<dsp::iir::OnePoleHpf*, 5> PhaserVoice::dcBlockers()
+{
+    return {&fdbkDcBlock, &outDcBlock[0][0], &outDcBlock[0][1], &outDcBlock[1][0],
+            &outDcBlock[1][1]};
 }
 
 void PhaserVoice::updateAllPassDelay()
@@ -260,8 +280,8 @@ void PhaserVoice::process(float out1[], float out2[], const float src[], int n)
     }
     for (int j = 0; j < n; ++j)
     {
-        out1[j] = softClip(out1[j]);
-        out2[j] = softClip(out2[j]);
+        out1[j] = blockDc(outDcBlock[0], softClip(out1[j]));
+        out2[j] = blockDc(outDcBlock[1], softClip(out2[j]));
     }
 
     colourPrev = colour;
@@ -316,7 +336,7 @@ void PhaserVoice::run(Pair& pair, float out1[], float out2[], const float src[],
         const float cr = cl * cc - sl * sc;
         float y = (lvl0 + dl * float(j)) * (x + a * cl + cr * b * sl);
         y = std::clamp(y, -1.5f, 1.5f);
-        fb = y - (4.0f / 27) * y * y * y;
+        fb = fdbkDcBlock.processSample(y - (4.0f / 27) * y * y * y);
     }
     fdbkState = fb;
     apPrevIn = apPrev;

@@ -3,6 +3,7 @@
 #include "dsp/framework/iir/Sections.h"
 #include "dsp/modulation/phase1/Phase90Simd.h"
 
+#include <array>
 #include <vector>
 
 namespace mfx::pi::phase1
@@ -28,6 +29,12 @@ struct alignas(16) QuadOsc
 // quadrature pair in use and a rotating LFO phasor that shifts the pair's outputs down and up by
 // the LFO frequency, a feedback path with a phase rotation (the colour) and a soft clipper, an
 // optional band-pass on both outputs and a soft clipper on each.
+//
+// The pair cannot hold quadrature near 0 Hz, so whatever the feedback brings down there (the
+// saturator's intermodulation, each pass shifted by the LFO) would circle in the loop; and the
+// output clippers' lopsided curve turns the outputs' moving envelope into DC and a slow wander.
+// High-passes of a few hertz in the feedback and, of second order, after each clipper keep both
+// out of the output.
 class alignas(16) PhaserVoice
 {
 public:
@@ -64,6 +71,7 @@ private:
     void updateAllPassDelay();
     void updateBandPass();
     void updateOffsetSet();
+    std::array<dsp::iir::OnePoleHpf*, 5> dcBlockers();
 
     Phase90Simd<4> pair4;
     Phase90Simd<8> pair8;
@@ -108,6 +116,9 @@ private:
     float bpQ = 0.1f;
     bool bpOn = false;
     dsp::iir::BiquadDf1 bp[2];
+
+    dsp::iir::OnePoleHpf fdbkDcBlock;
+    dsp::iir::OnePoleHpf outDcBlock[2][2]; // per output, two in a row
 
     bool stepChanged = true;
     bool phaseChanged = true;
