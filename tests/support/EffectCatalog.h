@@ -206,11 +206,9 @@ inline const std::vector<EffectRow>& effectCatalog()
                                          {mp::phase2::Phaser2::paramFeedbackSource, 1.0f}}),
         catalogRow<mp::psh1::PitchShift1>("PitchShift", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
                                           {{mp::psh1::PitchShift1::paramPitch, 1.0f}}),
-        // Open: about -35 dBFS of DC from full-scale tones at every setting.
-        withOpenFaults(catalogRow<mp::smood::SkoolMood>(
-                           "SkoolMood", C::ownStereo, {0, 0, 0, 0, 0, 0}, F::keepsStateOverClear,
-                           {{mp::smood::SkoolMood::paramFeedback, 0.8f}}),
-                       {}, true),
+        catalogRow<mp::smood::SkoolMood>("SkoolMood", C::ownStereo, {0, 0, 0, 0, 0, 0},
+                                         F::keepsStateOverClear,
+                                         {{mp::smood::SkoolMood::paramFeedback, 0.8f}}),
         catalogRow<mp::trem1::Tremolo>("Tremolo", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
         // Echoes every 375 ms at -6 dB each; 4 s in both channels with ping-pong.
         catalogRow<mp::dly1::Delay>("Delay", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},

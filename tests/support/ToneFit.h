@@ -57,6 +57,20 @@ inline double peakFrequency(const std::vector<float>& x, size_t from, size_t len
     return d < 0.0 ? bestHz + 0.5 * step * (a - c) / d : bestHz;
 }
 
+// The mean of x over len samples from `from`, Hann-weighted so that a tone within leaks little
+// into it: a DC that stands, or sways slower than a few hertz.
+inline double dcMean(const std::vector<float>& x, size_t from, size_t len)
+{
+    double acc = 0.0, wsum = 0.0;
+    for (size_t i = 0; i < len; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * (double(i) + 0.5) / double(len));
+        acc += w * double(x[from + i]);
+        wsum += w;
+    }
+    return acc / wsum;
+}
+
 // RMS of consecutive windows of `win` samples from `from` on: a coarse envelope.
 inline std::vector<double> envelope(const std::vector<float>& x, size_t from, size_t win)
 {

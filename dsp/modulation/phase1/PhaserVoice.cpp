@@ -21,12 +21,6 @@ inline float softClip(float v)
     return a < 0 ? a + 0.1f * a * a : a - 0.25f * a * a;
 }
 
-// A second-order DC blocker: two first-order high-passes in a row.
-inline float blockDc(dsp::iir::OnePoleHpf (&f)[2], float v)
-{
-    return f[1].processSample(f[0].processSample(v));
-}
-
 } // namespace
 
 void QuadOsc::setStep(double w)
@@ -89,10 +83,12 @@ void PhaserVoice::reset(double fs, float* oscBuf, int stride)
     lfoSin = oscBuf + stride;
     colCos = oscBuf + 2 * stride;
     colSin = oscBuf + 3 * stride;
-    for (dsp::iir::OnePoleHpf* f : dcBlockers())
+    fdbkDcBlock.setFreq(dcFreq);
+    fdbkDcBlock.setSampleFreq(fs);
+    for (dsp::iir::DcBlocker2& f : outDcBlock)
     {
-        f->setFreq(dcFreq);
-        f->setSampleFreq(fs);
+        f.setFreq(dcFreq);
+        f.setSampleFreq(fs);
     }
     // Room for the longest all-pass delay, 1 ms.
     apCells.reserve(size_t(std::ceil(fs * 0.001)));
@@ -163,8 +159,9 @@ void PhaserVoice::clearBuffers()
         p->clearBuffers();
     bp[0].clearBuffers();
     bp[1].clearBuffers();
-    for (dsp::iir::OnePoleHpf* f : dcBlockers())
-        f->clearBuffers();
+    fdbkDcBlock.clearBuffers();
+    outDcBlock[0].clearBuffers();
+    outDcBlock[1].clearBuffers();
     fdbkState = 0;
     colourCos = float(std::cos(twoPi * double(colour)));
     colourSin = float(std::sin(twoPi * double(colour)));
@@ -177,12 +174,6 @@ void PhaserVoice::clearBuffers()
     apPrevIn = 0;
     for (ApCell& c : apCells)
         c.mem = 0;
-}
-
-std::array<dsp::iir::OnePoleHpf*, 5> PhaserVoice::dcBlockers()
-{
-    return {&fdbkDcBlock, &outDcBlock[0][0], &outDcBlock[0][1], &outDcBlock[1][0],
-            &outDcBlock[1][1]};
 }
 
 void PhaserVoice::updateAllPassDelay()
@@ -280,8 +271,8 @@ void PhaserVoice::process(float out1[], float out2[], const float src[], int n)
     }
     for (int j = 0; j < n; ++j)
     {
-        out1[j] = blockDc(outDcBlock[0], softClip(out1[j]));
-        out2[j] = blockDc(outDcBlock[1], softClip(out2[j]));
+        out1[j] = outDcBlock[0].processSample(softClip(out1[j]));
+        out2[j] = outDcBlock[1].processSample(softClip(out2[j]));
     }
 
     colourPrev = colour;

@@ -3,7 +3,6 @@
 #include "dsp/framework/iir/Sections.h"
 #include "dsp/modulation/phase1/Phase90Simd.h"
 
-#include <array>
 #include <vector>
 
 namespace mfx::pi::phase1
@@ -71,7 +70,6 @@ private:
     void updateAllPassDelay();
     void updateBandPass();
     void updateOffsetSet();
-    std::array<dsp::iir::OnePoleHpf*, 5> dcBlockers();
 
     Phase90Simd<4> pair4;
     Phase90Simd<8> pair8;
@@ -118,7 +116,7 @@ private:
     dsp::iir::BiquadDf1 bp[2];
 
     dsp::iir::OnePoleHpf fdbkDcBlock;
-    dsp::iir::OnePoleHpf outDcBlock[2][2]; // per output, two in a row
+    dsp::iir::DcBlocker2 outDcBlock[2];
 
     bool stepChanged = true;
     bool phaseChanged = true;

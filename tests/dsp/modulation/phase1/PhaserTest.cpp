@@ -98,10 +98,10 @@ TEST(Phaser, BandPassSwitchAndAllPassDelayCells)
     }
 }
 
-// Full-scale tones, only the shifted copies: over one second (whole periods of the tones and of
-// the LFO) the outputs' mean stays below -60 dBFS. The output clippers' lopsided curve used to
-// leave -34.5 dBFS of it, and up to -23.5 dBFS at full feedback, where the loop also fills the
-// lowest hertz, out of the pair's reach.
+// Full-scale tones, only the shifted copies: over each half second of two LFO periods the mean
+// stays below -50 dBFS, so neither a standing offset nor one that sways with the LFO comes out.
+// The output clippers' lopsided curve used to leave -34.5 dBFS of it, and up to -20.5 dBFS at
+// high feedback, where the loop also fills the lowest hertz, out of the pair's reach.
 TEST(Phaser, FullScaleTonesLeaveNoDc)
 {
     FlushToZero ftz;
@@ -117,15 +117,16 @@ TEST(Phaser, FullScaleTonesLeaveNoDc)
         r.run.set(Phaser::paramMix, 1.0f);
         r.run.set(Phaser::paramHold, c.hold);
         r.setNat(Phaser::paramFeedback, c.feedback);
-        const size_t len = size_t(3 * rate);
+        const size_t len = size_t(3 * rate), win = size_t(0.5 * rate);
         const auto y =
             r.run.run({sineWave(220.0, rate, len, 1.0), sineWave(330.0, rate, len, 1.0)}, 2, 64);
         for (size_t o = 0; o < 2; ++o)
         {
-            double mean = 0;
-            for (size_t i = len - size_t(rate); i < len; ++i)
-                mean += y[o][i] / rate;
-            EXPECT_LT(decibels(std::fabs(mean)), -60.0) << "output " << o;
+            for (size_t from = len - 2 * win; from + win <= len; from += win / 4)
+            {
+                EXPECT_LT(decibels(std::fabs(dcMean(y[o], from, win))), -50.0)
+                    << "output " << o << " from " << double(from) / rate << " s";
+            }
         }
     }
 }
