@@ -228,16 +228,13 @@ inline const std::vector<EffectRow>& effectCatalog()
             "Freeverb", C::ownStereo, {0, 0, 0, 0, 0, 0}, 0u,
             {{mp::fv::Freeverb::paramLowCut, 0.3f}, {mp::fv::Freeverb::paramHighCut, 0.7f}}),
         // The output high-passes keep their states through a reset and a clear; the heaviest:
-        // fifty taps and a pitch shift spread over the four all-passes. Open: the diffuse field
-        // at its top (+20 dB) gives +32.5 dBFS from a full-scale tone.
-        withOpenFaults(catalogRow<mp::verb2::Platitude>(
-                           "Platitude", C::ownStereo, {0, 0, 0, 0, 0, 0},
-                           F::keepsStateOverReset | F::keepsStateOverClear,
-                           {{mp::verb2::Platitude::paramNbrTaps, 1.0f},
-                            {mp::verb2::Platitude::paramPitch, 0.9f},
-                            {mp::verb2::Platitude::paramPitchMode, 1.0f}},
-                           4.0),
-                       {{mp::verb2::Platitude::paramDiffuse, 1.0f}}, false),
+        // fifty taps and a pitch shift spread over the four all-passes.
+        catalogRow<mp::verb2::Platitude>("Platitude", C::ownStereo, {0, 0, 0, 0, 0, 0},
+                                         F::keepsStateOverReset | F::keepsStateOverClear,
+                                         {{mp::verb2::Platitude::paramNbrTaps, 1.0f},
+                                          {mp::verb2::Platitude::paramPitch, 0.9f},
+                                          {mp::verb2::Platitude::paramPitchMode, 1.0f}},
+                                         4.0),
         catalogRow<mp::dtone1::DistTone>("DistTone", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
         catalogRow<mp::dist1::DistoSimple>("DistoSimple", C::copyOfOutput0, {3, 3, 3, 3, 3, 3}, 0u,
                                            {{mp::dist1::DistoSimple::paramGain, 1.0f}}),
