@@ -309,21 +309,18 @@ inline const std::vector<EffectRow>& effectCatalog()
                                           {mp::colorme::ColorMe::paramReso, 1.0f},
                                           {mp::colorme::ColorMe::paramQ, 1.0f},
                                           {mp::colorme::ColorMe::paramNbrVowels, 1.0f}}),
-        // Gains up to 2^16 (48 dB of boost and 48 dB of makeup). The heaviest: a knee, with
-        // both slopes away from 1, so that every level takes the curve. Open: the ratio above
-        // the threshold at "1:4.0" expands a full-scale tone to +34.8 dBFS, as far as the ratio
-        // asks, with the gain's ripple making -33 dBFS of DC.
-        withOpenFaults(withGainControls(withOutputBound(catalogRow<mp::cpx::Compex>(
-                                                            "Compex", C::copyOfOutput0,
-                                                            {0, 0, 0, 0, 0, 0}, 0u,
-                                                            {{mp::cpx::Compex::paramRatioHi, 0.2f},
-                                                             {mp::cpx::Compex::paramRatioLo, 0.8f},
-                                                             {mp::cpx::Compex::paramThresh, 0.5f},
-                                                             {mp::cpx::Compex::paramKnee, 1.0f}},
-                                                            0.25),
-                                                        1e5f),
-                                        {mp::cpx::Compex::paramGain}),
-                       {{mp::cpx::Compex::paramRatioHi, 0.0f}}, false),
+        // Levels up to 2^11 (the curve's ceiling, +18 dBFS, and 48 dB of makeup), with room
+        // for the detector's lag at an onset. The heaviest: a knee, with both slopes away from
+        // 1, so that every level takes the curve.
+        withGainControls(withOutputBound(catalogRow<mp::cpx::Compex>(
+                                             "Compex", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+                                             {{mp::cpx::Compex::paramRatioHi, 0.2f},
+                                              {mp::cpx::Compex::paramRatioLo, 0.8f},
+                                              {mp::cpx::Compex::paramThresh, 0.5f},
+                                              {mp::cpx::Compex::paramKnee, 1.0f}},
+                                             0.25),
+                                         8192.0f),
+                         {mp::cpx::Compex::paramGain}),
         // The heaviest: every notch gating, at a threshold that the voice crosses.
         catalogRow<mp::nzcl::NoiseChlorine>(
             "NoiseChlorine", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
