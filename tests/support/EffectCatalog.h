@@ -238,15 +238,11 @@ inline const std::vector<EffectRow>& effectCatalog()
         catalogRow<mp::dtone1::DistTone>("DistTone", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
         catalogRow<mp::dist1::DistoSimple>("DistoSimple", C::copyOfOutput0, {3, 3, 3, 3, 3, 3}, 0u,
                                            {{mp::dist1::DistoSimple::paramGain, 1.0f}}),
-        // Two 4x stages; the heaviest adds the transient gain and the level compensation. Open:
-        // with every parameter jumping at once, a switch of the first stage's type lets one
-        // block through at up to 204 (110 before the transient gain kept to its knob).
-        withOutputBound(catalogRow<mp::dist2::Disto2x>("Disto2x", C::copyOfOutput0,
-                                                       {7, 7, 9, 9, 12, 13}, 0u,
-                                                       {{mp::dist2::Disto2x::paramAttack, 1.0f},
-                                                        {mp::dist2::Disto2x::paramSustain, 1.0f},
-                                                        {mp::dist2::Disto2x::paramDensity, 0.0f}}),
-                        1024.0f),
+        // Two 4x stages; the heaviest adds the transient gain and the level compensation.
+        catalogRow<mp::dist2::Disto2x>("Disto2x", C::copyOfOutput0, {7, 7, 9, 9, 12, 13}, 0u,
+                                       {{mp::dist2::Disto2x::paramAttack, 1.0f},
+                                        {mp::dist2::Disto2x::paramSustain, 1.0f},
+                                        {mp::dist2::Disto2x::paramDensity, 0.0f}}),
         // One 4x chain; the heaviest: class B, the bias from the output (pieces of 16 samples)
         // and the power supply.
         catalogRow<mp::dist3::Dist3>("Dist3", C::copyOfOutput0, {3, 3, 4, 4, 5, 5}, 0u,
