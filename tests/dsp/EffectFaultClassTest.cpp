@@ -315,19 +315,14 @@ TEST_P(EffectFaultClass, EveryParameterAtBothEndsStaysInLevelWithoutDc)
             f.run.set(p, v);
             const auto out = f.run.run(in, 2, 64);
             ASSERT_TRUE(finiteWithin(out, std::numeric_limits<float>::max()));
-            if (row().isOpenLevelFault(p, v))
-                continue;
             for (size_t c = 0; c < out.size(); ++c)
             {
                 float peak = 0.0f;
                 for (float x : out[c])
                     peak = std::max(peak, std::fabs(x));
                 EXPECT_LE(decibels(peak), limitDb + 0.5) << "channel " << c;
-                if (!row().openDcFault)
-                {
-                    EXPECT_LT(decibels(std::fabs(dcMean(out[c], settled, len - settled))), maxDcDb)
-                        << "channel " << c;
-                }
+                EXPECT_LT(decibels(std::fabs(dcMean(out[c], settled, len - settled))), maxDcDb)
+                    << "channel " << c;
             }
         }
     }

@@ -94,11 +94,6 @@ struct EffectRow
     // The parameters that are gain controls: at either end such a control may raise the output
     // by as much as its text shows (in dB), even beyond the level every other setting keeps.
     std::vector<int> gainControls = {};
-    // Faults that the level and DC rows of the table find and that are still open, each named
-    // with its figure where the row is built: the settings (a parameter at an end) whose level
-    // and DC the table does not hold against the effect yet, and DC at every setting.
-    std::vector<Setting> openLevelFaults = {};
-    bool openDcFault = false;
     // The effect built in storage that its owner provides (objectSize bytes on an objectAlign
     // boundary), to be destroyed through the interface without freeing that storage.
     mfx::piapi::PluginInterface* (*makeAt)(void* storage, mfx::piapi::HostInterface&) = nullptr;
@@ -108,11 +103,6 @@ struct EffectRow
     bool isGainControl(int index) const
     {
         return std::find(gainControls.begin(), gainControls.end(), index) != gainControls.end();
-    }
-    bool isOpenLevelFault(int index, float nrm) const
-    {
-        return std::any_of(openLevelFaults.begin(), openLevelFaults.end(),
-                           [&](const Setting& s) { return s.index == index && s.nrm == nrm; });
     }
 };
 
@@ -125,13 +115,6 @@ inline EffectRow withOutputBound(EffectRow r, float bound)
 inline EffectRow withGainControls(EffectRow r, std::vector<int> gainControls)
 {
     r.gainControls = std::move(gainControls);
-    return r;
-}
-
-inline EffectRow withOpenFaults(EffectRow r, std::vector<EffectRow::Setting> level, bool dc)
-{
-    r.openLevelFaults = std::move(level);
-    r.openDcFault = dc;
     return r;
 }
 
