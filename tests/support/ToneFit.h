@@ -71,6 +71,13 @@ inline double dcMean(const std::vector<float>& x, size_t from, size_t len)
     return acc / wsum;
 }
 
+// The level of two tones of amplitudes a and b at hz that stand half a sample apart: what a dry
+// and a wet part that meet in time (within half a sample) give at least when summed.
+inline double halfSampleApart(double a, double b, double hz, double rate)
+{
+    return std::sqrt(a * a + b * b + 2 * a * b * std::cos(M_PI * hz / rate));
+}
+
 // RMS of consecutive windows of `win` samples from `from` on: a coarse envelope.
 inline std::vector<double> envelope(const std::vector<float>& x, size_t from, size_t win)
 {
