@@ -231,8 +231,13 @@ void VexoAudioProcessor::applyEngineWorkHere()
 {
     {
         MessageScope scope(exchange.gate());
-        if (exchange.gate().applyPostedWork() > 0 && exchange.editorIsOpen())
-            exchange.exchangeCommands(false);
+        if (exchange.gate().applyPostedWork() > 0)
+        {
+            if (root != nullptr)
+                root->markTreeChanged();
+            if (exchange.editorIsOpen())
+                exchange.exchangeCommands(false);
+        }
     }
     exchange.gate().mailbox().reclaim();
 }
@@ -459,7 +464,7 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
         untouchedBlocks.fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    exchange.gate().applyPostedWork();
+    const bool workApplied = exchange.gate().applyPostedWork() > 0;
 
     if (!exchange.editorIsOpen())
         exchange.clearCommandBatches();
@@ -491,6 +496,11 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
                         previousPosition.timeInSamples > position.timeInSamples ||
                         previousPosition.timeInSeconds > position.timeInSeconds ||
                         (position.isPlaying && !previousPosition.isPlaying);
+    // The pass visits only the engines still moving until the tree changes from outside it:
+    // here work, an open editor's commands and a transport jump; host values mark it as they are
+    // polled, commands as they are handled.
+    if (workApplied || exchange.editorIsOpen() || jumped || reset)
+        root->markTreeChanged();
     syncTree(position, jumped || reset, reset);
 
     previousPosition = position;
@@ -686,6 +696,8 @@ void VexoAudioProcessor::gatherReplies(CommandBatch& out)
 
 void VexoAudioProcessor::handleGuiCommands(CommandBatch& inbound)
 {
+    if (!inbound.empty() && root != nullptr)
+        root->markTreeChanged();
     editorCommands.handle(inbound);
 }
 
