@@ -20,6 +20,32 @@ constexpr float tapRange = 0.02f;
 
 DoubleAllPass::DoubleAllPass(double gain, int32_t d) : ring(ringSize, 0.0), g(gain), delay(d) {}
 
+void DoubleAllPass::processBlock(double* x, int32_t count)
+{
+    // A short chunk (a host that calls with a few samples) is not worth the three passes.
+    if (delay < count || count < 4)
+    {
+        for (int32_t k = 0; k < count; ++k)
+            x[k] = process(x[k]);
+        return;
+    }
+    double* const r = ring.data();
+    double back[modules::maxModuleBlock];
+    double written[modules::maxModuleBlock];
+    for (int32_t k = 0; k < count; ++k)
+        back[k] = r[(index + k - delay - 1) & ringMask];
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const double v = modules::stateSample(back[k] * g + modules::stateSample(x[k]));
+        written[k] = v;
+        x[k] = modules::flushDenormal(back[k] - v * g);
+    }
+    for (int32_t k = 0; k < count; ++k)
+        r[(index + k) & ringMask] = written[k];
+    index = (index + count) & ringMask;
+    last = x[count - 1];
+}
+
 void DoubleAllPass::clearBuffers()
 {
     std::fill(ring.begin(), ring.end(), 0.0);
@@ -141,22 +167,33 @@ void AmbreloModule::process(float* left, float* right, const float* send, int32_
     }
 }
 
-float AmbreloModule::processSide(Side& s, float x, double send)
+void AmbreloModule::processSide(Side& s, float* x, const float* send, int32_t sendVaries,
+                                int32_t count)
 {
+    if (count < 1)
+        return;
+    double chain[modules::maxModuleBlock];
     // Color exactly 0.5: the filter is skipped and its state stays where it is.
-    if (!tone.isFlat())
-        x = tone.process(s.tone, x);
-    double chain = double(x) * send;
+    const bool flat = tone.isFlat();
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const float in = flat ? x[k] : tone.process(s.tone, x[k]);
+        chain[k] = double(in) * double(modules::paramAt(send, sendVaries, k));
+    }
     for (DoubleAllPass& a : s.allPasses)
-        chain = a.process(chain);
-    s.chainValue = chain;
+        a.processBlock(chain, count);
+    s.chainValue = chain[count - 1];
 
     double* const ring = s.tapRing.data();
-    ring[tapIndex] = chain;
-    double sum = 0.0;
-    for (int32_t k = 0; k < tapCount; ++k)
-        sum += ring[(tapIndex - s.tapDelays[k]) & tapRingMask];
-    return modules::flushDenormal(float(0.075 * sum) * 4.0f);
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const int32_t at = (tapIndex + k) & tapRingMask;
+        ring[at] = chain[k];
+        double sum = 0.0;
+        for (int32_t t = 0; t < tapCount; ++t)
+            sum += ring[(at - s.tapDelays[t]) & tapRingMask];
+        x[k] = modules::flushDenormal(float(0.075 * sum) * 4.0f);
+    }
 }
 
 void AmbreloModule::processChunk(float* left, float* right, const float* send, int32_t sendVaries,
@@ -196,13 +233,9 @@ void AmbreloModule::processChunk(float* left, float* right, const float* send, i
         }
     }
 
-    for (int32_t k = 0; k < count; ++k)
-    {
-        const double sendValue = modules::paramAt(send, sendVaries, k);
-        left[k] = processSide(sides[0], left[k], sendValue);
-        right[k] = processSide(sides[1], right[k], sendValue);
-        tapIndex = (tapIndex + 1) & tapRingMask;
-    }
+    processSide(sides[0], left, send, sendVaries, count);
+    processSide(sides[1], right, send, sendVaries, count);
+    tapIndex = (tapIndex + count) & tapRingMask;
 
     modules::mixTwoSegment(left, right, dryLeft, dryRight, dryWet, dryWetVaries, count);
     if (fading)

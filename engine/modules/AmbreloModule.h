@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-// An all-pass of up to 32767 samples in double precision, on a ring of 32768 (any delay reads
-// inside the ring). Its feedback tap lies one sample further back than its output tap.
+// An all-pass in double precision on a ring of 32768 (any delay reads inside the ring): its loop
+// and its output both take the value written delay + 1 samples back, so that it passes every
+// frequency at unit gain. (With the output one sample nearer than the loop, each unit lifted the
+// top of the band by up to (1 + g) / (1 - g), +15 dB, in narrow teeth; four in a row whistled.)
 class DoubleAllPass
 {
 public:
@@ -24,13 +26,19 @@ public:
         // A non-finite input would stay in the ring for good.
         x = modules::stateSample(x);
         double* const r = ring.data();
-        const double v = modules::stateSample(r[(index - delay - 1) & ringMask] * g + x);
+        const double back = r[(index - delay - 1) & ringMask];
+        const double v = modules::stateSample(back * g + x);
         r[index] = v;
-        const double y = modules::flushDenormal(r[(index - delay) & ringMask] - v * g);
+        const double y = modules::flushDenormal(back - v * g);
         index = (index + 1) & ringMask;
         last = y;
         return y;
     }
+
+    // process over count samples in place (count at most maxModuleBlock), the same sample by
+    // sample; a delay of at least count reads only what earlier chunks wrote, so the reads, the
+    // arithmetic and the writes each run as one pass over the chunk.
+    void processBlock(double* x, int32_t count);
 
     // Zeroes the ring, the index and the last output.
     void clearBuffers();
@@ -117,8 +125,9 @@ private:
                       const float* dryWet, int32_t dryWetVaries, float color, float size,
                       float leftRnd1, float leftRnd2, float rightRnd1, float rightRnd2, bool on,
                       int32_t count);
-    // One sample of one side; returns the wet sample.
-    float processSide(Side& s, float x, double send);
+    // A chunk of one side in place, stage by stage: the tone filter, the send, each all-pass
+    // over the whole chunk, then the taps.
+    void processSide(Side& s, float* x, const float* send, int32_t sendVaries, int32_t count);
 
     double rate;
     Side sides[2];

@@ -89,6 +89,17 @@ void PhaserModule::process(float* left, float* right, const float* position, int
     }
 }
 
+bool PhaserModule::restsDry(const float* dryWet, int32_t dryWetVaries, int32_t count) const
+{
+    // With the mix at 0 and held there, (chain + input) x 0 + input x 1 is the input itself.
+    if (mix.value() != 0.0f)
+        return false;
+    for (int32_t k = 0; k < (dryWetVaries != 0 ? count : 1); ++k)
+        if (clampNan(dryWet[k], 0.0f, 1.0f) != 0.0f)
+            return false;
+    return true;
+}
+
 void PhaserModule::processChunk(float* left, float* right, const float* position,
                                 int32_t positionVaries, const float* feedback,
                                 int32_t feedbackVaries, const float* balance, int32_t balanceVaries,
@@ -104,18 +115,29 @@ void PhaserModule::processChunk(float* left, float* right, const float* position
         std::copy(right, right + count, inCopyR);
     }
 
-    for (int32_t k = 0; k < count; ++k)
+    if (restsDry(dryWet, dryWetVaries, count))
     {
-        const float h = 0.5f - paramAt(balance, balanceVaries, k);
-        const float pos = paramAt(position, positionVaries, k);
-        const float pL = clampNan(h + pos, 0.0f, 1.0f);
-        const float pR = clampNan(pos - h, 0.0f, 1.0f);
-        const float f = clampNan(paramAt(feedback, feedbackVaries, k), 0.0f, 1.0f);
-        const float m = mix.next(paramAt(dryWet, dryWetVaries, k));
-        allpassStage(left + k, right + k, pL, pR, f, m);
-        left[k] = flushDenormal(left[k]);
-        right[k] = flushDenormal(right[k]);
+        // The chain is not heard: each sample leaves as the mix at 0 would leave it. The sections
+        // keep what they held when the mix last left 0, and settle again once it opens.
+        for (int32_t k = 0; k < count; ++k)
+        {
+            left[k] = flushDenormal(left[k]);
+            right[k] = flushDenormal(right[k]);
+        }
     }
+    else
+        for (int32_t k = 0; k < count; ++k)
+        {
+            const float h = 0.5f - paramAt(balance, balanceVaries, k);
+            const float pos = paramAt(position, positionVaries, k);
+            const float pL = clampNan(h + pos, 0.0f, 1.0f);
+            const float pR = clampNan(pos - h, 0.0f, 1.0f);
+            const float f = clampNan(paramAt(feedback, feedbackVaries, k), 0.0f, 1.0f);
+            const float m = mix.next(paramAt(dryWet, dryWetVaries, k));
+            allpassStage(left + k, right + k, pL, pR, f, m);
+            left[k] = flushDenormal(left[k]);
+            right[k] = flushDenormal(right[k]);
+        }
 
     if (fading)
         fade.crossfade(left, right, inCopyL, inCopyR, count, on);

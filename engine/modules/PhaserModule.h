@@ -9,7 +9,8 @@
 // notches that move with the break frequency. The break frequency is driven from outside through
 // "Position" (a linear fraction of half the rate between the two limits, not pre-warped), with a
 // left/right spread. Mixed by the smoothed linear law inside the on/off fade. Feedback stops at
-// 0.9 and every state at +-10, so the loop cannot run away.
+// 0.9 and every state at +-10, so the loop cannot run away. While the mix rests at 0 the chain,
+// which would be heard times 0, is not run: its sections hold still until the mix opens.
 //
 // Parameters in order: 0 "Position", 1 "Feedback", 2 "L/R", 3 "Dry/Wet", then a chain gain that
 // the unit holds at 1, 4 "On".
@@ -52,6 +53,8 @@ private:
                       int32_t balanceVaries, const float* dryWet, int32_t dryWetVaries, bool on,
                       int32_t count);
     float runChain(int channel, float input, float coefficient);
+    // Whether the mix stands at 0 and stays there for the whole chunk.
+    bool restsDry(const float* dryWet, int32_t dryWetVaries, int32_t count) const;
 
     double rate;
     float lowHz;

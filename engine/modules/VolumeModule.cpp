@@ -127,7 +127,7 @@ void WR_Export_Class::makePair()
         captureRight.reset();
         pairFrames = 0;
         juce::Logger::writeToLog("Corvane: no memory for the volume module's capture");
-        failed.store(true, std::memory_order_release);
+        failed.store(takeNotWritten, std::memory_order_release);
         pairState.store(refused, std::memory_order_release);
     }
 }
@@ -149,14 +149,16 @@ void WR_Export_Class::writeTake()
         if (!onDesktop.written)
         {
             // Reported once the fallback copy is on disk, so whoever reads the failure finds it.
-            writeAudioFile(places->fallback, name, format, channels, 2, frames);
-            failed.store(true, std::memory_order_release);
+            const AudioFileResult inFallback =
+                writeAudioFile(places->fallback, name, format, channels, 2, frames);
+            failed.store(inFallback.written ? takeInFallbackFolder : takeNotWritten,
+                         std::memory_order_release);
         }
     }
     else if (frames > 0)
     {
         juce::Logger::writeToLog("Corvane: a volume take has nowhere to go");
-        failed.store(true, std::memory_order_release);
+        failed.store(takeNotWritten, std::memory_order_release);
     }
     // The pair is reused for the next take, which expects silence before its bar line.
     if (pairFrames > 0)
@@ -233,7 +235,7 @@ float VolumeModule::getRecordIndicator() const
     return modules::clampNan(0.5f + 0.5f * std::sin(13.0f * t), 0.0f, 1.0f);
 }
 
-bool VolumeModule::takeFailureReport()
+int VolumeModule::takeFailureReport()
 {
     return exportThread->takeFailure();
 }

@@ -25,6 +25,14 @@ struct ExportPlaces;
 class WR_Export_Class : public juce::Thread
 {
 public:
+    // What became of a take that missed the desktop.
+    enum TakeReport : int
+    {
+        takeOnDesktop, // nothing to report
+        takeNotWritten,
+        takeInFallbackFolder,
+    };
+
     enum State : int
     {
         absent,
@@ -51,8 +59,8 @@ public:
     int capacity() const { return pairFrames; }
     // Hands the take of the first `frames` frames over for writing (the state must be ready).
     void handOver(int frames, int sampleRate, int64_t barNumber);
-    // True once for every take that could not go where it belonged.
-    bool takeFailure() { return failed.exchange(false, std::memory_order_acq_rel); }
+    // Once for every take that could not go where it belonged (TakeReport), else takeOnDesktop.
+    int takeFailure() { return failed.exchange(0, std::memory_order_acq_rel); }
 
     // --- building thread --------------------------------------------------------------------
     void setPlaces(const ExportPlaces* places) { exportPlaces.store(places); }
@@ -72,7 +80,7 @@ private:
     void writeTake();
 
     std::atomic<int> pairState{absent};
-    std::atomic<bool> failed{false};
+    std::atomic<int> failed{0};
     std::atomic<const ExportPlaces*> exportPlaces{nullptr};
     // Written by the side that owns the pair, published by the state's release.
     int requestedFrames = 0;
@@ -126,8 +134,9 @@ public:
     // 1 while not recording or when the take is full, else 0.5 + 0.5 sin(13 t), t the seconds
     // recorded.
     float getRecordIndicator() const;
-    // True once after a take could not be written on the desktop.
-    bool takeFailureReport();
+    // Once after a take could not be written on the desktop: whether it went to the fallback
+    // folder or nowhere (WR_Export_Class::TakeReport); takeOnDesktop otherwise.
+    int takeFailureReport();
 
     // Frames of 60 s at a rate.
     static int captureLengthFor(double rate);

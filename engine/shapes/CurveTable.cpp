@@ -1,6 +1,11 @@
 #include "engine/shapes/CurveTable.h"
 
+#include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 CurveTable::CurveTable() : curves(static_cast<size_t>(kCurvesPerAxis * kCurvesPerAxis * kSamples))
 {
@@ -62,93 +67,91 @@ void CurveTable::build()
     }
 }
 
-float CurveTable::blend(int j) const
+void CurveTable::evaluateRun(const float* x, float* out, int n, float x0, float x1, float y0,
+                             float y1, float cx, float cy)
 {
-    const float fx = fractionX;
-    const float fy = fractionY;
-    return (fy * curveOC1[j] + (1.0f - fy) * curveOC[j]) * (1.0f - fx) +
-           (fy * curveO1C1[j] + (1.0f - fy) * curveO1C[j]) * fx;
-}
-
-namespace
-{
-// Splits a control coordinate into curve index and fraction. Values from files are not clamped,
-// so anything outside [0, 1] (or NaN) is brought inside before it becomes an index.
-void splitControl(float v, int& index, float& fraction)
-{
-    if (!(v >= 0.0f))
-        v = std::isnan(v) ? 0.5f : 0.0f;
-    else if (v > 1.0f)
-        v = 1.0f;
-    float u = v * 15.0f;
-    if (u == 15.0f)
-        u = 14.99999905f; // keeps index + 1 within the last curve
-    index = static_cast<int>(std::floor(u));
-    fraction = u - static_cast<float>(index);
-}
-} // namespace
-
-float CurveTable::evaluate(float x, float x0, float x1, float y0, float y1, float cx, float cy,
-                           float dx, float dy)
-{
-    if (x0 == x1)
-        return y1;
-    if (std::isnan(x) || x < x0 || x > x1)
-        return 0.5f;
-
-    float t = (x - x0) / dx;
-    if (std::isnan(t))
-        return 0.5f; // a caller's dx of 0 with x0 != x1
-    if (t < 0.0f)
-        t = 0.0f;
-    else if (t > 1.0f)
-        t = 1.0f;
-
+    const float dx = x1 - x0;
+    const float dy = y1 - y0;
     if (x1 - x0 > 0.0001f && std::fabs(cx - cy) < 0.0001f)
-        return (1.0f - t) * y0 + t * y1;
-
-    if (!(cx == cachedCx) || !(cy == cachedCy))
     {
-        int o = 0;
-        int c = 0;
-        splitControl(cx, o, fractionX);
-        splitControl(cy, c, fractionY);
-        cachedCx = cx;
-        cachedCy = cy;
-        curveOC = curve(o, c);
-        curveOC1 = curve(o, c + 1);
-        curveO1C = curve(o + 1, c);
-        curveO1C1 = curve(o + 1, c + 1);
-        cachedSample = -1;
-    }
-
-    const float s = t * 1023.0f;
-    const int k = static_cast<int>(std::floor(s));
-    const float w = s - static_cast<float>(k);
-
-    if (k == cachedSample)
-    {
-        if (w > 0.0f)
-            return ((1.0f - w) * cachedValue0 + w * cachedValue1) * dy + y0;
-        if (w == 0.0f)
+        for (int j = 0; j < n; ++j)
         {
-            cachedSample = -1;
-            return cachedValue0 * dy + y0;
+            const float t = std::min(1.0f, std::max(0.0f, (x[j] - x0) / dx));
+            out[j] = (1.0f - t) * y0 + t * y1;
         }
-        return 0.5f;
+        return;
     }
-
-    cachedSample = k;
-    if (w > 0.0f)
+    selectCurves(cx, cy);
+    cachedSample = -1;
+    // In three passes, each of them one simple loop: the table positions, the blended samples
+    // around them (a run moves slowly, so neighbours mostly share them), the values.
+    constexpr int kChunk = 64;
+    float w[kChunk];
+    int k[kChunk];
+    float v0[kChunk];
+    float v1[kChunk];
+    for (int done = 0; done < n; done += kChunk)
     {
-        cachedValue0 = blend(k);
-        cachedValue1 = blend(k + 1 < kLastSample ? k + 1 : kLastSample);
-        return ((1.0f - w) * cachedValue0 + w * cachedValue1) * dy + y0;
+        const int m = std::min(kChunk, n - done);
+        const float* xs = x + done;
+        // x0 <= x < x1: t lies in [0, 1], s in [0, 1023], where truncation is the floor.
+        int j = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+        const __m128 x0v = _mm_set1_ps(x0);
+        const __m128 dxv = _mm_set1_ps(dx);
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 scale = _mm_set1_ps(1023.0f);
+        for (; j + 4 <= m; j += 4)
+        {
+            const __m128 t =
+                _mm_min_ps(one, _mm_max_ps(zero, _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(xs + j), x0v), dxv)));
+            const __m128 sv = _mm_mul_ps(t, scale);
+            const __m128i kv = _mm_cvttps_epi32(sv);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(k + j), kv);
+            _mm_storeu_ps(w + j, _mm_sub_ps(sv, _mm_cvtepi32_ps(kv)));
+        }
+#endif
+        for (; j < m; ++j)
+        {
+            const float t = std::min(1.0f, std::max(0.0f, (xs[j] - x0) / dx));
+            const float sj = t * 1023.0f;
+            k[j] = static_cast<int>(sj);
+            w[j] = sj - static_cast<float>(k[j]);
+        }
+        int last = -1;
+        float b0 = 0.0f;
+        float b1 = 0.0f;
+        for (int j = 0; j < m; ++j)
+        {
+            if (k[j] != last)
+            {
+                last = k[j];
+                b0 = blend(last);
+                b1 = blend(last + 1 < kLastSample ? last + 1 : kLastSample);
+            }
+            v0[j] = b0;
+            v1[j] = b1;
+        }
+        float* o = out + done;
+        j = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+        const __m128 dyv = _mm_set1_ps(dy);
+        const __m128 y0v = _mm_set1_ps(y0);
+        for (; j + 4 <= m; j += 4)
+        {
+            const __m128 wv = _mm_loadu_ps(w + j);
+            const __m128 a = _mm_loadu_ps(v0 + j);
+            const __m128 b = _mm_loadu_ps(v1 + j);
+            const __m128 between = _mm_add_ps(
+                _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, wv), a), _mm_mul_ps(wv, b)), dyv),
+                y0v);
+            const __m128 on = _mm_add_ps(_mm_mul_ps(a, dyv), y0v);
+            const __m128 inside = _mm_cmpgt_ps(wv, zero);
+            _mm_storeu_ps(o + j, _mm_or_ps(_mm_and_ps(inside, between), _mm_andnot_ps(inside, on)));
+        }
+#endif
+        for (; j < m; ++j)
+            o[j] = w[j] > 0.0f ? ((1.0f - w[j]) * v0[j] + w[j] * v1[j]) * dy + y0 : v0[j] * dy + y0;
     }
-    if (w == 0.0f)
-    {
-        cachedSample = -1;
-        return blend(k) * dy + y0;
-    }
-    return 0.5f;
 }

@@ -84,64 +84,28 @@ ShapeSegment* Shape::appendSegment(const ShapeSegment& segment)
     return &segments.back();
 }
 
-int Shape::findSegment(float x)
+void Shape::valuesAt(const float* x, float* out, int n, CurveTable& table)
 {
-    const int count = getNumSegments();
-    if (count == 0)
-        return -1;
-    if (x <= 0.0f)
-        return 0;
-    if (x >= 1.0f)
-        return count - 1;
-    if (cachedIndex < 0 || cachedIndex >= count)
-        cachedIndex = 0;
-    for (int i = 0; i < count; ++i)
+    int j = 0;
+    while (j < n)
     {
-        int j = cachedIndex + i;
-        if (j >= count)
-            j -= count;
-        const ShapeSegment& s = segments[static_cast<size_t>(j)];
-        if (s.x0 <= x && x < s.x1)
+        // A position inside (0, 1) starts a run over the positions after it that stay in its
+        // segment: findSegment would find that segment first for each of them.
+        const float first = x[j];
+        const int i = first > 0.0f && first < 1.0f ? findSegment(first) : -1;
+        if (i < 0)
         {
-            cachedIndex = j;
-            return j;
+            out[j] = valueAt(first, table);
+            ++j;
+            continue;
         }
+        const ShapeSegment& s = segments[static_cast<size_t>(i)];
+        int end = j + 1;
+        while (end < n && x[end] > 0.0f && x[end] < 1.0f && s.x0 <= x[end] && x[end] < s.x1)
+            ++end;
+        table.evaluateRun(x + j, out + j, end - j, s.x0, s.x1, s.y0, s.y1, s.cx, s.cy);
+        j = end;
     }
-    return -1;
-}
-
-float Shape::valueAndSegmentAt(float x, int& index, CurveTable& table)
-{
-    if (x < 0.0f)
-        x = 0.0f;
-    else if (x > 1.0f)
-        x = 1.0f;
-    if (segments.empty())
-        return 0.5f;
-    if (x == 0.0f)
-    {
-        index = 0;
-        return segments.front().y0;
-    }
-    if (x == 1.0f)
-    {
-        index = getNumSegments() - 1;
-        return segments.back().y1;
-    }
-    const int i = findSegment(x);
-    if (i < 0)
-        return 0.5f;
-    index = i;
-    const ShapeSegment& s = segments[static_cast<size_t>(i)];
-    if (x < s.x0 || x > s.x1)
-        return 0.5f;
-    return table.evaluate(x, s.x0, s.x1, s.y0, s.y1, s.cx, s.cy, s.x1 - s.x0, s.y1 - s.y0);
-}
-
-float Shape::valueAt(float x, CurveTable& table)
-{
-    int unused = 0;
-    return valueAndSegmentAt(x, unused, table);
 }
 
 std::vector<ShapePoint> Shape::getBreakpoints() const

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "engine/shapes/CurveTable.h"
+
 #include <vector>
 
-class CurveTable;
 class EditableShape;
 
 // One segment of a shape. (cx, cy) is the bend control point relative to the segment's box:
@@ -81,9 +82,12 @@ public:
     // Appends unless the list is absent; returns the stored segment or null.
     ShapeSegment* appendSegment(const ShapeSegment& segment);
 
-    int findSegment(float x);
-    float valueAt(float x, CurveTable& table);
-    float valueAndSegmentAt(float x, int& index, CurveTable& table);
+    // Inline, with the table's evaluation: the generators read a shape at every sample.
+    inline int findSegment(float x);
+    inline float valueAt(float x, CurveTable& table);
+    inline float valueAndSegmentAt(float x, int& index, CurveTable& table);
+    // valueAt for each of n positions, in order.
+    void valuesAt(const float* x, float* out, int n, CurveTable& table);
     // Start point of every segment, then the end point of the last.
     std::vector<ShapePoint> getBreakpoints() const;
 
@@ -114,3 +118,63 @@ private:
 };
 
 void deleteShape(Shape* shape);
+
+inline int Shape::findSegment(float x)
+{
+    const int count = getNumSegments();
+    if (count == 0)
+        return -1;
+    if (x <= 0.0f)
+        return 0;
+    if (x >= 1.0f)
+        return count - 1;
+    if (cachedIndex < 0 || cachedIndex >= count)
+        cachedIndex = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        int j = cachedIndex + i;
+        if (j >= count)
+            j -= count;
+        const ShapeSegment& s = segments[static_cast<size_t>(j)];
+        if (s.x0 <= x && x < s.x1)
+        {
+            cachedIndex = j;
+            return j;
+        }
+    }
+    return -1;
+}
+
+inline float Shape::valueAndSegmentAt(float x, int& index, CurveTable& table)
+{
+    if (x < 0.0f)
+        x = 0.0f;
+    else if (x > 1.0f)
+        x = 1.0f;
+    if (segments.empty())
+        return 0.5f;
+    if (x == 0.0f)
+    {
+        index = 0;
+        return segments.front().y0;
+    }
+    if (x == 1.0f)
+    {
+        index = getNumSegments() - 1;
+        return segments.back().y1;
+    }
+    const int i = findSegment(x);
+    if (i < 0)
+        return 0.5f;
+    index = i;
+    const ShapeSegment& s = segments[static_cast<size_t>(i)];
+    if (x < s.x0 || x > s.x1)
+        return 0.5f;
+    return table.evaluate(x, s.x0, s.x1, s.y0, s.y1, s.cx, s.cy, s.x1 - s.x0, s.y1 - s.y0);
+}
+
+inline float Shape::valueAt(float x, CurveTable& table)
+{
+    int unused = 0;
+    return valueAndSegmentAt(x, unused, table);
+}

@@ -1,4 +1,5 @@
 #include "engine/shapes/ShapeGeneratorEngine.h"
+#include "engine/shapes/ShapeGeneratorEngineSteps.h"
 
 #include "engine/shapes/ChoiceQuantize.h"
 #include "engine/shapes/CurveTable.h"
@@ -448,6 +449,8 @@ void ShapeGeneratorEngine::runKnobEngines(int count, bool selected)
     // The editor moves a knob engine's input; slewing it here makes the move
     // heard, without steps, in every engine that reads the knob's follow
     // position.
+    if (!selected && !anyKnobInUse())
+        return;
     for (int m = 0; m < kSlots; ++m)
     {
         ShapeGeneratorEngine* knob = knobEngines[m];
@@ -458,10 +461,10 @@ void ShapeGeneratorEngine::runKnobEngines(int count, bool selected)
     }
 }
 
-bool ShapeGeneratorEngine::knobsMoving() const
+bool ShapeGeneratorEngine::anyKnobInUse() const
 {
     // Only the shown generator uses its knobs, and every engine asks this on every sub-block:
-    // the 18 flags are looked at as three words first.
+    // the 18 flags are looked at as three words.
     static_assert(sizeof(useKnob) == 18, "the knob flags are read as 8 + 8 + 2 bytes");
     uint64_t first = 0;
     uint64_t second = 0;
@@ -469,7 +472,12 @@ bool ShapeGeneratorEngine::knobsMoving() const
     std::memcpy(&first, useKnob, 8);
     std::memcpy(&second, useKnob + 8, 8);
     std::memcpy(&last, useKnob + 16, 2);
-    if ((first | second | last) == 0)
+    return (first | second | last) != 0;
+}
+
+bool ShapeGeneratorEngine::knobsMoving() const
+{
+    if (!anyKnobInUse())
         return false;
     for (int m = 0; m < kSlots; ++m)
     {
@@ -618,70 +626,6 @@ void ShapeGeneratorEngine::process(const EngineTransport& transport,
     }
 }
 
-float ShapeGeneratorEngine::shapeValue(Shape* shape, int kind, float x, bool wrap, float st,
-                                       float sp)
-{
-    switch (kind)
-    {
-    case 1:
-        return x;
-    case 2:
-        return 1.0f - x;
-    case 3:
-        return x * 0.5f;
-    case 4:
-        return 0.0f;
-    case 5:
-        return 1.0f;
-    case 6:
-        return 0.5f;
-    default:
-        break;
-    }
-    if (shape == nullptr || curveTable == nullptr)
-        return 0.5f;
-    float xs = x;
-    if (wrap)
-        xs = clamp01(static_cast<float>(
-            frac(static_cast<double>(x) * static_cast<double>(sp) + static_cast<double>(st))));
-    return clamp01(shape->valueAt(xs, *curveTable));
-}
-
-void ShapeGeneratorEngine::followerStep(float target, bool constantWithoutSource)
-{
-    if (inertia == 1.0f)
-    {
-        if (target > workFollow)
-            workFollow = std::min(workFollow + slideUp, target);
-        else if (target < workFollow)
-            workFollow = std::max(workFollow - slideDown, target);
-        return;
-    }
-    const float s = std::sqrt(std::fabs(workFollow - target));
-    if (constantWithoutSource && s <= 9.99999975e-5f)
-    {
-        workFollow = out = follow = target;
-        return;
-    }
-    // A step that would cross the target lands on it, so that the hold above takes over
-    // instead of the follower hunting around the target for ever.
-    const float previous = workFollow;
-    workFollow = clamp01(workFollow + velocity);
-    if ((previous < target && workFollow > target) || (previous > target && workFollow < target))
-        workFollow = target;
-    const float damp = std::min(1.0f, s * 1e-4f + 0.9999f);
-    if (target > workFollow)
-    {
-        velocity = damp * (velocity + std::fabs(velocity - slideUp) * inertia);
-        velocity = std::min(velocity, slideUp);
-    }
-    else
-    {
-        velocity = damp * (velocity - std::fabs(velocity - slideDown) * inertia);
-        velocity = std::max(velocity, -slideDown);
-    }
-}
-
 void ShapeGeneratorEngine::runTransfer(EditSnapshot& snapshot, bool selected, int count)
 {
     ShapeGeneratorData& d = generator->data;
@@ -769,7 +713,19 @@ void ShapeGeneratorEngine::runTransfer(EditSnapshot& snapshot, bool selected, in
         in = workIn = clamp01(sourceValue(source->block[0]));
         workOut = out;
         workFollow = follow;
-        for (int j = 0; j <= count; ++j)
+        // Slides of a whole range or more and no inertia: the follower lands on each value (both
+        // lie in [0, 1]), so an unconverted straight transfer passes its source through.
+        const bool passes = inertia == 1.0f && slideUp >= 1.0f && slideDown >= 1.0f && !convert &&
+                            kind == 1;
+        if (passes)
+        {
+            for (int j = 0; j <= count; ++j)
+                block[j] = clamp01(source->block[j]);
+            workIn = workOut = workFollow = block[count];
+            if (count >= 1)
+                in = out = follow = block[count - 1];
+        }
+        for (int j = 0; j <= count && !passes; ++j)
         {
             workIn = clamp01(sourceValue(source->block[j]));
             workOut = shapeValue(shape, kind, workIn, wrap, st, sp);

@@ -183,6 +183,7 @@ private:
 
     void processKnob(int count);
     void runKnobEngines(int count, bool selected);
+    bool anyKnobInUse() const;
     bool knobsMoving() const;
 
     void connectChain(const std::vector<ShapeGenerator*>& generators, int shownRk, int shownLv,

@@ -2,6 +2,7 @@
 #include "engine/shapes/Shape.h"
 #include "engine/shapes/ShapeGenerator.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
+#include "engine/shapes/ShapeGeneratorEngineSteps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -220,7 +220,40 @@ void ShapeGeneratorEngine::runLfo(const EngineTransport& transport,
         const bool triggers = d.SG_GENERATES_VEXO_TRIGS;
         int shaperIndex = 0;
 
-        for (int j = 0; j <= count; ++j)
+        // Without a shaper or triggers each sample is the shape at its phase: the phases first,
+        // then the shape over the whole block, the same values as sample by sample.
+        const bool plain = shaper == nullptr && !triggers;
+        if (plain)
+        {
+            float xs[kBlockValues];
+            for (int j = 0; j <= count; ++j)
+            {
+                xs[j] = static_cast<float>(frac(static_cast<double>(st) + d.phase + la + 1.0));
+                d.phase += step;
+                d.basePhase += d.phaseStep;
+            }
+            if (kind == 1)
+                for (int j = 0; j <= count; ++j)
+                    block[j] = xs[j];
+            else if (curveTable == nullptr)
+                for (int j = 0; j <= count; ++j)
+                    block[j] = 0.5f;
+            else
+            {
+                shape.valuesAt(xs, block, count + 1, *curveTable);
+                for (int j = 0; j <= count; ++j)
+                    block[j] = clamp01(block[j]);
+            }
+            if (count >= 1)
+            {
+                in = xs[count - 1];
+                out = follow = block[count - 1];
+            }
+            workIn = xs[count];
+            workOut = workFollow = block[count];
+        }
+
+        for (int j = 0; j <= count && !plain; ++j)
         {
             float x = static_cast<float>(frac(static_cast<double>(st) + d.phase + la + 1.0));
 

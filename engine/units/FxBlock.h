@@ -38,8 +38,10 @@ struct FxBlockInputs
     // The processor's per-block context, handed to the freeze engines of types 16 and 18.
     void* blockContext = nullptr;
     // Where an object asks its unit to post a reply to the editor (ReplyId; types 6 and 13 when
-    // an export failed). Written only then; null where nobody listens.
+    // an export failed), with the reply's first integer. Written only then; null where nobody
+    // listens.
     int32_t* reply = nullptr;
+    int32_t* replyArgument = nullptr;
 };
 
 // One block as a binding receives it: the node's channels, processed in place, the unit's

@@ -48,8 +48,9 @@ double FxUnit::processBlock(float* left, float* right, float* sideLeft, float* s
     in.waveformEnabled = waveformEnabled;
     in.upstreamValue = upstreamValue;
     in.blockContext = blockContext;
-    int32_t reply = 0;
+    int32_t reply = 0, replyArgument = 0;
     in.reply = &reply;
+    in.replyArgument = &replyArgument;
     if (fxType == FxTypeId::distortion)
     {
         // The display curve of a new "WS 1" shape goes to the pending shape of the generator that
@@ -67,7 +68,7 @@ double FxUnit::processBlock(float* left, float* right, float* sideLeft, float* s
     const double result = dsp.process(left, right, blocks, in, count, madeCurve);
     // An export that failed: the editor shows the save failure.
     if (reply != 0)
-        postId(reply);
+        postId(reply)->ints[0] = replyArgument;
     const bool freezeMachine =
         fxType == FxTypeId::freezeMachine || fxType == FxTypeId::woxFreezeMachine;
     if (freezeMachine && result != 0.0) // NaN counts as a value

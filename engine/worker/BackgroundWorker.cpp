@@ -135,6 +135,7 @@ bool BackgroundWorker::collect(Ticket ticket, WorkerJob& job)
     job = home;
     job.slot = -1;
     freeSlots[freeCount++] = ticket;
+    ++collected;
     return true;
 }
 

@@ -79,6 +79,10 @@ public:
     int deliverResults();
     // Jobs posted and not yet given back.
     int outstanding() const { return kMaxJobs - freeCount; }
+    // How many jobs have been collected so far: a collected result may change what a client's
+    // neighbours read (a recorded shape in a library), so whoever skips clients that had nothing
+    // to do looks again after one.
+    int64_t collectedCount() const { return collected; }
 
     // --- any thread ----------------------------------------------------------------------
     // The client is going: the job's result is not handed out, and its payload is freed.
@@ -108,6 +112,7 @@ private:
     WorkerJob homeJobs[kMaxJobs]; // the collected copy of each job that is home
     int freeSlots[kMaxJobs] = {};
     int freeCount = 0;
+    int64_t collected = 0;
     std::atomic<int> abandonedHome{0};
 
     std::unique_ptr<Ring> requests; // audio side -> worker

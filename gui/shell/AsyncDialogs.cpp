@@ -33,6 +33,24 @@ template <typename F> void showOnMessageThread(F show)
         juce::MessageManager::callAsync(std::move(show));
 }
 
+// Shows a box over the middle of the owner's window, not of the owner itself: a box that grows
+// once shown keeps its middle, and one centred on the preset bar at a window's top edge would
+// grow off the screen. The window is looked up when the box shows; an owner gone by then shows
+// nothing.
+void showBox(juce::Component* owner, const juce::MessageBoxOptions& options,
+             std::function<void(int)> done)
+{
+    showOnMessageThread(
+        [options, done = std::move(done), hadOwner = owner != nullptr,
+         safe = juce::Component::SafePointer<juce::Component>(owner)]() mutable
+        {
+            if (hadOwner && safe == nullptr)
+                return;
+            juce::Component* window = safe != nullptr ? safe->getTopLevelComponent() : nullptr;
+            juce::AlertWindow::showAsync(options.withAssociatedComponent(window), std::move(done));
+        });
+}
+
 juce::StringArray itemTexts(const juce::PopupMenu& menu)
 {
     juce::StringArray texts;
@@ -56,14 +74,13 @@ void AsyncDialogs::showMessage(juce::Component* owner, const juce::String& title
         a->queue({{Kind::message, title, text, {}, {}, {}, 0}, std::move(done), {}});
         return;
     }
-    const auto options = juce::MessageBoxOptions()
-                             .withIconType(juce::MessageBoxIconType::NoIcon)
-                             .withTitle(title)
-                             .withMessage(text)
-                             .withButton("OK")
-                             .withAssociatedComponent(owner);
-    showOnMessageThread([options, done]() mutable
-                        { juce::AlertWindow::showAsync(options, std::move(done)); });
+    showBox(owner,
+            juce::MessageBoxOptions()
+                .withIconType(juce::MessageBoxIconType::NoIcon)
+                .withTitle(title)
+                .withMessage(text)
+                .withButton("OK"),
+            std::move(done));
 }
 
 void AsyncDialogs::askOkCancel(juce::Component* owner, const juce::String& title,
@@ -82,15 +99,14 @@ void AsyncDialogs::askOkCancel(juce::Component* owner, const juce::String& title
                   {}});
         return;
     }
-    const auto options = juce::MessageBoxOptions()
-                             .withIconType(juce::MessageBoxIconType::NoIcon)
-                             .withTitle(title)
-                             .withMessage(text)
-                             .withButton("OK")
-                             .withButton("Cancel")
-                             .withAssociatedComponent(owner);
-    showOnMessageThread([options, done]() mutable
-                        { juce::AlertWindow::showAsync(options, std::move(done)); });
+    showBox(owner,
+            juce::MessageBoxOptions()
+                .withIconType(juce::MessageBoxIconType::NoIcon)
+                .withTitle(title)
+                .withMessage(text)
+                .withButton("OK")
+                .withButton("Cancel"),
+            std::move(done));
 }
 
 void AsyncDialogs::showMenu(juce::Component* owner, const juce::PopupMenu& menu,

@@ -26,25 +26,33 @@ bool presetEntryNameLess(const juce::String& a, const juce::String& b)
 }
 
 bool PresetFolderGroup::addEntryIfAbsent(const juce::String& folder, const juce::String& path,
-                                         const juce::String& presetName)
+                                         const juce::String& presetName, bool keepSorted)
 {
     if (!isInitialised)
     {
         folderName = folder;
         folderPath = path;
         isInitialised = true;
-        entryNames.push_back(presetName);
-        return true;
     }
-    if (!folderName.equalsIgnoreCase(folder))
+    else if (!folderName.equalsIgnoreCase(folder))
         return false;
-    const bool present =
-        std::any_of(entryNames.begin(), entryNames.end(),
-                    [&](const juce::String& n) { return n.equalsIgnoreCase(presetName); });
-    if (!present)
+    if (known.size() != entryNames.size())
+    {
+        // Names put in from outside: the presence test learns them once.
+        known.clear();
+        for (const auto& n : entryNames)
+            known.insert(n.toLowerCase().toStdString());
+    }
+    if (known.insert(presetName.toLowerCase().toStdString()).second)
     {
         entryNames.push_back(presetName);
-        std::stable_sort(entryNames.begin(), entryNames.end(), presetEntryNameLess);
+        if (keepSorted)
+            sortEntries();
     }
     return true;
+}
+
+void PresetFolderGroup::sortEntries()
+{
+    std::stable_sort(entryNames.begin(), entryNames.end(), presetEntryNameLess);
 }

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 // The order of preset names: the text after the last "/" and before the last ".txt", compared
@@ -23,6 +25,13 @@ struct PresetFolderGroup
 
     // Takes the preset when the group is new or has this folder name (ignoring case); a name
     // already present (ignoring case) is not added twice. False when the folder is another one.
+    // A scan that adds many names passes keepSorted false and sorts once at its end.
     bool addEntryIfAbsent(const juce::String& folder, const juce::String& path,
-                          const juce::String& presetName);
+                          const juce::String& presetName, bool keepSorted = true);
+    void sortEntries();
+
+private:
+    // The names in lower case, for the presence test (relearnt when entryNames was changed
+    // from outside).
+    std::unordered_set<std::string> known;
 };

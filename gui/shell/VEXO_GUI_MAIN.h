@@ -85,6 +85,8 @@ public:
     // (text its name); and the update marker (the update's number, -1 none).
     void setDropHint(int kind, const juce::String& text);
     void setUpdateMarker(int number);
+    // Where a volume take goes when the desktop refuses it; reply 526 names it.
+    void setExportFallbackFolder(const juce::File& folder) { exportFallback = folder; }
 
 private:
     void timerCallback() override { tick(); }
@@ -104,4 +106,5 @@ private:
     std::unique_ptr<VEXO_OPENGL_FINAL_FX> view;
     std::unique_ptr<VEXO_SG_EDITOR_COMMON> shapes;
     std::unique_ptr<VEXO_GUI_PRESET> bar;
+    juce::File exportFallback;
 };

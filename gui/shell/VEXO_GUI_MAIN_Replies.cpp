@@ -226,8 +226,14 @@ void VEXO_GUI_MAIN::handleProcessorReplies(CommandBatch* batch)
             break;
 
         case ReplyId::presetFolderMissing:
-            showLoadFailure("There was an error saving this file, output folder doesn't "
-                            "exist.(error 7)");
+            // A take the desktop refused but that is on disk all the same says where it is.
+            if (a1 == ReplyId::exportWrittenToFallback)
+                AsyncDialogs::showMessage(this, "Saved Elsewhere...",
+                                          "The desktop could not take this file; it was saved in " +
+                                              exportFallback.getFullPathName() + ".");
+            else
+                showLoadFailure("There was an error saving this file, output folder doesn't "
+                                "exist.(error 7)");
             break;
 
         case ReplyId::generatorState:

@@ -14,10 +14,14 @@
 #include "plugin/presets/ArchiveInstall.h"
 #include "plugin/presets/PresetFile.h"
 
-#include <filesystem>
-
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -39,6 +43,75 @@ bool fadeTowards(float& v, bool up, float rate, float dt)
 juce::Font arial(float height)
 {
     return FontTable::font("Arial", height);
+}
+
+// The folder's own path with every link resolved, empty when it cannot be resolved.
+std::filesystem::path realPathOf(const juce::File& folder)
+{
+    std::error_code error;
+    auto real = std::filesystem::canonical(
+        std::filesystem::u8path(folder.getFullPathName().toRawUTF8()), error);
+    return error ? std::filesystem::path() : real;
+}
+
+// A "*.txt" file below the preset folder and the folders it lies in ("Live", "Pack/Sub"; empty
+// for the preset folder's own).
+struct FoundPreset
+{
+    juce::File file;
+    juce::String folder;
+};
+
+// The "*.txt" files below the folder that are not hidden, in no particular order. Links to
+// folders are followed, but every real folder is walked once: a link back up the tree, or a
+// second link to a folder already walked, adds nothing. Real folders go before links, so that a
+// folder that a link also reaches is listed under its own path; names go in order, so that the
+// result does not depend on the order in which the system lists a folder.
+std::vector<FoundPreset> presetFilesBelow(const juce::File& top)
+{
+    std::vector<FoundPreset> found;
+    std::set<std::filesystem::path> walked;
+    std::vector<FoundPreset> realFolders{{top, {}}}, linkedFolders;
+    const bool ignoreCase = !juce::File::areFileNamesCaseSensitive();
+    while (!realFolders.empty() || !linkedFolders.empty())
+    {
+        auto& from = realFolders.empty() ? linkedFolders : realFolders;
+        const FoundPreset folder = from.back();
+        from.pop_back();
+        const auto real = realPathOf(folder.file);
+        if (real.empty() || !walked.insert(real).second)
+            continue;
+        struct Child
+        {
+            juce::String name;
+            bool link;
+        };
+        std::vector<Child> folders;
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(real, error), end; !error && it != end;
+             it.increment(error))
+        {
+            // The entry's type comes with the listing; only links cost a look at their target.
+            const juce::String name =
+                juce::String::fromUTF8(it->path().filename().u8string().c_str());
+            const juce::File f = folder.file.getChildFile(name);
+            if (f.isHidden())
+                continue;
+            std::error_code typeError;
+            if (it->is_directory(typeError))
+                folders.push_back({name, it->is_symlink(typeError)});
+            else if (it->is_regular_file(typeError) && name.matchesWildcard("*.txt", ignoreCase))
+                found.push_back({f, folder.folder});
+        }
+        // Last pushed, first walked.
+        std::sort(folders.begin(), folders.end(),
+                  [](const Child& a, const Child& b) { return a.name > b.name; });
+        for (const auto& c : folders)
+            (c.link ? linkedFolders : realFolders)
+                .push_back({folder.file.getChildFile(c.name),
+                            folder.folder.isEmpty() ? c.name : folder.folder + "/" + c.name});
+    }
+    return found;
 }
 } // namespace
 
@@ -749,24 +822,38 @@ void VEXO_GUI_PRESET::paintOverChildren(juce::Graphics& g)
         g.fillAll(juce::Colours::black.withAlpha(std::min(1.0f, overlayAlpha)));
 }
 
-bool VEXO_GUI_PRESET::presetFileNameLess(const juce::File& a, const juce::File& b)
+namespace
 {
-    const auto key = [](const juce::File& f)
-    {
-        const juce::String name = f.getFileName();
-        return presetSortKey(name.contains(".txt") ? name.upToLastOccurrenceOf(".txt", false, false)
-                                                   : name);
-    };
-    const juce::String ka = key(a);
-    const juce::String kb = key(b);
-    return ka != kb && ka.compareIgnoreCase(kb) < 0;
+juce::String fileSortKey(const juce::File& f)
+{
+    const juce::String name = f.getFileName();
+    return presetSortKey(name.contains(".txt") ? name.upToLastOccurrenceOf(".txt", false, false)
+                                               : name);
 }
 
-juce::String VEXO_GUI_PRESET::codeTagOf(const juce::String& text)
+bool sortKeyLess(const juce::String& ka, const juce::String& kb)
 {
-    if (!text.containsChar('(') || !text.containsChar(')'))
+    return ka != kb && ka.compareIgnoreCase(kb) < 0;
+}
+} // namespace
+
+bool VEXO_GUI_PRESET::presetFileNameLess(const juce::File& a, const juce::File& b)
+{
+    return sortKeyLess(fileSortKey(a), fileSortKey(b));
+}
+
+juce::String VEXO_GUI_PRESET::codeTagOf(const char* text, size_t size)
+{
+    // Only the tail is made a String: a scan reads thousands of files.
+    const char* end = text + size;
+    if (std::find(text, end, ')') == end)
         return {};
-    return text.fromLastOccurrenceOf("(", true, false);
+    const auto open =
+        std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(text), '(');
+    if (open == std::make_reverse_iterator(text))
+        return {};
+    const char* tag = open.base() - 1;
+    return juce::String::fromUTF8(tag, int(end - tag));
 }
 
 void VEXO_GUI_PRESET::reloadPresetList(const juce::String& selectName)
@@ -776,61 +863,75 @@ void VEXO_GUI_PRESET::reloadPresetList(const juce::String& selectName)
     auto& selector = *presetSelector;
     selector.entries.clear(); // the folder groups only grow
 
-    // The walk's order is the file system's: sort it first so that "the last INIT found" is the
-    // same everywhere.
-    juce::Array<juce::File> found;
-    if (presetsFolder.isDirectory())
-        for (const auto& entry :
-             juce::RangedDirectoryIterator(presetsFolder, true, "*.txt",
-                                           juce::File::findFiles | juce::File::ignoreHiddenFiles))
-            found.add(entry.getFile());
-    found.sort();
-
-    juce::File initial;
-    std::vector<juce::File> list;
+    // In presetFileNameLess's order, each file's key made once; equal keys by path, so that
+    // the order (and "the last INIT found") is the same on every file system.
+    const juce::String initialName = TRANS("INIT");
+    std::vector<std::pair<juce::String, FoundPreset>> keyed;
+    const FoundPreset* initial = nullptr;
+    std::vector<FoundPreset> found = presetFilesBelow(presetsFolder);
     for (const auto& f : found)
     {
-        if (f.getFileNameWithoutExtension().equalsIgnoreCase(TRANS("INIT")))
-            initial = f;
-        else
-            list.push_back(f);
+        if (!f.file.getFileNameWithoutExtension().equalsIgnoreCase(initialName))
+            keyed.emplace_back(fileSortKey(f.file), f);
+        else if (initial == nullptr || initial->file < f.file)
+            initial = &f;
     }
-    std::stable_sort(list.begin(), list.end(), presetFileNameLess);
-    if (initial != juce::File())
-        list.insert(list.begin(), initial);
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b)
+              {
+                  if (sortKeyLess(a.first, b.first))
+                      return true;
+                  return !sortKeyLess(b.first, a.first) && a.second.file < b.second.file;
+              });
+    std::vector<FoundPreset> list;
+    list.reserve(keyed.size() + 1);
+    if (initial != nullptr)
+        list.push_back(*initial);
+    for (auto& k : keyed)
+        list.push_back(std::move(k.second));
 
     const juce::String header =
         juce::String::fromUTF8(presetHeaderName) + preset_files::headerSuffix;
+    const size_t headerBytes = header.getNumBytesAsUTF8();
+    // The name may carry its folder ("Live/Take"): the preset of that folder is the one meant.
+    // A name without one means the preset folder's own, else the last of that stem anywhere.
     const juce::String wanted = selectName.fromLastOccurrenceOf("/", false, false);
+    const juce::String wantedFolder = selectName.containsChar('/')
+                                          ? selectName.upToLastOccurrenceOf("/", false, false)
+                                          : juce::String();
     const juce::String folderPath = AppFolders::withSeparator(presetsFolder);
-    int select = -1;
-    for (const auto& f : list)
+    int select = -1, sameStem = -1;
+    for (const auto& [f, relative] : list)
     {
         juce::MemoryBlock data;
         if (BoundedReader::readFile(f, preset_files::maxPresetFileBytes(), data) !=
             BoundedReader::Refusal::none)
             continue;
-        const juce::String text = data.toString();
-        if (!text.startsWith(header))
+        const auto* text = static_cast<const char*>(data.getData());
+        if (data.getSize() < headerBytes || std::memcmp(text, header.toRawUTF8(), headerBytes) != 0)
             continue;
         const juce::String stem = f.getFileNameWithoutExtension();
-        juce::String entry = stem + codeTagOf(text);
-        const juce::File parent = f.getParentDirectory();
-        if (parent != presetsFolder)
+        juce::String entry = stem + codeTagOf(text, data.getSize());
+        if (relative.isNotEmpty())
         {
             // A file deeper than the first level keeps its whole folder path, so that the entry
             // names its file; it is filed under its first-level folder.
-            const juce::String relative =
-                parent.getRelativePathFrom(presetsFolder).replaceCharacter('\\', '/');
             const juce::String first = relative.upToFirstOccurrenceOf("/", false, false);
             selector.addToFolderGroup(first, folderPath + first + juce::File::getSeparatorString(),
-                                      stem);
+                                      stem, false);
             entry = relative + "/" + entry;
         }
         if (selectName.isNotEmpty() && wanted == stem)
-            select = selector.entries.size();
+        {
+            sameStem = selector.entries.size();
+            if (relative == wantedFolder)
+                select = sameStem;
+        }
         selector.addItem(entry);
     }
+    selector.sortFolderGroups();
+    if (select < 0 && wantedFolder.isEmpty())
+        select = sameStem;
     if (select >= 0)
         selector.setSelectedIndex(select);
     // The star belongs to the entry shown: a reopened editor, a reloaded project or the entry

@@ -97,8 +97,9 @@ public:
     // The order of preset files: their names before ".txt", ignoring case, a name whose
     // trailing number is 0 compared with " 0" appended (numbers compare as text).
     static bool presetFileNameLess(const juce::File& a, const juce::File& b);
-    // The code tag of a preset file's text: from its last "(" on, when it has "(" and ")".
-    static juce::String codeTagOf(const juce::String& text);
+    // The code tag of a preset file's text (UTF-8): from its last "(" on, when it has "(" and
+    // ")".
+    static juce::String codeTagOf(const char* text, size_t size);
     // Whether the construction time gives the logo blink: (seconds + minutes) % 7 == 1.
     static bool blinksAt(const juce::Time& localTime);
     // Rewrites a preset file with its favourite mark changed (oldEntry replaced by newEntry,

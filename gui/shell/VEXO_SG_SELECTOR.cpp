@@ -23,13 +23,14 @@ juce::Colour text(float alpha)
     return juce::Colour(VEXO_SG_SELECTOR::textColour).withAlpha(alpha);
 }
 
-// The pop-up menu look every selector gives the look-and-feel it draws with.
+// The pop-up menu look every selector gives the look-and-feel it draws with. A face name given
+// to JUCE is always an installed one: JUCE draws nothing with a face it cannot find.
 void applyMenuLook(juce::LookAndFeel& lf)
 {
     if (auto* ours = dynamic_cast<CorvaneLookAndFeel*>(&lf))
         ours->setDesignSansSerif(menuFace);
     else
-        lf.setDefaultSansSerifTypefaceName(menuFace);
+        lf.setDefaultSansSerifTypefaceName(FontTable::resolve(menuFace));
     lf.setColour(juce::PopupMenu::backgroundColourId, juce::Colour(menuBackground));
     lf.setColour(juce::PopupMenu::textColourId, juce::Colour(menuText));
     lf.setColour(juce::PopupMenu::highlightedBackgroundColourId, juce::Colour(menuHighlight));
@@ -189,14 +190,20 @@ void VEXO_SG_SELECTOR::buildFavouriteName(bool favourite, juce::String& oldEntry
 
 void VEXO_SG_SELECTOR::addToFolderGroup(const juce::String& folderName,
                                         const juce::String& folderPath,
-                                        const juce::String& presetName)
+                                        const juce::String& presetName, bool keepSorted)
 {
     for (auto& g : folderGroups)
-        if (g->addEntryIfAbsent(folderName, folderPath, presetName))
+        if (g->addEntryIfAbsent(folderName, folderPath, presetName, keepSorted))
             return;
     auto g = std::make_unique<PresetFolderGroup>();
-    g->addEntryIfAbsent(folderName, folderPath, presetName);
+    g->addEntryIfAbsent(folderName, folderPath, presetName, keepSorted);
     folderGroups.push_back(std::move(g));
+}
+
+void VEXO_SG_SELECTOR::sortFolderGroups()
+{
+    for (auto& g : folderGroups)
+        g->sortEntries();
 }
 
 PresetFolderGroup* VEXO_SG_SELECTOR::folderGroupOfView(int view) const
@@ -274,15 +281,26 @@ void VEXO_SG_SELECTOR::handleCommandMessage(int id)
         postToParent(id);
 }
 
+int VEXO_SG_SELECTOR::entryIndexInFolder(const PresetFolderGroup& group,
+                                         const juce::String& name) const
+{
+    // Two folders may hold presets of one name: the entry must lie in the group's folder.
+    for (int k = 0; k < entries.size(); ++k)
+    {
+        const juce::String& e = entries[k];
+        if (e.containsChar('/') &&
+            e.upToFirstOccurrenceOf("/", false, false).equalsIgnoreCase(group.folderName) &&
+            displayName(e).equalsIgnoreCase(name))
+            return k;
+    }
+    return -1;
+}
+
 void VEXO_SG_SELECTOR::selectInFolder(int view, int j)
 {
-    const auto& name = folderGroupOfView(view)->entryNames[size_t(j)];
-    for (int k = 0; k < entries.size(); ++k)
-        if (displayName(entries[k]).equalsIgnoreCase(name))
-        {
-            selectedIndex = k;
-            break;
-        }
+    const PresetFolderGroup& group = *folderGroupOfView(view);
+    if (const int k = entryIndexInFolder(group, group.entryNames[size_t(j)]); k >= 0)
+        selectedIndex = k;
     browsePosition = view * viewStride + j;
     postToParent(commandId);
     repaint();
@@ -551,12 +569,8 @@ void VEXO_SG_SELECTOR::applyPresetMenuResult(int r)
     {
         const size_t l = size_t((r - 1) % viewStride);
         if (l < group->entryNames.size())
-            for (int k = 0; k < entries.size(); ++k)
-                if (displayName(entries[k]).equalsIgnoreCase(group->entryNames[l]))
-                {
-                    selectedIndex = k;
-                    break;
-                }
+            if (const int k = entryIndexInFolder(*group, group->entryNames[l]); k >= 0)
+                selectedIndex = k;
     }
     postToParent(commandId);
     repaint();

@@ -76,8 +76,10 @@ public:
     static juce::String cleanPresetName(const juce::String& text);
     void buildFavouriteName(bool favourite, juce::String& oldEntry, juce::String& newEntry,
                             juce::String& name);
+    // A scan passes keepSorted false for each preset and sorts the groups once at its end.
     void addToFolderGroup(const juce::String& folderName, const juce::String& folderPath,
-                          const juce::String& presetName);
+                          const juce::String& presetName, bool keepSorted = true);
+    void sortFolderGroups();
     juce::String getCategoryCaption();
 
     // The preset browser's menu as a click shows it (sorts the folder groups first).
@@ -117,6 +119,8 @@ private:
     void stepPreset(bool forward);
     void randomPreset();
     void selectInFolder(int view, int j);
+    // The first entry of the group's folder with this display name (ignoring case), -1 when none.
+    int entryIndexInFolder(const PresetFolderGroup& group, const juce::String& name) const;
     PresetFolderGroup* folderGroupOfView(int view) const;
     void showListMenu();
     void showPresetMenu();

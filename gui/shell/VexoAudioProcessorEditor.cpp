@@ -1,6 +1,7 @@
 #include "gui/shell/VexoAudioProcessorEditor.h"
 
 #include "engine/io/BoundedReader.h"
+#include "engine/io/ExportPlaces.h"
 #include "engine/io/FileReplace.h"
 #include "gui/mainview/VEXO_OPENGL_FINAL_FX.h"
 #include "gui/shapeeditor/VEXO_SG_EDITOR_COMMON.h"
@@ -60,7 +61,7 @@ std::pair<int, int> userAreaHeights()
 VexoAudioProcessorEditor::VexoAudioProcessorEditor(VexoAudioProcessor& p)
     : juce::AudioProcessorEditor(p), processor(p)
 {
-    setLookAndFeel(&lookAndFeel);
+    setLookAndFeel(&look->lookAndFeel);
 
     const int hMin = userAreaHeights().first;
 
@@ -286,6 +287,8 @@ void VexoAudioProcessorEditor::applyOpeningState(const EditorOpeningState& s)
     bar->setPresetsFolder(processor.appFolders().presetsFolder());
     bar->setAppFolders(processor.appFolders());
     gui->mainView()->setAppFolders(processor.appFolders());
+    gui->setExportFallbackFolder(
+        processor.appFolders().productFolder().getChildFile(ExportPlaces::fallbackFolderName));
     gui->mainView()->wrapperType = processor.wrapperType;
     bar->setPresetNameBuffers(s.instanceName);
     gui->setPresetHeaderName(s.instanceName);

@@ -89,7 +89,9 @@ private:
     void installUpdate(const juce::File& zip);
 
     VexoAudioProcessor& processor;
-    CorvaneLookAndFeel lookAndFeel;
+    // JUCE's default look-and-feel while the editor lives: every font of the module is looked
+    // up through it, menus, boxes and choosers included.
+    juce::SharedResourcePointer<DefaultLook> look;
     std::unique_ptr<VEXO_GUI_MAIN> gui;
     std::unique_ptr<CurveTable> curveTable;
     juce::ComponentBoundsConstrainer constrainer;

@@ -86,6 +86,9 @@ constexpr int32_t presetNotExtracted = 523;
 constexpr int32_t presetZipMissing = 524;
 constexpr int32_t presetXmlMissing = 525;
 constexpr int32_t presetFolderMissing = 526;
+// Reply 526 for an export: its first integer tells what became of the file.
+constexpr int32_t exportNotWritten = 0;
+constexpr int32_t exportWrittenToFallback = 1; // in the application data's Exports folder
 constexpr int32_t presetBadPath = 527;
 constexpr int32_t presetTooShort = 528;
 constexpr int32_t generatorState = 529;

@@ -258,6 +258,7 @@ void EngineNode::rebuild(bool editorOpen)
     engines = new std::vector<ShapeGeneratorEngine*>();
     createUnitEngines(*engines);
     connectEngines();
+    enginePass.reserve(engines->size());
     shapeRefresh = 1;
     postBlock(0, ReplyId::instanceName, GeneratorAddress::zero(),
               makeTextBlock(instanceName, kNameSize));

@@ -518,6 +518,7 @@ void Rebuild::install(bool selectionPending) noexcept
     std::swap(root.structureGenerators, s.structureGenerators);
     std::swap(root.listedGenerators, s.listedGenerators);
     std::swap(root.engines, s.engines);
+    std::swap(root.enginePass, s.enginePass);
     std::swap(root.connectEngineList, s.connectEngineList);
     liveStructure = nullptr; // the old list is the stand-in's now, to be freed with it
     // The host parameters drive the new display list from this block on.

@@ -192,19 +192,14 @@ void EngineNode::runShapeGenerators(const juce::AudioPlayHead::CurrentPositionIn
     lastNumerator = position.timeSigNumerator;
     lastDenominator = position.timeSigDenominator;
 
-    const bool refresh = shapeRefresh != 0;
-    for (ShapeGeneratorEngine* e : *engines)
-        e->prepareChain(*structureGenerators, sampleRate, refresh, barSeconds, changed);
-
     editSnapshot->selectionActive = selectionActive != 0;
     editSnapshot->selectedRk = selectedRk;
     editSnapshot->selectedLv = selectedLv;
     editSnapshot->selectedSg = selectedSg;
     editSnapshot->playing = position.isPlaying;
 
-    for (ShapeGeneratorEngine* e : *engines)
-        e->process(position, *structureGenerators, left, right, triggers, count, *editSnapshot,
-                   refresh, barSeconds, changed);
+    enginePass.run(*engines, *structureGenerators, position, left, right, triggers, count,
+                   *editSnapshot, sampleRate, shapeRefresh != 0, barSeconds, changed, worker);
     shapeRefresh = 0;
 }
 
@@ -223,6 +218,7 @@ void EngineNode::syncTransport(const juce::AudioPlayHead::CurrentPositionInfo& p
 
 void EngineNode::prepare(double rate, int latencyIn)
 {
+    enginePass.markChanged();
     latency = latencyIn;
     inverseSampleRate = 1.0 / rate;
     sampleRate = rate;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/shapes/EditSnapshot.h"
+#include "engine/shapes/EnginePass.h"
 #include "plugin/appdata/UserLockFile.h"
 #include "plugin/commands/PostCommand.h"
 #include "plugin/engine/TriggerWords.h"
@@ -56,6 +57,10 @@ public:
                    int count, float* report, void* blockContext = nullptr, int hostBlockLength = 0);
     void runShapeGenerators(const juce::AudioPlayHead::CurrentPositionInfo& position,
                             const float* left, const float* right, int32_t* triggers, int count);
+    // Whatever changes the tree from outside the pass calls this (a rebuild sets the
+    // shape-refresh flag instead): the next pass visits every engine, not only those still
+    // moving (engine/shapes/EnginePass.h).
+    void markTreeChanged() { enginePass.markChanged(); }
     void syncTransport(const juce::AudioPlayHead::CurrentPositionInfo& position, bool resync,
                        bool reset);
     void prepare(double sampleRate, int latency);
@@ -215,6 +220,8 @@ public:
     std::vector<ShapeGenerator*>* listedGenerators = nullptr;
     std::vector<EngineNode*>* children = nullptr;
     std::vector<ShapeGeneratorEngine*>* engines = nullptr;
+    // Runs the engines each sub-block; sized with them.
+    EnginePass enginePass;
     FxUnit* unit = nullptr;
     std::vector<ParamMapEntry*>* hostParameters = nullptr;
 

@@ -555,6 +555,7 @@ void EngineNode::clearConnectEngines()
 
 void EngineNode::deleteEngines()
 {
+    enginePass.forget();
     clearConnectEngines();
     if (engines == nullptr)
         return;

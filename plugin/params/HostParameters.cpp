@@ -434,6 +434,7 @@ void EngineNode::pollHostParameters(bool restart, bool playing)
         if (v == e->lastValue.load(std::memory_order_relaxed) && gesture == 0 && !restart)
             continue;
         e->lastValue.store(v, std::memory_order_relaxed);
+        markTreeChanged();
         if (!e->isChoice)
             e->lastHostChangeMs.store(playing ? hostClockMs() : 0u, std::memory_order_relaxed);
 

@@ -298,11 +298,32 @@ TEST_F(EditorWindow, TheMainViewShowsTheChainAndTheHeldSpectrum)
     };
     EXPECT_GT(warm(playing, area(0.21f, 0.0f, 0.07f, 0.48f)), 10) << "a lit knob";
     EXPECT_EQ(warm(playing, area(0.97f, 0.05f, 0.025f, 0.35f)), 0) << "bare background";
-    // FREEZE is a switch: dark while off, glowing while the host parameter holds it on.
+    // FREEZE is a switch: dark while off, its place outlined by the background, glowing while
+    // the host parameter holds it on.
     const juce::Rectangle<int> freezeSwitch = area(0.05f, 0.04f, 0.07f, 0.4f);
     EXPECT_EQ(warm(playing, freezeSwitch), 0) << "the switch, off";
+    EXPECT_GT(brightPixels(playing, freezeSwitch, 0x60), freezeSwitch.getHeight())
+        << "the switch's outline";
     EXPECT_GT(warm(held, freezeSwitch), freezeSwitch.getWidth() * 2) << "the switch, on";
     EXPECT_EQ(warm(released, freezeSwitch), 0) << "the switch, off again";
+
+    // Each control's name under it, in the band between the row and the spectrum panel, apart
+    // from its neighbours' (a column without ink between two of them).
+    const float controlX[] = {0.05f, 0.14f, 0.21f, 0.28f, 0.35f, 0.42f, 0.49f};
+    const auto labelBand = [&](float x0, float x1) { return area(x0, 0.445f, x1 - x0, 0.055f); };
+    for (size_t i = 0; i < std::size(controlX); ++i)
+    {
+        const float x = controlX[i];
+        EXPECT_GT(brightPixels(playing, labelBand(x + 0.02f, x + 0.05f), 0x90), 20)
+            << "a name under the control at " << x;
+        if (i == 0)
+            continue;
+        const auto between = labelBand(controlX[i - 1] + 0.035f, x + 0.035f);
+        bool gap = false;
+        for (int c = between.getX(); c < between.getRight() && !gap; ++c)
+            gap = brightPixels(playing, between.withX(c).withWidth(1), 0x90) == 0;
+        EXPECT_TRUE(gap) << "the names at " << controlX[i - 1] << " and " << x << " run together";
+    }
 
     // While the freeze holds, the panel gives way to the spectrum line across its whole width.
     const juce::Rectangle<int> panel = area(0.2f, 0.55f, 0.7f, 0.35f);

@@ -19,23 +19,7 @@ constexpr float mixStart = 0.4f;
 constexpr int dragPixels = 40;
 constexpr float perPixel = 0.0058f;
 
-bool run(const juce::StringArray& args, juce::String* output = nullptr)
-{
-    juce::ChildProcess p;
-    if (!p.start(args))
-        return false;
-    const juce::String text = p.readAllProcessOutput();
-    if (output != nullptr)
-        *output = text;
-    return p.waitForProcessToFinish(10000) && p.getExitCode() == 0;
-}
-
-bool xdo(const juce::StringArray& args, juce::String* output = nullptr)
-{
-    juce::StringArray all{"xdotool"};
-    all.addArray(args);
-    return run(all, output);
-}
+using guihost::xdo;
 
 int brightIn(const juce::Image& img, juce::Rectangle<int> r)
 {
@@ -45,7 +29,6 @@ int brightIn(const juce::Image& img, juce::Rectangle<int> r)
             n += img.getPixelAt(x, y).getBrightness() > 0.6f ? 1 : 0;
     return n;
 }
-
 
 // The preset bar's height (tests/e2e_gui/EditorWindowTest.cpp: the same layout rule).
 int barHeight(int w, int h)

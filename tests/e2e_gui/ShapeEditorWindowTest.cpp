@@ -29,21 +29,7 @@ constexpr float splitRatio = 0.75f;             // the content's screen division
 constexpr int doubleClicked = 3;                // the built-in waveform appended (a ramp)
 constexpr const char* generatorSlotTag = "PR9"; // its preset slot, 8
 
-bool run(const juce::StringArray& args)
-{
-    juce::ChildProcess p;
-    if (!p.start(args))
-        return false;
-    p.readAllProcessOutput();
-    return p.waitForProcessToFinish(10000) && p.getExitCode() == 0;
-}
-
-bool xdo(const juce::StringArray& args)
-{
-    juce::StringArray all{"xdotool"};
-    all.addArray(args);
-    return run(all);
-}
+using guihost::xdo;
 
 bool moveTo(juce::Point<int> p)
 {

@@ -7,8 +7,9 @@
 //   corvane_imagegen toolsheet <folder of cellNN.svg> <output .cpp>
 //
 // In the first form each symbol becomes an `EmbeddedImages::Picture` of that name
-// (gui/shell/EmbeddedImages.h). A source that does not parse, a size outside 1..4096 or a picture
-// left fully transparent stops the build.
+// (gui/shell/EmbeddedImages.h). A picture is fitted to its size by what it draws; one whose
+// root says preserveAspectRatio="none" by its view box. A source that does not parse, a size
+// outside 1..4096 or a picture left fully transparent stops the build.
 //
 // The second form composes the tool-button sheet: 22 columns by 2 rows of 64 x 64 cells with
 // alpha. Source cellNN.svg (NN = 00..21, a 64 x 64 view box, drawn in white) fills column NN
@@ -70,11 +71,20 @@ juce::MemoryBlock render(const Job& job)
     if (drawable == nullptr)
         fail("not an SVG picture: " + job.source.getFullPathName());
 
+    // A picture is fitted by what it draws, but one that asks to be stretched
+    // (preserveAspectRatio="none") by its view box: that one is a whole panel, and JUCE counts
+    // a text's transform twice in the text's bounds.
+    juce::Rectangle<float> frame = drawable->getDrawableBounds();
+    if (const auto* composite = dynamic_cast<const juce::DrawableComposite*>(drawable.get()))
+        if (svg->getStringAttribute("preserveAspectRatio").trim() == "none")
+            frame = composite->getContentArea();
     juce::Image image(juce::Image::ARGB, job.width, job.height, true, juce::SoftwareImageType());
     {
         juce::Graphics g(image);
-        drawable->drawWithin(g, {0.0f, 0.0f, float(job.width), float(job.height)},
-                             juce::RectanglePlacement::stretchToFit, 1.0f);
+        drawable->draw(
+            g, 1.0f,
+            juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit)
+                .getTransformToFit(frame, {0.0f, 0.0f, float(job.width), float(job.height)}));
     }
     bool drawn = false;
     for (int y = 0; y < job.height && !drawn; ++y)

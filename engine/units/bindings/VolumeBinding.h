@@ -7,7 +7,7 @@
 
 // Type 6, "Volume". Skipped in the node's idle pass (no channels), while the two processor
 // fields it writes follow its switches in every block. A take that the desktop refused is
-// reported to the editor.
+// reported to the editor, with where it went.
 struct VolumeBinding : FxBinding
 {
     template <class T> static void attach(T& volume, const FxServices& services)
@@ -28,8 +28,15 @@ struct VolumeBinding : FxBinding
             *b.in.followHostTransport = switchOf(p[5]);
         if (switchOf(p[6]) && b.in.recordIndicator != nullptr)
             *b.in.recordIndicator = volume.getRecordIndicator();
-        if (volume.takeFailureReport() && b.in.reply != nullptr)
+        if (const int report = volume.takeFailureReport();
+            report != WR_Export_Class::takeOnDesktop && b.in.reply != nullptr)
+        {
             *b.in.reply = ReplyId::presetFolderMissing;
+            if (b.in.replyArgument != nullptr)
+                *b.in.replyArgument = report == WR_Export_Class::takeInFallbackFolder
+                                          ? ReplyId::exportWrittenToFallback
+                                          : ReplyId::exportNotWritten;
+        }
         return 0.0;
     }
 };

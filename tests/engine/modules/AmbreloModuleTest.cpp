@@ -1,5 +1,7 @@
 #include "engine/modules/AmbreloModule.h"
 
+#include "dsp/freeze/fft/RealFft.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,4 +149,55 @@ TEST(AmbreloModule, SendZeroFeedsNothing)
         l[i] = r[i] = 0.5f * std::sin(0.02f * float(i));
     run(*n, l, r, closed);
     EXPECT_FALSE(silent(l));
+}
+
+// An all-pass run a chunk at a time gives the samples it gives one at a time, for delays below,
+// at and above the chunk's length, over the ring's wrap and for chunks of every length.
+TEST(AmbreloModule, AllPassChunksAreItsSamplesOneByOne)
+{
+    for (int32_t delay : {1, 3, 63, 64, 65, 700, DoubleAllPass::ringSize - 1})
+    {
+        DoubleAllPass one(AmbreloModule::allPassGain, delay);
+        DoubleAllPass chunks(AmbreloModule::allPassGain, delay);
+        std::vector<double> x(3 * DoubleAllPass::ringSize / 2);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = std::sin(0.013 * double(i)) * (i % 7 == 0 ? 1.0 : 0.3);
+        std::vector<double> chunked = x;
+        for (double& v : x)
+            v = one.process(v);
+        for (size_t pos = 0, k = 0; pos < chunked.size(); ++k)
+        {
+            const int32_t n = int32_t(std::min<size_t>(1 + (k * 37) % 64, chunked.size() - pos));
+            chunks.processBlock(chunked.data() + pos, n);
+            pos += size_t(n);
+        }
+        ASSERT_TRUE(std::equal(x.begin(), x.end(), chunked.begin())) << "delay " << delay;
+    }
+}
+
+// Each all-pass passes every frequency at unit gain: no stage lifts any part of the band, up to
+// the top of it (a unit whose output tap stood one sample nearer than its loop lifted the teeth
+// near the top by up to (1 + g) / (1 - g), +15 dB). The gain does not depend on the delay, so
+// short delays, odd and even, stand for the module's.
+TEST(AmbreloModule, EachAllPassPassesEveryFrequencyAtUnitGain)
+{
+    constexpr int points = 1 << 14;
+    mfx::dsp::fft::RealFft<14> fft;
+    for (int32_t delay : {1, 2, 63, 64, 255, 256})
+    {
+        DoubleAllPass a(AmbreloModule::allPassGain, delay);
+        std::vector<float> h(points), bins(points);
+        for (int n = 0; n < points; ++n)
+            h[size_t(n)] = float(a.process(n == 0 ? 1.0 : 0.0));
+        fft.forward(bins.data(), h.data());
+        double lo = 1e9, hi = 0.0;
+        for (int k = 1; k < points / 2; ++k)
+        {
+            const double m = std::hypot(bins[size_t(k)], bins[size_t(points / 2 + k)]);
+            lo = std::min(lo, m);
+            hi = std::max(hi, m);
+        }
+        EXPECT_LT(hi, 1.0 + 1e-4) << "delay " << delay;
+        EXPECT_GT(lo, 1.0 - 1e-4) << "delay " << delay;
+    }
 }

@@ -124,3 +124,70 @@ TEST(PhaserModule, FeedbackCeilingSpreadAndDryPath)
     // Exact once faded in; during the fade-in the crossfade of two equal signals rounds.
     EXPECT_TRUE(std::equal(l.begin() + 200, l.end(), in.begin() + 200));
 }
+
+// While the mix rests at 0 (as it does from the start until something opens it) the chain stands
+// still instead of running unheard. When the mix opens the sections start from silence, not from
+// what the voice of the rest would have left in them; the mix rises from 0 by 0.0001 a sample,
+// so that difference is scaled down while the sections settle. Against a phaser whose chain ran
+// through the rest, as it did before it rested: at most -40 dB of the output's peak in the first
+// milliseconds, below -100 dB from 50 ms on, and the same samples once the mix has settled. The
+// chain runs again as soon as the mix leaves 0, and until it is back there.
+TEST(PhaserModule, ReopenedAfterARestItMeetsOneThatRanThroughIt)
+{
+    const Settings open{0.3f, 0.5f, 0.4f, 1.0f};
+    const Settings rest{0.3f, 0.5f, 0.4f, 0.0f};
+    auto voice = [](size_t i)
+    { return 0.5f * std::sin(0.031f * float(i)) + 0.2f * std::sin(0.173f * float(i)); };
+
+    PhaserModule rested(44100.0), ran(44100.0);
+    for (PhaserModule* p : {&rested, &ran})
+    {
+        std::vector<float> a(256, 0.3f), b(256, 0.3f); // past the fade-in
+        run(*p, a, b, rest);
+    }
+    std::vector<float> l(44100), r(44100);
+    for (size_t i = 0; i < l.size(); ++i)
+        l[i] = r[i] = voice(i);
+    run(rested, l, r, rest);
+    // The chain running unheard, as the module's loop ran it with the mix at 0.
+    const float h = 0.5f - rest.balance;
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        float a = voice(i), b = voice(i);
+        ran.allpassStage(&a, &b, std::clamp(h + rest.position, 0.0f, 1.0f),
+                         std::clamp(rest.position - h, 0.0f, 1.0f), rest.feedback, 0.0f);
+    }
+
+    const size_t n = 24255; // 0.55 s
+    std::vector<float> restedL(n), restedR(n), ranL(n), ranR(n);
+    for (size_t i = 0; i < n; ++i)
+        restedL[i] = restedR[i] = ranL[i] = ranR[i] = voice(l.size() + i);
+    run(rested, restedL, restedR, open);
+    run(ran, ranL, ranR, open);
+    float peak = 0.0f, first = 0.0f, from50ms = 0.0f, settled = 0.0f;
+    for (size_t i = 0; i < n; ++i)
+    {
+        peak = std::max(peak, std::fabs(ranL[i]));
+        const float d = std::max(std::fabs(restedL[i] - ranL[i]), std::fabs(restedR[i] - ranR[i]));
+        first = std::max(first, d);
+        if (i >= 2205)
+            from50ms = std::max(from50ms, d);
+        if (i >= 22050)
+            settled = std::max(settled, d);
+    }
+    ASSERT_GT(peak, 0.3f);
+    EXPECT_GT(first, 0.0f); // the sections did start elsewhere
+    EXPECT_LT(first, 0.01f * peak);
+    EXPECT_LT(from50ms, 1e-5f * peak);
+    EXPECT_EQ(settled, 0.0f);
+
+    // Closed again, the chain fades out with the mix (0.56 at 100 ms) instead of stopping.
+    std::vector<float> closingL(4410), closingR(4410);
+    for (size_t i = 0; i < closingL.size(); ++i)
+        closingL[i] = closingR[i] = voice(l.size() + n + i);
+    run(rested, closingL, closingR, rest);
+    float heard = 0.0f;
+    for (size_t i = 3969; i < closingL.size(); ++i)
+        heard = std::max(heard, std::fabs(closingL[i] - voice(l.size() + n + i)));
+    EXPECT_GT(heard, 0.05f * peak);
+}

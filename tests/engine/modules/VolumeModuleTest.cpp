@@ -147,7 +147,7 @@ TEST(VolumeModule, TakeStartsOnTheBarLine)
         ASSERT_EQ(read.buffer.getSample(0, 44100 + i), 0.75f * inputLeft(first + i)) << i;
         ASSERT_EQ(read.buffer.getSample(1, 44100 + i), 0.75f * inputRight(first + i)) << i;
     }
-    EXPECT_FALSE(r.module.takeFailureReport());
+    EXPECT_EQ(r.module.takeFailureReport(), WR_Export_Class::takeOnDesktop);
 }
 
 // Bar alignment: the offset is the position within the bar; an undefined bar starts at 0.
@@ -273,7 +273,8 @@ TEST(VolumeModule, SecondExportWaitsAndTheAudioSideOnlyHandsOver)
 }
 
 // A file of the take's name is never opened: it stays as it was and no temporary file is left.
-// A desktop that is a plain file sends the take to the fallback folder, with one report.
+// A desktop that is a plain file sends the take to the fallback folder, with one report that
+// says so; with the fallback refused too, the report says it was not written.
 TEST(VolumeModule, NameClashesAndARefusedDesktop)
 {
     {
@@ -290,7 +291,7 @@ TEST(VolumeModule, NameClashesAndARefusedDesktop)
         EXPECT_EQ(readAudio(p.places.desktop.getChildFile("FREEZE #890123 - BAR 1 (2).wav"))
                       .buffer.getNumSamples(),
                   500);
-        EXPECT_FALSE(r.module.takeFailureReport());
+        EXPECT_EQ(r.module.takeFailureReport(), WR_Export_Class::takeOnDesktop);
     }
     {
         exporttest::TempPlaces p;
@@ -299,10 +300,21 @@ TEST(VolumeModule, NameClashesAndARefusedDesktop)
         recordTake(r, 500);
         ASSERT_TRUE(Rig::untilFiles(p.places.fallback, 1));
         ASSERT_TRUE(r.untilReady());
-        EXPECT_TRUE(r.module.takeFailureReport());
-        EXPECT_FALSE(r.module.takeFailureReport()) << "reported once";
+        EXPECT_EQ(r.module.takeFailureReport(), WR_Export_Class::takeInFallbackFolder);
+        EXPECT_EQ(r.module.takeFailureReport(), WR_Export_Class::takeOnDesktop) << "reported once";
         EXPECT_EQ(p.places.desktop.loadFileAsString(), "NOT A FOLDER");
         EXPECT_EQ(readAudio(filesIn(p.places.fallback)[0]).buffer.getNumSamples(), 500);
+    }
+    {
+        exporttest::TempPlaces p;
+        ASSERT_TRUE(p.places.desktop.replaceWithText("NOT A FOLDER"));
+        ASSERT_TRUE(p.places.fallback.getParentDirectory().createDirectory());
+        ASSERT_TRUE(p.places.fallback.replaceWithText("NOT A FOLDER EITHER"));
+        Rig r(p);
+        recordTake(r, 500);
+        ASSERT_TRUE(r.untilReady());
+        EXPECT_EQ(r.module.takeFailureReport(), WR_Export_Class::takeNotWritten);
+        EXPECT_EQ(p.places.fallback.loadFileAsString(), "NOT A FOLDER EITHER");
     }
 }
 

@@ -54,6 +54,20 @@ struct Recorder
     }
 
     void rebuild() { node.rebuild(); }
+
+    // A library of three flat shapes (0.1, 0.2, 0.3) and a master-linked Morph child on shape 1.
+    ShapeGenerator* addMorphChild()
+    {
+        lfo->replaceShape(flatShape(0.1f), 0);
+        lfo->appendShape(flatShape(0.2f));
+        lfo->appendShape(flatShape(0.3f));
+        lfo->rebuildMorphTables();
+        ShapeGenerator* morph = node.add(0, 1, 0, false);
+        morph->data.SG_IS_CONNECTED_TO_MASTER = true;
+        morph->data.SG_GUI_POS_CURRENT_IN = morph->data.SG_GUI_POS_FOLLOW_OUT = 0.6f;
+        lfo->data.SGC_P[SGC_MORPH] = 1;
+        return morph;
+    }
     ShapeGeneratorEngine& engine() { return node.engine(0); }
     ShapeGeneratorEngine& knob() { return *engine().knobEngines[SGC_REC]; }
 
@@ -254,14 +268,7 @@ TEST(Recording, SmoothingPassesByPhaseStep)
 TEST(Recording, MasterLinkedMorphChildShowsTheNewIndex)
 {
     Recorder r;
-    r.lfo->replaceShape(flatShape(0.1f), 0);
-    r.lfo->appendShape(flatShape(0.2f));
-    r.lfo->appendShape(flatShape(0.3f));
-    r.lfo->rebuildMorphTables();
-    ShapeGenerator* morph = r.node.add(0, 1, 0, false);
-    morph->data.SG_IS_CONNECTED_TO_MASTER = true;
-    morph->data.SG_GUI_POS_CURRENT_IN = morph->data.SG_GUI_POS_FOLLOW_OUT = 0.6f; // shape 1
-    r.lfo->data.SGC_P[SGC_MORPH] = 1;
+    ShapeGenerator* morph = r.addMorphChild();
     r.rebuild();
     r.sweep(0, kCells - 1, sine);
     r.holdUntilEnd(kCells - 1);
@@ -285,6 +292,34 @@ TEST(Recording, MasterLinkedMorphChildShowsTheNewIndex)
         EXPECT_TRUE(r.lfo->morphTo[k]->sameCurve(*rebuilt.morphTo[k])) << k;
     }
     EXPECT_EQ(r.audioAllocations, 0u);
+}
+
+// A pass that leaves settled engines out still hears the Morph child move when the build comes
+// back: a unit parameter that follows the child (and had nothing to do while the LFO recorded)
+// takes the new position in the sub-block after the one that applied the build.
+TEST(Recording, AParameterFollowingTheMovedMorphChildMovesWithThePassThatSkipsIdleEngines)
+{
+    Recorder r;
+    r.node.skipIdle = true;
+    ShapeGenerator* morph = r.addMorphChild();
+    ShapeGenerator* follower = r.node.add(-1, 0, 0, true);
+    follower->data.CONNECTED_TO_PARENT_LV = 0;
+    follower->data.CONNECTED_TO_PARENT_SG = 1;
+    r.rebuild();
+    const ShapeGeneratorEngine& unit = r.node.engine(1);
+    ASSERT_EQ(unit.generator, follower);
+    r.sweep(0, kCells - 1, sine);
+    r.holdUntilEnd(kCells - 1);
+    ASSERT_EQ(unit.follow, 0.6f);
+    ASSERT_EQ(r.node.pass.movingEngines().size(), 1u); // the LFO alone
+
+    r.worker.runPending();
+    r.deliver();
+    r.at(kCells - 1, r.knob().in); // applies the build: the Morph child goes to shape 1 at 0.5
+    ASSERT_EQ(morph->data.SG_GUI_POS_CURRENT_IN, 0.5f);
+    for (int i = 0; i < 4; ++i)
+        r.at(kCells - 1, r.knob().in);
+    EXPECT_EQ(unit.follow, 0.5f);
 }
 
 // A library of 10 shapes records and monitors but is never written.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/shapes/CurveTable.h"
+#include "engine/shapes/EnginePass.h"
 #include "engine/shapes/ShapeGenerator.h"
 #include "engine/shapes/ShapeGeneratorEngine.h"
 #include "engine/worker/BackgroundWorker.h"
@@ -12,7 +13,8 @@
 // A small engine node: its generators, one engine per unit parameter generator, the engines
 // that connecting creates, and the per-sub-block calls in the node's order. With a worker (which
 // must outlive the node) its engines record and echo; deliver() brings the worker's results
-// home as the processor does at the start of a block.
+// home as the processor does at the start of a block. With skipIdle the sub-blocks run through
+// the node's EnginePass, which leaves out the engines that have settled.
 struct FakeEngineNode
 {
     static constexpr int kSubBlock = 64;
@@ -38,6 +40,8 @@ struct FakeEngineNode
     double barSeconds = 2.0;
     float left[kSubBlock] = {};
     float right[kSubBlock] = {};
+    bool skipIdle = false;
+    EnginePass pass;
 
     FakeEngineNode()
     {
@@ -98,6 +102,7 @@ struct FakeEngineNode
                        editorSlots, linkedEngines, colours.data(), &nodeEngines);
         }
         rebuildFlag = true;
+        pass.reserve(nodeEngines.size());
     }
 
     ShapeGeneratorEngine& engine(size_t i) { return *unitEngines[i]; }
@@ -137,6 +142,13 @@ struct FakeEngineNode
         storedDenominator = transport.timeSigDenominator;
 
         triggers.fill(0);
+        if (skipIdle)
+        {
+            pass.run(nodeEngines, generators, transport, left, right, triggers.data(), kSubBlock,
+                     snapshot, sampleRate, rebuildFlag, barSeconds, tempoChanged, worker);
+            rebuildFlag = false;
+            return;
+        }
         for (auto& e : unitEngines)
             e->prepareChain(generators, sampleRate, rebuildFlag, barSeconds, tempoChanged);
         for (auto& e : unitEngines)

@@ -217,3 +217,40 @@ TEST(Shape, SmallJumpIsSmoothedOver)
     big.resampleKeepingSteps(4, table());
     EXPECT_EQ(big.getNumSegments(), 5);
 }
+
+// A block of positions read at once gives, position by position, what reading each alone gives:
+// curved, straight and flat segments, overlapping and backward ones, both ends, outside, NaN, and
+// runs that stay in a segment for a while and then cross into the next.
+TEST(Shape, ValuesOfABlockAreTheValuesOneByOne)
+{
+    const Shape shapes[] = {
+        makeShape({{0.0f, 0.5f, 0.3f, 0.8f, 0.25f, 1.0f},
+                   {0.25f, 1.0f, 0.3f, 0.2f, 0.5f, 0.5f},
+                   {0.5f, 0.5f, 0.5f, 0.5f, 0.75f, 0.0f},
+                   {0.75f, 0.0f, 0.9f, 0.1f, 1.0f, 0.5f}}),
+        makeShape({{0.0f, 0.2f, 0.7f, 0.7f, 0.6f, 0.9f}, {0.4f, 0.9f, 0.1f, 0.6f, 1.0f, 0.3f}}),
+        makeShape({{0.0f, 0.4f, 0.2f, 0.9f, 0.5f, 0.4f}, {0.7f, 0.1f, 0.5f, 0.5f, 0.6f, 0.8f},
+                   {0.5f, 0.6f, 0.8f, 0.3f, 1.0f, 0.6f}}),
+    };
+    std::vector<float> x;
+    for (int j = 0; j < 300; ++j)
+        x.push_back(0.2f + 0.0007f * float(j)); // slowly across segment boundaries
+    for (float v : {0.0f, 1.0f, -0.1f, 1.2f, 0.25f, 0.5f, 0.75f, 0.4f, 0.6f, 0.999999f,
+                    std::nanf(""), 0.1f, 0.9f})
+        x.push_back(v);
+    for (int j = 0; j < 100; ++j)
+        x.push_back(float(j % 17) / 16.0f); // jumps about
+    for (const Shape& shape : shapes)
+    {
+        Shape one = shape;
+        Shape block = shape;
+        CurveTable alone(table());
+        CurveTable atOnce(table());
+        std::vector<float> expected(x.size()), got(x.size());
+        for (size_t j = 0; j < x.size(); ++j)
+            expected[j] = one.valueAt(x[j], alone);
+        block.valuesAt(x.data(), got.data(), int(x.size()), atOnce);
+        for (size_t j = 0; j < x.size(); ++j)
+            EXPECT_EQ(got[j], expected[j]) << "x = " << x[j];
+    }
+}

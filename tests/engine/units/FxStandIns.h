@@ -184,7 +184,7 @@ public:
     // The distortion's display hand-over; a stand-in makes no display.
     template <class Target> void handOverDisplay(Target&) {}
     float getRecordIndicator() const { return recordIndicator; }
-    bool takeFailureReport() { return false; }
+    int takeFailureReport() { return 0; }
     bool getSpectrumBands(float*, bool&) const { return false; }
 
     template <typename... A> Result process(float* left, float* right, A&&... args)

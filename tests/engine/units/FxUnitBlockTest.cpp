@@ -282,16 +282,21 @@ TEST(FxUnitBlock, NoAllocationInTheBlockPath)
 }
 
 // A volume take that the desktop refused and a slot recorder without its tape are reported to
-// the editor as a save failure, once each.
+// the editor as a save failure, once each; the take, written to the fallback folder, says so.
 TEST(FxUnitBlock, ExportFailuresAreReportedAsSaveFailures)
 {
-    const auto saveFailures = [](FxUnit& unit)
+    int32_t where = -1;
+    const auto saveFailures = [&where](FxUnit& unit)
     {
         CommandBatch list;
         unit.moveCommandsTo(list);
         int n = 0;
         for (const PostedCommand* c : list)
-            n += c->id == ReplyId::presetFolderMissing ? 1 : 0;
+            if (c->id == ReplyId::presetFolderMissing)
+            {
+                ++n;
+                where = c->ints[0];
+            }
         discardUnseenBatch(list);
         return n;
     };
@@ -321,6 +326,7 @@ TEST(FxUnitBlock, ExportFailuresAreReportedAsSaveFailures)
             juce::Thread::sleep(2);
         }
         EXPECT_EQ(reported, 1);
+        EXPECT_EQ(where, ReplyId::exportWrittenToFallback);
         for (int i = 0; i < 20; ++i)
             r.run(64);
         EXPECT_EQ(saveFailures(r.unit), 0);
@@ -333,5 +339,6 @@ TEST(FxUnitBlock, ExportFailuresAreReportedAsSaveFailures)
         r.run(64);
         r.run(64);
         EXPECT_EQ(saveFailures(r.unit), 1);
+        EXPECT_EQ(where, ReplyId::exportNotWritten);
     }
 }

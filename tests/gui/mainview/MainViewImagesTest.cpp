@@ -22,10 +22,11 @@ TEST(MainViewImages, TheBackgroundIsOpaqueDarkBlueAndLighterInTheMiddle)
             ASSERT_GT(std::max({c.getRed(), c.getGreen(), c.getBlue()}), 4) << x << "," << y;
             ASSERT_GE(c.getBlue(), c.getRed()) << "blue, " << x << "," << y;
         }
+    // Down the middle, clear of the names and frames drawn over the panel.
     const auto brightness = [&](int y) { return img.getPixelAt(956, y).getBrightness(); };
-    EXPECT_GT(brightness(390), brightness(20) + 0.03f);
-    EXPECT_GT(brightness(390), brightness(800) + 0.03f);
-    // A rule lies on row 410, the rows beside it do not carry one.
-    EXPECT_GT(brightness(410), brightness(409) + 0.01f);
-    EXPECT_GT(brightness(410), brightness(411) + 0.01f);
+    EXPECT_GT(brightness(300), brightness(20) + 0.03f);
+    EXPECT_GT(brightness(300), brightness(800) + 0.03f);
+    // A rule lies on row 451, the rows beside it do not carry one.
+    EXPECT_GT(brightness(451), brightness(450) + 0.01f);
+    EXPECT_GT(brightness(451), brightness(452) + 0.01f);
 }

@@ -292,6 +292,22 @@ TEST_F(ReplyDispatch, LoadFailuresShowTheirBoxesInOrder)
               "There was an error saving this file, output folder doesn't exist.(error 7)");
 }
 
+// An export that missed the desktop: the error 7 box only when it was not written; a take that
+// went to the fallback folder says where it is.
+TEST_F(ReplyDispatch, AnExportInTheFallbackFolderSaysWhereItWent)
+{
+    const juce::File fallback("/appdata/QELM/QELM Corvane/Exports");
+    gui.setExportFallbackFolder(fallback);
+    dispatch({reply(ReplyId::presetFolderMissing, {ReplyId::exportWrittenToFallback}),
+              reply(ReplyId::presetFolderMissing, {ReplyId::exportNotWritten})});
+    ASSERT_EQ(dialogs.asked().size(), 2u);
+    const auto& elsewhere = dialogs.asked()[0];
+    EXPECT_TRUE(elsewhere.text.contains(fallback.getFullPathName())) << elsewhere.text;
+    EXPECT_FALSE(elsewhere.text.contains("error")) << elsewhere.text;
+    EXPECT_EQ(dialogs.asked()[1].text,
+              "There was an error saving this file, output folder doesn't exist.(error 7)");
+}
+
 TEST_F(ReplyDispatch, RepliesWithoutActionStayLiveAndOthersAreConsumed)
 {
     const auto live = dispatch(

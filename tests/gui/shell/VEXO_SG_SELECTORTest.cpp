@@ -92,31 +92,36 @@ TEST_F(SelectorTest, StepsStayInsideTheViewWithoutWrapping)
 {
     struct Case
     {
+        int view; // 0 "All Presets" (position = index), 2 "Favorites"
         std::initializer_list<int> favourites;
         int start;
         int command;
         int selected; // -2: nothing happens
     };
     const Case cases[] = {
-        {{3, 7}, 3, GuiCommandId::previous, -2}, {{3, 7}, 3, GuiCommandId::next, 7},
-        {{3, 7}, 7, GuiCommandId::next, -2},     {{0, 9}, 0, GuiCommandId::previous, 0},
-        {{0, 9}, 9, GuiCommandId::next, 9},      {{0, 9}, 0, GuiCommandId::next, 9},
+        {2, {3, 7}, 3, GuiCommandId::previous, -2}, {2, {3, 7}, 3, GuiCommandId::next, 7},
+        {2, {3, 7}, 7, GuiCommandId::next, -2},     {2, {0, 9}, 0, GuiCommandId::previous, 0},
+        {2, {0, 9}, 9, GuiCommandId::next, 9},      {2, {0, 9}, 0, GuiCommandId::next, 9},
+        {0, {}, 9, GuiCommandId::next, -2},         {0, {}, 0, GuiCommandId::previous, -2},
+        {0, {}, 8, GuiCommandId::next, 9},          {0, {}, 1, GuiCommandId::previous, 0},
     };
     for (const auto& c : cases)
     {
         auto& s = tenWithFavourites(make(Preset), c.favourites);
+        const int base = c.view * VEXO_SG_SELECTOR::viewStride;
         s.selectedIndex = c.start;
-        s.browsePosition = 2 * VEXO_SG_SELECTOR::viewStride + c.start;
+        s.browsePosition = base + c.start;
         send(c.command);
         if (c.selected == -2)
         {
-            EXPECT_TRUE(posted().empty());
+            EXPECT_TRUE(posted().empty()) << c.view << " from " << c.start;
             EXPECT_EQ(s.selectedIndex, c.start);
+            EXPECT_EQ(s.browsePosition, base + c.start);
             continue;
         }
         EXPECT_EQ(posted(), std::vector<int>{selectorId});
         EXPECT_EQ(s.selectedIndex, c.selected);
-        EXPECT_EQ(s.browsePosition, 2000 + c.selected);
+        EXPECT_EQ(s.browsePosition, base + c.selected);
     }
 
     auto& list = make(List, {"a", "b", "c"});

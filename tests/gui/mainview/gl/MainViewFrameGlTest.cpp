@@ -208,16 +208,12 @@ TEST_F(MainViewFrame, ARunningShapeSparksOnItsRunPointWhileAudioRuns)
     EXPECT_EQ(view->lastFrameStats().sparks, 0);
     const gltest::Pixels dark = view->lastPixels();
     // The run point lies at the middle of the panel, (0.1 + 0.4, 0.1 + 0.4) of the view: the
-    // brightest pixel around it.
-    const auto brightest = [](const gltest::Pixels& p)
-    {
-        int most = 0;
-        for (int y = p.h / 2 - 3; y <= p.h / 2 + 3; ++y)
-            for (int x = p.w / 2 - 3; x <= p.w / 2 + 3; ++x)
-                most = std::max(most, int(p.red(x, y)));
-        return most;
-    };
-    EXPECT_GT(brightest(lit), brightest(dark) + 15);
+    // most light the spark adds to a pixel around it, over the background picture there.
+    int added = 0;
+    for (int y = lit.h / 2 - 3; y <= lit.h / 2 + 3; ++y)
+        for (int x = lit.w / 2 - 3; x <= lit.w / 2 + 3; ++x)
+            added = std::max(added, int(lit.red(x, y)) - int(dark.red(x, y)));
+    EXPECT_GT(added, 15);
 }
 
 TEST_F(MainViewFrame, TheViewGoesWhileItRendersAndFreesWhatIsStillQueued)
