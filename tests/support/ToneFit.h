@@ -71,6 +71,16 @@ inline double dcMean(const std::vector<float>& x, size_t from, size_t len)
     return acc / wsum;
 }
 
+// The largest |dcMean| over windows of win samples, one every step from `from` to the end of x:
+// a DC that stands or sways anywhere in that stretch.
+inline double largestDcMean(const std::vector<float>& x, size_t from, size_t win, size_t step)
+{
+    double worst = 0.0;
+    for (size_t at = from; at + win <= x.size(); at += step)
+        worst = std::max(worst, std::fabs(dcMean(x, at, win)));
+    return worst;
+}
+
 // The level of two tones of amplitudes a and b at hz that stand half a sample apart: what a dry
 // and a wet part that meet in time (within half a sample) give at least when summed.
 inline double halfSampleApart(double a, double b, double hz, double rate)

@@ -121,13 +121,8 @@ TEST(Phaser, FullScaleTonesLeaveNoDc)
         const auto y =
             r.run.run({sineWave(220.0, rate, len, 1.0), sineWave(330.0, rate, len, 1.0)}, 2, 64);
         for (size_t o = 0; o < 2; ++o)
-        {
-            for (size_t from = len - 2 * win; from + win <= len; from += win / 4)
-            {
-                EXPECT_LT(decibels(std::fabs(dcMean(y[o], from, win))), -50.0)
-                    << "output " << o << " from " << double(from) / rate << " s";
-            }
-        }
+            EXPECT_LT(decibels(largestDcMean(y[o], len - 2 * win, win, win / 4)), -50.0)
+                << "output " << o;
     }
 }
 
