@@ -50,9 +50,9 @@ struct FxEffectHooks
 // the 200-sample on/off fade. Where the hooks ask for it, the dry signal of the mix is delayed
 // as the effect delays its output, or is the effect's own dry signal; the on/off fade and a
 // bypassed block keep the input as it is, and the block after (or into) a bypass glides between
-// the two. An effect that gives its own dry signal is never bypassed. The unit builds one per adapter
-// type through the type's binding (engine/units/bindings/AdapterBindings.h), which names the
-// effect.
+// the two. An effect that gives its own dry signal is never bypassed. The unit builds one per
+// adapter type through the type's binding (engine/units/bindings/AdapterBindings.h), which names
+// the effect.
 class FxPluginAdapter
 {
 public:

@@ -301,7 +301,7 @@ TEST(MoogLpfMember, AModeChangeKeepsTheSignalInTime)
         for (FxParamBlock& in : inputs)
             in = {const_cast<float*>(&zero), 0};
         inputs[1] = {const_cast<float*>(&one), 0}; // the cutoff, 1: a gain of 1 when gain only
-        const size_t part = 64 * 69; // 0.1 s, in blocks of 64
+        const size_t part = 64 * 69;               // 0.1 s, in blocks of 64
         const std::vector<float> in = testsupport::sineWave(hz, rate, 2 * part, 0.1);
         std::vector<float> l = in, r = in;
         for (size_t pos = 0; pos < l.size(); pos += 64)
