@@ -53,6 +53,9 @@ add_custom_command(
 target_sources(corvane_processor PRIVATE ${builtin_content_cpp})
 target_link_libraries(corvane_processor PUBLIC corvane_engine corvane_commands corvane_dsp
     corvane_juce_headers)
+# The VST3 interfaces that JUCE ships, for the processor's own VST3 audio-processor front.
+target_include_directories(corvane_processor SYSTEM PUBLIC
+    "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
 corvane_warnings(corvane_processor)
 
 # Editor shell, main view and shape editor.

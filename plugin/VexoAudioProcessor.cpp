@@ -5,6 +5,8 @@
 #include "engine/units/FxUnit.h"
 #include "plugin/appdata/UserLockFile.h"
 #include "plugin/engine/ControlGenerators.h"
+#include "plugin/formats/Vst2HostPins.h"
+#include "plugin/formats/Vst3ArrangedProcessor.h"
 #include "plugin/params/HostParameters.h"
 #include "plugin/params/ParamMapEntry.h"
 #include "plugin/params/ParameterText.h"
@@ -69,7 +71,8 @@ float peakOf(const float* samples, int count)
 VexoAudioProcessor::VexoAudioProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                               .withOutput("Output", juce::AudioChannelSet::stereo(), true))
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      vst3Front(std::make_unique<Vst3ArrangedProcessor>(*this))
 {
     // The value texts build their descriptors here, before the audio thread can ask for a text.
     prepareParameterTexts();
@@ -359,6 +362,11 @@ void VexoAudioProcessor::prepareToPlay(double newSampleRate, int maximumBlockSiz
         }
     }
 
+    // A VST2 host that sets no speaker arrangement (Ardour 7) hands a mono track to both input
+    // pins, the second one silent; it tells which pins it feeds.
+    secondInputUnplugged =
+        getTotalNumInputChannels() == 2 && vst2pins::onlyFirstInputConnected(vst2Host);
+
     setLatencySamples(0);
     resyncPending = true;
     audioActive = true;
@@ -378,6 +386,17 @@ bool VexoAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) cons
     const auto stereo = juce::AudioChannelSet::stereo();
     return (in == mono && out == mono) || (in == mono && out == stereo) ||
            (in == stereo && out == stereo);
+}
+
+int32_t VexoAudioProcessor::queryIAudioProcessor(const Steinberg::TUID iid, void** obj)
+{
+    return vst3Front->query(iid, obj);
+}
+
+void VexoAudioProcessor::handleVstHostCallbackAvailable(
+    std::function<VstHostCallbackType>&& callback)
+{
+    vst2Host = std::move(callback);
 }
 
 void VexoAudioProcessor::readTransport(bool& hasPlayHead)
@@ -511,7 +530,9 @@ void VexoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     const bool mono = ins == 1 && outs == 1;
     const bool silentInput =
         (ins == 0 && outs == 0) || hostChannels == 0 || buffer.hasBeenCleared();
-    const int second = (ins == 1 || hostChannels < 2) ? 0 : 1;
+    const bool monoInput =
+        ins == 1 || hostChannels < 2 || secondInputUnplugged.load(std::memory_order_relaxed);
+    const int second = monoInput ? 0 : 1;
 
     if (!useMidiThru.load(std::memory_order_relaxed))
         midi.clear();

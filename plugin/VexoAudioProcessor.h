@@ -22,6 +22,7 @@
 
 class ShapeGeneratorEngine;
 class StateSnapshot;
+class Vst3ArrangedProcessor;
 struct ParamMapEntry;
 
 // What a new editor starts from, copied out of the engine side when the editor opens.
@@ -53,6 +54,8 @@ struct EditorOpeningState
 // once the tree is gone; its results come home at the start of each block.
 class VexoAudioProcessor : public juce::AudioProcessor,
                            public POST_COMMAND,
+                           public juce::VST3ClientExtensions,
+                           public juce::VSTCallbackHandler,
                            private CommandExchange::Host
 {
 public:
@@ -80,6 +83,17 @@ public:
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    // VST3: the audio-processor interface the host gets is ours, in front of JUCE's
+    // (plugin/formats/Vst3ArrangedProcessor.h).
+    int32_t queryIAudioProcessor(const Steinberg::TUID iid, void** obj) override;
+    // VST2: the host callback, through which prepareToPlay asks which input pins the host feeds.
+    void handleVstHostCallbackAvailable(std::function<VstHostCallbackType>&& callback) override;
+    juce::pointer_sized_int handleVstManufacturerSpecific(juce::int32, juce::pointer_sized_int,
+                                                          void*, float) override
+    {
+        return 0;
+    }
 
     // Builds the root of the processing tree.
     void createEngine();
@@ -283,6 +297,12 @@ private:
     // Engines of generatorEngines that this processor created and must delete; the tree may
     // write other engines into generatorEngines.
     std::vector<std::unique_ptr<ShapeGeneratorEngine>> ownedEngines;
+
+    std::unique_ptr<Vst3ArrangedProcessor> vst3Front;
+    std::function<VstHostCallbackType> vst2Host;
+    // A VST2 host feeds the first input only (it says the second pin is unconnected, and fills
+    // it with silence): the input is mono. Set by prepareToPlay, read by every block.
+    std::atomic<bool> secondInputUnplugged{false};
 
     // Two channels of host audio, sized at prepare; longer host blocks go through in pieces.
     juce::AudioBuffer<float> workBuffer;

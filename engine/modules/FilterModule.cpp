@@ -7,6 +7,7 @@
 #include "dsp/shaping/moog1/MoogLpf.h"
 #include "engine/units/FxTypeIds.h"
 #include "engine/units/adapters/FxEffectCall.h"
+#include "engine/units/bindings/AdapterBindings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,9 +55,9 @@ FilterModule::FilterModule(double sampleRate)
       formantInR(size_t(maxModuleBlock), 0.0f), formantOutL(size_t(maxModuleBlock), 0.0f),
       formantOutR(size_t(maxModuleBlock), 0.0f),
       allPass(sampleRate, fxAdapterTraits(FxTypeId::woxDistApf),
-              &makeEffect<mfx::pi::distapf::DistApf>),
+              &makeEffect<mfx::pi::distapf::DistApf>, fxbind::hooksOf<mfx::pi::distapf::DistApf>()),
       ladder(sampleRate, fxAdapterTraits(FxTypeId::woxMoogLpf),
-             &makeEffect<mfx::pi::moog1::MoogLpf>)
+             &makeEffect<mfx::pi::moog1::MoogLpf>, fxbind::hooksOf<mfx::pi::moog1::MoogLpf>())
 {
     cutoffLaw(); // built here, not on the audio thread
     std::fill(std::begin(formantCache), std::end(formantCache), -1.0f);
@@ -130,11 +131,21 @@ void FilterModule::processPiece(float* left, float* right, const float* cutoff,
                                 int32_t apfMixVaries, const float* dryWet, int32_t dryWetVaries,
                                 bool on, int32_t count)
 {
-    if (count < 1 || fade.idle(on))
+    if (count < 1)
         return;
+    // While nothing runs the dry delay still hears the input; out of a block that mixed the
+    // delayed dry signal, a block passed untouched glides back to the input.
+    if (fade.idle(on))
+    {
+        dry.idle(left, right, count);
+        return;
+    }
     fade.start(on);
     if (dryWetVaries == 0 && dryWet[0] == 0.0f)
+    {
+        dry.pass(left, right, count);
         return;
+    }
 
     // The input: the dry side of the mix and of the on/off crossfade alike.
     std::copy(left, left + count, dryL);
@@ -171,7 +182,23 @@ void FilterModule::processPiece(float* left, float* right, const float* cutoff,
         runAllPass(left, right, apfGain, apfGainVaries, apfSlew, apfSlewVaries, apfMix,
                    apfMixVaries, count);
 
-    modules::mixTwoSegment(left, right, dryL, dryR, dryWet, dryWetVaries, count);
+    // The dry signal meets the chain's output in time: as late as the ladder's 4x chain and
+    // the all-pass stage make it.
+    double late = allPassOn ? allPass.getEffectDelay() : 0.0;
+    if (type >= firstLadderType && type < firstFormantType)
+        late += ladder.getEffectDelay();
+    dry.setDelay(late);
+    const float* mixDryL = dryL;
+    const float* mixDryR = dryR;
+    if (dry.isDelayed())
+    {
+        dry.mix(dryL, dryR, count);
+        mixDryL = dry.left();
+        mixDryR = dry.right();
+    }
+    else
+        dry.idle(dryL, dryR, count);
+    modules::mixTwoSegment(left, right, mixDryL, mixDryR, dryWet, dryWetVaries, count);
     if (fading)
         fade.crossfade(left, right, dryL, dryR, count, on);
 }

@@ -28,8 +28,9 @@ class ColorMe;
 // "TRANSP" warps the cutoff range for the first two engines: below 0.5 it scales the cutoff down
 // (0.25 halves it), above 0.5 it adds (0.75 adds 0.5), clamped to 0 .. 1; the cutoff law is
 // 20 Hz x 1024^c (20 Hz to 20480 Hz). Every engine lives as long as the module, so returning to
-// a type resumes its state. Mixed by the two-segment law inside the on/off fade; a constant
-// Dry/Wet of 0 passes the block untouched without running anything.
+// a type resumes its state. Mixed by the two-segment law inside the on/off fade, the dry signal
+// as late as the ladder's 4x chain and the all-pass stage make the output; a constant Dry/Wet of
+// 0 passes the block untouched without running anything.
 //
 // Parameters in order: 0 "Cutoff", 1 "Reso", 2 "Type", 3 "TRANSP", 4 "POLE3", 5 "DFL" (a constant
 // that is not read: it has no effect), 6 "APF GN", 7 "APF SR.", 8 "APF PRE", 9 "APF DW",
@@ -126,5 +127,7 @@ private:
 
     FxPluginAdapter allPass;
     FxPluginAdapter ladder;
+    // The dry signal of the module's own Dry/Wet mix, aligned with the chain's output.
+    FxDryAlign dry;
     modules::OnOffFade fade;
 };

@@ -8,6 +8,7 @@
 #include "tests/support/EffectRunner.h"
 #include "tests/support/FlushToZero.h"
 #include "tests/support/TestSignals.h"
+#include "tests/support/ToneFit.h"
 
 #include <gtest/gtest.h>
 
@@ -286,20 +287,6 @@ TEST_P(EffectFaultClass, ResetAndClearStartAfresh)
     }
 }
 
-// The mean of x over len samples from `from`, Hann-weighted so that a tone within leaks little
-// into it.
-double dcMean(const Signal& x, size_t from, size_t len)
-{
-    double acc = 0.0, wsum = 0.0;
-    for (size_t i = 0; i < len; ++i)
-    {
-        const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * (double(i) + 0.5) / double(len));
-        acc += w * double(x[from + i]);
-        wsum += w;
-    }
-    return acc / wsum;
-}
-
 // Each parameter at either end of its range, the others at their defaults, with a full-scale
 // sine in each channel (220 and 330 Hz): the output stays finite and within +24 dBFS (a gain
 // control at its end may go as far as its text shows), and carries no standing DC once the
@@ -328,20 +315,14 @@ TEST_P(EffectFaultClass, EveryParameterAtBothEndsStaysInLevelWithoutDc)
             f.run.set(p, v);
             const auto out = f.run.run(in, 2, 64);
             ASSERT_TRUE(finiteWithin(out, std::numeric_limits<float>::max()));
-            if (row().isOpenLevelFault(p, v))
-                continue;
             for (size_t c = 0; c < out.size(); ++c)
             {
                 float peak = 0.0f;
                 for (float x : out[c])
                     peak = std::max(peak, std::fabs(x));
                 EXPECT_LE(decibels(peak), limitDb + 0.5) << "channel " << c;
-                if (!row().openDcFault)
-                {
-                    EXPECT_LT(decibels(std::fabs(dcMean(out[c], settled, len - settled))),
-                              maxDcDb)
-                        << "channel " << c;
-                }
+                EXPECT_LT(decibels(std::fabs(dcMean(out[c], settled, len - settled))), maxDcDb)
+                    << "channel " << c;
             }
         }
     }

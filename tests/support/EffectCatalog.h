@@ -94,11 +94,6 @@ struct EffectRow
     // The parameters that are gain controls: at either end such a control may raise the output
     // by as much as its text shows (in dB), even beyond the level every other setting keeps.
     std::vector<int> gainControls = {};
-    // Faults that the level and DC rows of the table find and that are still open, each named
-    // with its figure where the row is built: the settings (a parameter at an end) whose level
-    // and DC the table does not hold against the effect yet, and DC at every setting.
-    std::vector<Setting> openLevelFaults = {};
-    bool openDcFault = false;
     // The effect built in storage that its owner provides (objectSize bytes on an objectAlign
     // boundary), to be destroyed through the interface without freeing that storage.
     mfx::piapi::PluginInterface* (*makeAt)(void* storage, mfx::piapi::HostInterface&) = nullptr;
@@ -108,11 +103,6 @@ struct EffectRow
     bool isGainControl(int index) const
     {
         return std::find(gainControls.begin(), gainControls.end(), index) != gainControls.end();
-    }
-    bool isOpenLevelFault(int index, float nrm) const
-    {
-        return std::any_of(openLevelFaults.begin(), openLevelFaults.end(),
-                           [&](const Setting& s) { return s.index == index && s.nrm == nrm; });
     }
 };
 
@@ -125,13 +115,6 @@ inline EffectRow withOutputBound(EffectRow r, float bound)
 inline EffectRow withGainControls(EffectRow r, std::vector<int> gainControls)
 {
     r.gainControls = std::move(gainControls);
-    return r;
-}
-
-inline EffectRow withOpenFaults(EffectRow r, std::vector<EffectRow::Setting> level, bool dc)
-{
-    r.openLevelFaults = std::move(level);
-    r.openDcFault = dc;
     return r;
 }
 
@@ -190,18 +173,15 @@ inline const std::vector<EffectRow>& effectCatalog()
                                         F::keepsStateOverClear,
                                         {{mp::tremh::HarmTrem::paramStereo, 0.5f},
                                          {mp::tremh::HarmTrem::paramLfoBase + 2, 0.5f}}),
-        // The LFO phase accumulator and the pairs' previous inputs run on. Open: about -40 dBFS
-        // of DC from full-scale tones at every setting.
-        withOpenFaults(catalogRow<mp::phase1::Phaser>(
-                           "PhaserHT", C::ownStereo, {0, 0, 0, 0, 0, 0},
-                           F::keepsStateOverReset | F::keepsStateOverClear,
-                           {{mp::phase1::Phaser::paramDepth, 1.0f},
-                            {mp::phase1::Phaser::paramFeedback, 0.5f},
-                            {mp::phase1::Phaser::paramBpQ, 0.5f},
-                            {mp::phase1::Phaser::paramStereoMix, 1.0f},
-                            {mp::phase1::Phaser::paramMonoMix, 1.0f},
-                            {mp::phase1::Phaser::paramApDelay, 1.0f}}),
-                       {}, true),
+        // The LFO phase accumulator and the pairs' previous inputs run on.
+        catalogRow<mp::phase1::Phaser>("PhaserHT", C::ownStereo, {0, 0, 0, 0, 0, 0},
+                                       F::keepsStateOverReset | F::keepsStateOverClear,
+                                       {{mp::phase1::Phaser::paramDepth, 1.0f},
+                                        {mp::phase1::Phaser::paramFeedback, 0.5f},
+                                        {mp::phase1::Phaser::paramBpQ, 0.5f},
+                                        {mp::phase1::Phaser::paramStereoMix, 1.0f},
+                                        {mp::phase1::Phaser::paramMonoMix, 1.0f},
+                                        {mp::phase1::Phaser::paramApDelay, 1.0f}}),
         catalogRow<mp::phase2::Phaser2>("PhaserAP", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
                                         F::keepsStateOverClear,
                                         {{mp::phase2::Phaser2::paramStages, 1.0f},
@@ -209,11 +189,9 @@ inline const std::vector<EffectRow>& effectCatalog()
                                          {mp::phase2::Phaser2::paramFeedbackSource, 1.0f}}),
         catalogRow<mp::psh1::PitchShift1>("PitchShift", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
                                           {{mp::psh1::PitchShift1::paramPitch, 1.0f}}),
-        // Open: about -35 dBFS of DC from full-scale tones at every setting.
-        withOpenFaults(catalogRow<mp::smood::SkoolMood>(
-                           "SkoolMood", C::ownStereo, {0, 0, 0, 0, 0, 0}, F::keepsStateOverClear,
-                           {{mp::smood::SkoolMood::paramFeedback, 0.8f}}),
-                       {}, true),
+        catalogRow<mp::smood::SkoolMood>("SkoolMood", C::ownStereo, {0, 0, 0, 0, 0, 0},
+                                         F::keepsStateOverClear,
+                                         {{mp::smood::SkoolMood::paramFeedback, 0.8f}}),
         catalogRow<mp::trem1::Tremolo>("Tremolo", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
         // Echoes every 375 ms at -6 dB each; 4 s in both channels with ping-pong.
         catalogRow<mp::dly1::Delay>("Delay", C::copyOfOutput0, {0, 0, 0, 0, 0, 0},
@@ -233,28 +211,21 @@ inline const std::vector<EffectRow>& effectCatalog()
             "Freeverb", C::ownStereo, {0, 0, 0, 0, 0, 0}, 0u,
             {{mp::fv::Freeverb::paramLowCut, 0.3f}, {mp::fv::Freeverb::paramHighCut, 0.7f}}),
         // The output high-passes keep their states through a reset and a clear; the heaviest:
-        // fifty taps and a pitch shift spread over the four all-passes. Open: the diffuse field
-        // at its top (+20 dB) gives +32.5 dBFS from a full-scale tone.
-        withOpenFaults(catalogRow<mp::verb2::Platitude>(
-                           "Platitude", C::ownStereo, {0, 0, 0, 0, 0, 0},
-                           F::keepsStateOverReset | F::keepsStateOverClear,
-                           {{mp::verb2::Platitude::paramNbrTaps, 1.0f},
-                            {mp::verb2::Platitude::paramPitch, 0.9f},
-                            {mp::verb2::Platitude::paramPitchMode, 1.0f}},
-                           4.0),
-                       {{mp::verb2::Platitude::paramDiffuse, 1.0f}}, false),
+        // fifty taps and a pitch shift spread over the four all-passes.
+        catalogRow<mp::verb2::Platitude>("Platitude", C::ownStereo, {0, 0, 0, 0, 0, 0},
+                                         F::keepsStateOverReset | F::keepsStateOverClear,
+                                         {{mp::verb2::Platitude::paramNbrTaps, 1.0f},
+                                          {mp::verb2::Platitude::paramPitch, 0.9f},
+                                          {mp::verb2::Platitude::paramPitchMode, 1.0f}},
+                                         4.0),
         catalogRow<mp::dtone1::DistTone>("DistTone", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u, {}),
         catalogRow<mp::dist1::DistoSimple>("DistoSimple", C::copyOfOutput0, {3, 3, 3, 3, 3, 3}, 0u,
                                            {{mp::dist1::DistoSimple::paramGain, 1.0f}}),
-        // Two 4x stages; the heaviest adds the transient gain and the level compensation. Open:
-        // with every parameter jumping at once, a switch of the first stage's type lets one
-        // block through at up to 204 (110 before the transient gain kept to its knob).
-        withOutputBound(catalogRow<mp::dist2::Disto2x>("Disto2x", C::copyOfOutput0,
-                                                       {7, 7, 9, 9, 12, 13}, 0u,
-                                                       {{mp::dist2::Disto2x::paramAttack, 1.0f},
-                                                        {mp::dist2::Disto2x::paramSustain, 1.0f},
-                                                        {mp::dist2::Disto2x::paramDensity, 0.0f}}),
-                        1024.0f),
+        // Two 4x stages; the heaviest adds the transient gain and the level compensation.
+        catalogRow<mp::dist2::Disto2x>("Disto2x", C::copyOfOutput0, {7, 7, 9, 9, 12, 13}, 0u,
+                                       {{mp::dist2::Disto2x::paramAttack, 1.0f},
+                                        {mp::dist2::Disto2x::paramSustain, 1.0f},
+                                        {mp::dist2::Disto2x::paramDensity, 0.0f}}),
         // One 4x chain; the heaviest: class B, the bias from the output (pieces of 16 samples)
         // and the power supply.
         catalogRow<mp::dist3::Dist3>("Dist3", C::copyOfOutput0, {3, 3, 4, 4, 5, 5}, 0u,
@@ -317,21 +288,18 @@ inline const std::vector<EffectRow>& effectCatalog()
                                           {mp::colorme::ColorMe::paramReso, 1.0f},
                                           {mp::colorme::ColorMe::paramQ, 1.0f},
                                           {mp::colorme::ColorMe::paramNbrVowels, 1.0f}}),
-        // Gains up to 2^16 (48 dB of boost and 48 dB of makeup). The heaviest: a knee, with
-        // both slopes away from 1, so that every level takes the curve. Open: the ratio above
-        // the threshold at "1:4.0" expands a full-scale tone to +34.8 dBFS, as far as the ratio
-        // asks, with the gain's ripple making -33 dBFS of DC.
-        withOpenFaults(withGainControls(withOutputBound(catalogRow<mp::cpx::Compex>(
-                                                            "Compex", C::copyOfOutput0,
-                                                            {0, 0, 0, 0, 0, 0}, 0u,
-                                                            {{mp::cpx::Compex::paramRatioHi, 0.2f},
-                                                             {mp::cpx::Compex::paramRatioLo, 0.8f},
-                                                             {mp::cpx::Compex::paramThresh, 0.5f},
-                                                             {mp::cpx::Compex::paramKnee, 1.0f}},
-                                                            0.25),
-                                                        1e5f),
-                                        {mp::cpx::Compex::paramGain}),
-                       {{mp::cpx::Compex::paramRatioHi, 0.0f}}, false),
+        // Levels up to 2^11 (the curve's ceiling, +18 dBFS, and 48 dB of makeup), with room
+        // for the detector's lag at an onset. The heaviest: a knee, with both slopes away from
+        // 1, so that every level takes the curve.
+        withGainControls(withOutputBound(catalogRow<mp::cpx::Compex>(
+                                             "Compex", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,
+                                             {{mp::cpx::Compex::paramRatioHi, 0.2f},
+                                              {mp::cpx::Compex::paramRatioLo, 0.8f},
+                                              {mp::cpx::Compex::paramThresh, 0.5f},
+                                              {mp::cpx::Compex::paramKnee, 1.0f}},
+                                             0.25),
+                                         8192.0f),
+                         {mp::cpx::Compex::paramGain}),
         // The heaviest: every notch gating, at a threshold that the voice crosses.
         catalogRow<mp::nzcl::NoiseChlorine>(
             "NoiseChlorine", C::copyOfOutput0, {0, 0, 0, 0, 0, 0}, 0u,

@@ -57,6 +57,37 @@ inline double peakFrequency(const std::vector<float>& x, size_t from, size_t len
     return d < 0.0 ? bestHz + 0.5 * step * (a - c) / d : bestHz;
 }
 
+// The mean of x over len samples from `from`, Hann-weighted so that a tone within leaks little
+// into it: a DC that stands, or sways slower than a few hertz.
+inline double dcMean(const std::vector<float>& x, size_t from, size_t len)
+{
+    double acc = 0.0, wsum = 0.0;
+    for (size_t i = 0; i < len; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * (double(i) + 0.5) / double(len));
+        acc += w * double(x[from + i]);
+        wsum += w;
+    }
+    return acc / wsum;
+}
+
+// The largest |dcMean| over windows of win samples, one every step from `from` to the end of x:
+// a DC that stands or sways anywhere in that stretch.
+inline double largestDcMean(const std::vector<float>& x, size_t from, size_t win, size_t step)
+{
+    double worst = 0.0;
+    for (size_t at = from; at + win <= x.size(); at += step)
+        worst = std::max(worst, std::fabs(dcMean(x, at, win)));
+    return worst;
+}
+
+// The level of two tones of amplitudes a and b at hz that stand half a sample apart: what a dry
+// and a wet part that meet in time (within half a sample) give at least when summed.
+inline double halfSampleApart(double a, double b, double hz, double rate)
+{
+    return std::sqrt(a * a + b * b + 2 * a * b * std::cos(M_PI * hz / rate));
+}
+
 // RMS of consecutive windows of `win` samples from `from` on: a coarse envelope.
 inline std::vector<double> envelope(const std::vector<float>& x, size_t from, size_t win)
 {

@@ -43,6 +43,31 @@ struct OnePoleHpf
     void clearBuffers();
 };
 
+// Two first-order high-passes in a row at freq: a DC blocker for a signal whose offset moves
+// slowly (a lopsided curve under a level that an LFO sways), which it holds 12 dB per octave
+// down below freq instead of 6.
+struct DcBlocker2
+{
+    OnePoleHpf stage[2];
+
+    void setSampleFreq(double fs)
+    {
+        stage[0].setSampleFreq(fs);
+        stage[1].setSampleFreq(fs);
+    }
+    void setFreq(float f)
+    {
+        stage[0].setFreq(f);
+        stage[1].setFreq(f);
+    }
+    float processSample(float x) { return stage[1].processSample(stage[0].processSample(x)); }
+    void clearBuffers()
+    {
+        stage[0].clearBuffers();
+        stage[1].clearBuffers();
+    }
+};
+
 // Bilinear high-pass s^2 / (s^2 + 2.828 s + 1) in the plate reverb's state-variable form.
 struct HighPass2Damped
 {

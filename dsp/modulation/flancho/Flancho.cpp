@@ -346,6 +346,7 @@ int Flancho::resetDsp(int maxBlockLen)
         c.setSampleRate(4 * sampleFreq, true, interpOvrspl);
         c.setSampleRate(sampleFreq, false, interpBase);
     }
+    ovrsplDelay = dsp::iir::ovrspl4xDelay(dsp::iir::ovrspl4xCoefsDisto(), sampleFreq);
     // The channels now run at the base rate; the forced update switches them when asked.
     ovrspl = false;
     ovrsplFactor = 1;

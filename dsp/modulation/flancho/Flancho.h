@@ -117,7 +117,8 @@ private:
 // around a common centre; the first voice feeds back, the voices are summed at a gain that
 // keeps their level, and the result is mixed with the dry signal. The whole channel, dry part
 // included, can run at four times the rate. The right channel sweeps a quarter cycle ahead and
-// three quarters as deep. Latency 0 in both modes.
+// three quarters as deep. Latency 0 in both modes; at four times the rate the output comes
+// later by the 4x chain's delay (getOutputDelay), with which the adapter aligns its dry signal.
 class Flancho final : public EffectShell<FlanchoDesc>
 {
 public:
@@ -137,6 +138,9 @@ public:
 
     const FlanchoChn& getChannel(int c) const { return chn[c]; }
     bool isOversampling() const { return ovrspl; }
+    // How late the output comes, in samples: the 4x chain's delay at 1 kHz when oversampling,
+    // else 0.
+    double getOutputDelay() const { return ovrspl ? ovrsplDelay : 0.0; }
 
 private:
     using Upsampler = dsp::iir::Upsampler4xSimd<3, 8>;
@@ -173,6 +177,7 @@ private:
     float mixBeg = 0.5f;
     bool ovrspl = false;
     int ovrsplFactor = 1;
+    double ovrsplDelay = 0;
     alignas(32) float tmpBuf[FlanchoChn::bufLen];
     alignas(32) float voiceBuf[FlanchoChn::bufLen];
 };

@@ -12,6 +12,7 @@ namespace
 {
 
 constexpr double twoPi = 6.283185307179586476925;
+constexpr float dcFreq = 5; // Hz, the high-passes in the feedback and after the output clippers
 
 // Output clipper: flat at -2.5 below -5 and at 1 above 2.
 inline float softClip(float v)
@@ -82,6 +83,13 @@ void PhaserVoice::reset(double fs, float* oscBuf, int stride)
     lfoSin = oscBuf + stride;
     colCos = oscBuf + 2 * stride;
     colSin = oscBuf + 3 * stride;
+    fdbkDcBlock.setFreq(dcFreq);
+    fdbkDcBlock.setSampleFreq(fs);
+    for (dsp::iir::DcBlocker2& f : outDcBlock)
+    {
+        f.setFreq(dcFreq);
+        f.setSampleFreq(fs);
+    }
     // Room for the longest all-pass delay, 1 ms.
     apCells.reserve(size_t(std::ceil(fs * 0.001)));
     clearBuffers();
@@ -151,6 +159,9 @@ void PhaserVoice::clearBuffers()
         p->clearBuffers();
     bp[0].clearBuffers();
     bp[1].clearBuffers();
+    fdbkDcBlock.clearBuffers();
+    outDcBlock[0].clearBuffers();
+    outDcBlock[1].clearBuffers();
     fdbkState = 0;
     colourCos = float(std::cos(twoPi * double(colour)));
     colourSin = float(std::sin(twoPi * double(colour)));
@@ -260,8 +271,8 @@ void PhaserVoice::process(float out1[], float out2[], const float src[], int n)
     }
     for (int j = 0; j < n; ++j)
     {
-        out1[j] = softClip(out1[j]);
-        out2[j] = softClip(out2[j]);
+        out1[j] = outDcBlock[0].processSample(softClip(out1[j]));
+        out2[j] = outDcBlock[1].processSample(softClip(out2[j]));
     }
 
     colourPrev = colour;
@@ -316,7 +327,7 @@ void PhaserVoice::run(Pair& pair, float out1[], float out2[], const float src[],
         const float cr = cl * cc - sl * sc;
         float y = (lvl0 + dl * float(j)) * (x + a * cl + cr * b * sl);
         y = std::clamp(y, -1.5f, 1.5f);
-        fb = y - (4.0f / 27) * y * y * y;
+        fb = fdbkDcBlock.processSample(y - (4.0f / 27) * y * y * y);
     }
     fdbkState = fb;
     apPrevIn = apPrev;

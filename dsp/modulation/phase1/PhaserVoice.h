@@ -28,6 +28,12 @@ struct alignas(16) QuadOsc
 // quadrature pair in use and a rotating LFO phasor that shifts the pair's outputs down and up by
 // the LFO frequency, a feedback path with a phase rotation (the colour) and a soft clipper, an
 // optional band-pass on both outputs and a soft clipper on each.
+//
+// The pair cannot hold quadrature near 0 Hz, so whatever the feedback brings down there (the
+// saturator's intermodulation, each pass shifted by the LFO) would circle in the loop; and the
+// output clippers' lopsided curve turns the outputs' moving envelope into DC and a slow wander.
+// High-passes of a few hertz in the feedback and, of second order, after each clipper keep both
+// out of the output.
 class alignas(16) PhaserVoice
 {
 public:
@@ -108,6 +114,9 @@ private:
     float bpQ = 0.1f;
     bool bpOn = false;
     dsp::iir::BiquadDf1 bp[2];
+
+    dsp::iir::OnePoleHpf fdbkDcBlock;
+    dsp::iir::DcBlocker2 outDcBlock[2];
 
     bool stepChanged = true;
     bool phaseChanged = true;

@@ -16,6 +16,7 @@ constexpr float stageCaps[SkoolMood::nbrStages] = {1.5e-8f, 2.2e-7f, 4.7e-10f, 4
 constexpr float cRef = 0.000001f;    // the 1 uF of the networks
 constexpr float gainB = -0.9933775f; // transistor gain of filter B
 constexpr float lampTime = 0.012f;   // the filament's time constant, s
+constexpr float dcFreq = 5;          // Hz, the DC blocker after the last stage
 // ln(1/18), and exp(ln 500000 / ln 600) - e in single precision.
 constexpr float lightLog = -2.8903718f;
 const float lightScale = float(std::exp(std::log(500000.0) / std::log(600.0)) - std::exp(1.0));
@@ -71,6 +72,8 @@ int SkoolMood::resetDsp(int maxBlockLen)
         c.v = 0.045f;
         c.x = invSampleFreq / (invSampleFreq + c.v);
         c.x2 = 1 - 2 * c.x;
+        c.dcBlock.setFreq(dcFreq);
+        c.dcBlock.setSampleFreq(sampleFreq);
         resetStages(c);
     }
     for (auto& w : wet)
@@ -191,6 +194,7 @@ void SkoolMood::clearBuffers()
                 f->x1 = f->y1 = 0;
             st.prevC = 0;
         }
+        c.dcBlock.clearBuffers();
     }
     mix.rest();
     crossmix.rest();
@@ -236,7 +240,7 @@ void SkoolMood::renderChannel(Channel& c, const float* src, float* dst, int n)
             const float d = st.d.process(v);
             v = saturate(d + cc);
         }
-        dst[j] = v;
+        dst[j] = c.dcBlock.processSample(v);
         c.fdbk = c.stages[nbrStages - 1].prevC * (fb0 + fbStep * float(j));
     }
 }

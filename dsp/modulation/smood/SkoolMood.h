@@ -4,6 +4,7 @@
 #include "dsp/framework/fstb/AllocAlign.h"
 #include "dsp/framework/fstb/util/NotificationFlag.h"
 #include "dsp/framework/fstb/util/NotificationFlagCascade.h"
+#include "dsp/framework/iir/Sections.h"
 #include "dsp/framework/pi/EffectShell.h"
 #include "dsp/framework/pi/LfoParamGroups.h"
 #include "dsp/modulation/smood/SkoolMoodDesc.h"
@@ -67,7 +68,9 @@ struct BlockRamp
 // lamp whose light sets the resistance of a light-dependent resistor, which tunes four cascaded
 // phase-shift stages (four first-order RC filters and a transistor-like saturation each). The
 // result is mixed with the dry signal, with a stereo crossmix and a panning law on two outputs.
-// Renders in chunks of 64 samples inside each block.
+// The saturations are lopsided, so a loud voice leaves DC in the wet signal, swaying with the
+// LFO: a second-order high-pass of a few hertz after the last stage takes it off. Renders in chunks
+// of 64 samples inside each block.
 class SkoolMood final : public EffectShell<SkoolMoodDesc>
 {
 public:
@@ -132,6 +135,7 @@ private:
         float p = 0; // lamp filament
         float r = 500000;
         Stage stages[nbrStages];
+        dsp::iir::DcBlocker2 dcBlock; // after the last stage
     };
 
     int resetDsp(int maxBlockLen) override;

@@ -54,6 +54,8 @@ int Platitude::resetDsp(int maxBlockLen)
 {
     invSampleFreq = float(1.0 / sampleFreq);
     tank.reset(sampleFreq);
+    for (FieldCeiling& c : ceilings)
+        c.setSampleFreq(sampleFreq);
     for (EarlyReflections& e : early)
         e.reset(sampleFreq, maxBlockLen);
     for (fstb::util::NotificationFlagCascadeSingle* f :
@@ -121,7 +123,26 @@ void Platitude::clearBuffers()
         e.clearBuffers();
     for (LevelRamp& l : levels)
         l.jumpToTarget();
+    for (FieldCeiling& c : ceilings)
+        c.clearBuffers();
     flushLatch = false;
+}
+
+void Platitude::FieldCeiling::setSampleFreq(double fs)
+{
+    release = float(std::exp(-1.0 / (releaseTime * fs)));
+}
+
+void Platitude::FieldCeiling::process(float x[], int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        env = std::max(std::fabs(x[i]), env * release);
+        if (env > ceiling)
+            x[i] *= ceiling / env;
+    }
+    if (env < 1e-20f)
+        env = 0;
 }
 
 void Platitude::render(const EffectBlock& b)
@@ -156,6 +177,23 @@ void Platitude::render(const EffectBlock& b)
         mix.mix1ChnRamped(e.bufP(), e.bufE(), n, er0, er1);
     tank.process(early[0].bufT(), early[1].bufT(), early[0].bufP(), early[1].bufP(), n);
 
+    // The diffuse field at its level, within its ceiling.
+    if (nbrOut == 2)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            mix.scale1ChnRamped(early[i].bufT(), n, df0, df1);
+            ceilings[i].process(early[i].bufT(), n);
+        }
+    }
+    else
+    {
+        float* const t = early[0].bufT();
+        mix.scale1ChnRamped(t, n, df0 * 0.5f, df1 * 0.5f);
+        mix.mix1ChnRamped(t, early[1].bufT(), n, df0 * 0.5f, df1 * 0.5f);
+        ceilings[0].process(t, n);
+    }
+
     if (nbrOut == 2)
     {
         // The right output first: a left output written in place of the only input must not
@@ -165,7 +203,7 @@ void Platitude::render(const EffectBlock& b)
             float* const out = b.dst[i];
             mix.copy1ChnRamped(out, input(i), n, dry0, dry1);
             mix.mix1ChnRamped(out, early[i].bufE(), n, er0, er1);
-            mix.mix1ChnRamped(out, early[i].bufT(), n, df0, df1);
+            mix.mix1Chn(out, early[i].bufT(), n);
         }
     }
     else
@@ -173,7 +211,7 @@ void Platitude::render(const EffectBlock& b)
         float* const out = b.dst[0];
         mix.copy1ChnRamped(out, input(0), n, dry0, dry1);
         mix.mixSumRamped(out, early[0].bufE(), early[1].bufE(), n, er0 * 0.5f, er1 * 0.5f);
-        mix.mixSumRamped(out, early[0].bufT(), early[1].bufT(), n, df0 * 0.5f, df1 * 0.5f);
+        mix.mix1Chn(out, early[0].bufT(), n);
     }
     for (int i = 0; i < nbrOut; ++i)
         early[i].useHighPass().process(b.dst[i], n);

@@ -12,8 +12,9 @@ namespace mfx::pi::verb2
 
 // Stereo plate reverb: per channel a predelay and early reflections, which feed the
 // figure-of-eight tank together with the predelayed input; dry signal, reflections and diffuse
-// field are mixed with three gliding levels, and each output ends in a 5 Hz high-pass. Freeze
-// holds the diffuse field; Flush (on its Off-to-On change) empties it.
+// field are mixed with three gliding levels, the field held under a ceiling, and each output
+// ends in a 5 Hz high-pass. Freeze holds the diffuse field; Flush (on its Off-to-On change)
+// empties it.
 class Platitude final : public EffectShell<PlatitudeDesc>
 {
 public:
@@ -57,6 +58,23 @@ private:
             step = 0;
         }
     };
+    // A peak limiter on the diffuse field at +20 dBFS, what the field's top level gives a
+    // full-scale input: the tank's seven taps at unit weight take a steady tone's field peaks
+    // 12 dB above the tone at a level of 0 dB, so the top would reach +32 dBFS. Below the
+    // ceiling the field passes untouched; above it the gain falls at once and comes back with
+    // the peak's decay.
+    struct FieldCeiling
+    {
+        static constexpr float ceiling = 10;
+        static constexpr double releaseTime = 0.1; // s, for the peak to fall by 1/e
+
+        float release = 0;
+        float env = 0;
+
+        void setSampleFreq(double fs);
+        void clearBuffers() { env = 0; }
+        void process(float x[], int n);
+    };
     enum Level
     {
         Level_DRY = 0,
@@ -80,6 +98,7 @@ private:
     EarlyReflections early[2];
     PlateTank tank;
     LevelRamp levels[Level_NBR];
+    FieldCeiling ceilings[2];
     bool flushLatch = false;
     float invSampleFreq = 0;
 };

@@ -26,9 +26,18 @@ constexpr float fadeLevel = -14;
 constexpr float fadeWidth = 4;
 constexpr float maxCut = -16;
 constexpr float maxBoost = 8;
+// The highest level that the curve lifts a signal to: +18 dBFS, so that the peaks of a voice,
+// which the detector may read a few decibels lower, stay within +24 dBFS. An upward ratio above the
+// threshold goes on expanding a loud voice without end (at 1:4 a full-scale tone 2 units over
+// the threshold would take +36 dB); from here on the curve's output level stays flat, so only
+// the makeup gain can take it further.
+constexpr float ceilingLevel = 3;
 // Above this level a signal gets back by the automatic makeup what it loses above the
 // threshold.
 constexpr float makeupRef = -4;
+// Where the gain's slow part ends and its ripple begins, and the DC blocker of the ripple's
+// product.
+constexpr float rippleFreq = 5; // Hz
 // Damping of the smoothing sections' prototype 1 / (s^2 + 1.85 s + 1).
 constexpr float smoothDamp = 1.85f;
 constexpr float smoothMinFreq = 1;
@@ -100,6 +109,13 @@ int Compex::resetDsp(int maxBlockLen)
 {
     fs = float(getSampleFreq());
     power.assign(size_t(std::min(chunk, roundUp4(maxBlockLen))), 0.0f);
+    rippleBuf.assign(power.size(), 0.0f);
+    slowCoef = 1 - std::exp(-2 * float(M_PI) * rippleFreq / fs);
+    for (dsp::iir::OnePoleHpf& f : rippleDcBlock)
+    {
+        f.setFreq(rippleFreq);
+        f.setSampleFreq(fs);
+    }
     flagDetector.set();
     flagGain.set();
     updateParams(true);
@@ -135,8 +151,9 @@ void Compex::updateGainComputer()
     kneeM = (slopeHi + slopeLo) * 0.5f;
     kneeC = u * halfKnee;
     makeup = float(nat(paramGain));
+    autoMakeup = 0;
     if (thresh - makeupRef < 0)
-        makeup -= (1 - slopeHi) * (thresh - makeupRef);
+        autoMakeup = -(1 - slopeHi) * (thresh - makeupRef);
 }
 
 void Compex::updateParams(bool force)
@@ -151,12 +168,15 @@ void Compex::clearBuffers()
 {
     follower->clearBuffers();
     smoother->clearBuffers();
+    slowFresh = true;
+    for (dsp::iir::OnePoleHpf& f : rippleDcBlock)
+        f.clearBuffers();
 }
 
 void Compex::computeGains(float buf[], int n) const
 {
     const float t = thresh, lo = slopeLo, hi = slopeHi, h = halfKnee;
-    const float q = kneeQ, m = kneeM, c = kneeC, mk = makeup;
+    const float q = kneeQ, m = kneeM, c = kneeC, mk = makeup, am = autoMakeup;
 #if CORVANE_CPX_SSE2
     // Four at a time over the buffer's rounded length; the extra lanes compute garbage that
     // nobody reads.
@@ -164,7 +184,8 @@ void Compex::computeGains(float buf[], int n) const
     const __m128 vT = _mm_set1_ps(t), vLo = _mm_set1_ps(lo), vHi = _mm_set1_ps(hi);
     const __m128 vH = _mm_set1_ps(h), vNegH = _mm_set1_ps(-h);
     const __m128 vQ = _mm_set1_ps(q), vM = _mm_set1_ps(m), vC = _mm_set1_ps(c);
-    const __m128 vMk = _mm_set1_ps(mk);
+    const __m128 vMk = _mm_set1_ps(mk), vAm = _mm_set1_ps(am);
+    const __m128 vCeil = _mm_set1_ps(ceilingLevel);
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
     const __m128 third = _mm_set1_ps(1.0f / 3), twoThirds = _mm_set1_ps(2.0f / 3);
     const __m128 two = _mm_set1_ps(2.0f), fiveThirds = _mm_set1_ps(5.0f / 3);
@@ -195,8 +216,10 @@ void Compex::computeGains(float buf[], int n) const
         const __m128 fade = _mm_min_ps(
             _mm_max_ps(_mm_mul_ps(_mm_sub_ps(halfLevel, vFadeLevel), vInvFade), zero), one);
         const __m128 r = _mm_mul_ps(_mm_min_ps(_mm_max_ps(_mm_sub_ps(y, d), vCut), vBoost), fade);
+        const __m128 room = _mm_max_ps(_mm_sub_ps(vCeil, halfLevel), zero);
+        const __m128 curve = _mm_min_ps(_mm_add_ps(r, vAm), room);
         // exp2Gain
-        const __m128 x = _mm_add_ps(r, vMk);
+        const __m128 x = _mm_add_ps(curve, vMk);
         const __m128i ti = _mm_cvttps_epi32(x);
         const __m128 tf = _mm_cvtepi32_ps(ti);
         // Truncation rounds up below 0: one less there.
@@ -225,7 +248,9 @@ void Compex::computeGains(float buf[], int n) const
         const float fade =
             std::min(std::max((halfLevel - fadeLevel) * (1 / fadeWidth), 0.0f), 1.0f);
         const float r = std::min(std::max(y - d, maxCut), maxBoost) * fade;
-        buf[i] = exp2Gain(r + mk);
+        // A boost takes the level at most to the ceiling; a cut is left as it is.
+        const float curve = std::min(r + am, std::max(ceilingLevel - halfLevel, 0.0f));
+        buf[i] = exp2Gain(curve + mk);
     }
 #endif
 }
@@ -250,6 +275,21 @@ void Compex::render(const EffectBlock& b)
     smoother->processBlockSerial(p, p, n);
     computeGains(p, n);
 
+    // The gain's slow part, and what is left of it: its ripple. After a clear the slow part
+    // starts at the first gain, so that a flat curve passes every sample unchanged.
+    float* const ripple = rippleBuf.data();
+    if (slowFresh)
+    {
+        slowGain = p[0];
+        slowFresh = false;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        slowGain += slowCoef * (p[i] - slowGain);
+        ripple[i] = p[i] - slowGain;
+        p[i] = slowGain;
+    }
+
     // Each output from its own input, or every output from input 0 when there are fewer inputs
     // than outputs.
     const bool own = b.nbrSrcChn >= b.nbrDstChn;
@@ -257,8 +297,9 @@ void Compex::render(const EffectBlock& b)
     {
         const float* s = b.src[own ? c : 0];
         float* d = b.dst[c];
+        dsp::iir::OnePoleHpf& blocker = rippleDcBlock[c];
         for (int i = 0; i < n; ++i)
-            d[i] = s[i] * p[i];
+            d[i] = s[i] * p[i] + blocker.processSample(s[i] * ripple[i]);
     }
 }
 

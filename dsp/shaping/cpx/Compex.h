@@ -5,6 +5,7 @@
 #include "dsp/framework/fstb/SingleObj.h"
 #include "dsp/framework/fstb/util/NotificationFlag.h"
 #include "dsp/framework/iir/Biquad4Simd.h"
+#include "dsp/framework/iir/Sections.h"
 #include "dsp/framework/pi/EffectShell.h"
 #include "dsp/shaping/cpx/CompexDesc.h"
 
@@ -16,7 +17,16 @@ namespace mfx::pi::cpx
 // Feed-forward compressor/expander on its main input. The detector is the power of the input
 // (the mean of the two squares for a stereo input), followed with attack and release and
 // smoothed by four low-pass sections. The static curve works on base-2 logarithms of the
-// amplitude: one slope below the threshold, another above, joined by a quadratic knee.
+// amplitude: one slope below the threshold, another above, joined by a quadratic knee; it lifts
+// no level above +18 dBFS.
+//
+// At short times the gain follows the waveform within its periods (the detector's ripple), and
+// the product of the signal with that ripple makes DC, as a lopsided shaper does: a voice
+// expanded at 1:4, or compressed with a 1 ms release, would carry -40 to 0 dBFS of it. A
+// blocker on the whole output would take away the steady level that a gain stage passes at its
+// gain, so the gain is split: its slow part (below 5 Hz) scales the signal as it is, and the
+// product of the signal with the rest goes through a 5 Hz DC blocker. A flat curve has no
+// ripple and passes the signal exactly.
 class Compex final : public EffectShell<CompexDesc>
 {
 public:
@@ -55,7 +65,7 @@ private:
     fstb::util::NotificationFlag flagDetector; // attack, release
     fstb::util::NotificationFlag flagGain;     // slopes, threshold, makeup, knee
     // Gain computer: threshold, slopes above and below, half knee width, the knee's quadratic,
-    // linear and constant terms, makeup with the automatic part.
+    // linear and constant terms, the makeup gain and the curve's automatic makeup.
     float thresh = 0;
     float slopeHi = 1;
     float slopeLo = 1;
@@ -64,10 +74,17 @@ private:
     float kneeM = 1;
     float kneeC = 0;
     float makeup = 0;
+    float autoMakeup = 0;
     // Aligned state apart from the effect object.
     fstb::SingleObj<Follower> follower;
     fstb::SingleObj<dsp::iir::Biquad4Simd> smoother;
     std::vector<float, fstb::AllocAlign<float, 16>> power;
+    // The gain's ripple, its slow part and the blockers of the ripple's products.
+    std::vector<float, fstb::AllocAlign<float, 16>> rippleBuf;
+    float slowCoef = 1;
+    float slowGain = 1;
+    bool slowFresh = true;
+    dsp::iir::OnePoleHpf rippleDcBlock[maxChannels];
 };
 
 } // namespace mfx::pi::cpx

@@ -31,8 +31,7 @@ double openLpfDelay(float invFs, double sampleFreq)
 {
     dsp::iir::BiquadDf1 lpf;
     designButterworth(lpf, openLpfFreq, invFs, false);
-    return dsp::iir::sectionPhaseDelay(lpf.b0, lpf.b1, lpf.b2, lpf.a1, lpf.a2,
-                                       1000.0 / sampleFreq);
+    return dsp::iir::sectionPhaseDelay(lpf.b0, lpf.b1, lpf.b2, lpf.a1, lpf.a2, 1000.0 / sampleFreq);
 }
 
 Disto2xStage::Disto2xStage()
@@ -90,10 +89,16 @@ void Disto2xStage::setBias(float b)
     biasTarget = 2 * b;
 }
 
-void Disto2xStage::setType(int type)
+void Disto2xStage::setType(int t)
 {
+    // The compensation belongs to its type: it moves with the type at once, not over the block
+    // that the new type already shapes (a saturating type's 1/8 on a magnitude-keeping type's
+    // output once let a block through at +46 dBFS).
+    if (t != type)
+        compJump = true;
+    type = t;
     for (Channel& c : chn)
-        c.shaper.setType(type);
+        c.shaper.setType(t);
     updateDrive();
 }
 
@@ -113,7 +118,8 @@ double Disto2xStage::reset(double rate, int maxBlockLen)
     designHpf();
     designLpf();
     clearBuffers();
-    return dsp::iir::ovrspl4xDelay(dsp::iir::ovrspl4xCoefsDisto(), rate) + openLpfDelay(invFs, rate);
+    return dsp::iir::ovrspl4xDelay(dsp::iir::ovrspl4xCoefsDisto(), rate) +
+           openLpfDelay(invFs, rate);
 }
 
 void Disto2xStage::clearBuffers()
@@ -139,6 +145,11 @@ void Disto2xStage::process(float* const dst[], const float* const src[], int nbr
         biasPrev = biasTarget;
         firstBlock = false;
     }
+    if (compJump)
+    {
+        compPrev = compTarget;
+        compJump = false;
+    }
     const int n = nbrSpl;
     const float biasStep = (biasTarget - biasPrev) / float(n);
     for (int ci = 0; ci < std::min(nbrChn, int(nbrChannels)); ++ci)
@@ -155,8 +166,9 @@ void Disto2xStage::process(float* const dst[], const float* const src[], int nbr
         scaleRamped(w, n, drivePrev, driveTarget);
         c.upspl->processBlock(ovrspl.data(), w, n);
         c.shaper.processBlock(ovrspl.data(), ovrspl.data(), 4 * n);
+        // Compensated before the down-sampler, whose memory then holds no type's raw level.
+        scaleRamped(ovrspl.data(), 4 * n, compPrev, compTarget);
         c.dwspl->processBlock(w, ovrspl.data(), n);
-        scaleRamped(w, n, compPrev, compTarget);
         c.lpf.processBlock(dst[ci], w, n);
     }
     drivePrev = driveTarget;

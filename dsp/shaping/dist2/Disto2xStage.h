@@ -80,6 +80,8 @@ private:
     float compTarget = 1, compPrev = 1;
     float biasTarget = 0, biasPrev = 0;
     bool firstBlock = true;
+    int type = -1;
+    bool compJump = false; // the type changed: no glide of the compensation
     Buffer work;
     Buffer env;
     Buffer ovrspl;

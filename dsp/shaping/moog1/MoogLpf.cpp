@@ -142,6 +142,7 @@ int MoogLpf::resetDsp(int /*maxBlockLen*/)
     flagC.set();
     updateParams(true);
     clearBuffers();
+    outputDelay = dsp::iir::ovrspl4xDelay(dsp::iir::ovrspl4xCoefsSteep(), sampleFreq);
     return latencyAt(sampleFreq);
 }
 

@@ -132,6 +132,9 @@ public:
 
     // Latency of the 4x chain on the filter's half-band designs.
     static int latencyAt(double sampleFreq);
+    // Delay of the 4x chain at 1 kHz in samples, not rounded: how late every mode's output comes,
+    // beyond the filter's own phase. The adapter aligns the dry signal with it.
+    double getOutputDelay() const { return outputDelay; }
 
     int getMode() const { return mode; }
     int getVariant() const { return variant; }
@@ -149,6 +152,7 @@ private:
 
     fstb::util::NotificationFlag flagA, flagB, flagC;
     float fs = 44100, invFs = 1.0f / 44100, invFs4 = 1.0f / (4 * 44100);
+    double outputDelay = 0;
     MoogLpfChannel chn[nbrChannels];
     int mode = Mode_LP4;
     int variant = Variant_STD;

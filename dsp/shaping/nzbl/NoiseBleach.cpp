@@ -72,9 +72,11 @@ NoiseBleachSettings NoiseBleach::readSettings(const float side[sideLen])
     return s;
 }
 
-int NoiseBleach::resetDsp(int)
+int NoiseBleach::resetDsp(int maxBlockLen)
 {
     const float fs = float(getSampleFreq());
+    for (std::vector<float>& d : phaseDry)
+        d.assign(size_t(std::max(maxBlockLen, 1)), 0.0f);
     double latency = 0;
     for (int c = 0; c < nbrChannels; ++c)
     {
@@ -151,8 +153,13 @@ void NoiseBleach::render(const EffectBlock& b)
         float* const listen = (full && settings.listen != NoiseBleachSettings::noBand)
                                   ? b.dst[dstListen + nbrBands * c + settings.listen]
                                   : nullptr;
-        chn[c]->processGates(b.dst[c], noise, listen, n, settings, avgOld, avgNew, meters);
+        float* const passed =
+            size_t(b.offset + n) <= phaseDry[c].size() ? phaseDry[c].data() + b.offset : nullptr;
+        chn[c]->processGates(b.dst[c], noise, listen, passed, n, settings, avgOld, avgNew, meters);
     }
+    if (nbrChn == 1 && size_t(b.offset + n) <= phaseDry[1].size())
+        std::copy(phaseDry[0].begin() + b.offset, phaseDry[0].begin() + b.offset + n,
+                  phaseDry[1].begin() + b.offset);
 
     // Outputs of a channel that had no source copy those of the first.
     if (nbrChn > 0)

@@ -6,6 +6,8 @@
 #include "dsp/shaping/nzbl/NoiseBleachChannel.h"
 #include "dsp/shaping/nzbl/NoiseBleachDesc.h"
 
+#include <vector>
+
 namespace mfx::pi::nzbl
 {
 
@@ -66,6 +68,11 @@ public:
                                   float damping0, float damping1);
 
     const NoiseBleachChannel& getChannel(int c) const { return *chn[c]; }
+    // The sum of channel c's bands before the gates, for the samples of the last process call
+    // (one of at most the reset's maximum block): the input through the split's all-pass phase,
+    // which the output is a gated version of. A Dry/Wet mix meets the output in phase with this
+    // as its dry signal, where no delay would: the split is not a delay.
+    const float* getPhaseDry(int c) const { return phaseDry[c].data(); }
 
     // The side block's settings; band numbers are taken only from 0 to 7, and values that are
     // not finite read as their neutral setting.
@@ -83,6 +90,7 @@ private:
     float globalLevel = 0.0001f;
     float bandLevels[nbrBands] = {};
     fstb::SingleObj<NoiseBleachChannel> chn[nbrChannels];
+    std::vector<float> phaseDry[nbrChannels];
     // This block's settings and the side block handed back.
     NoiseBleachSettings settings = NoiseBleachSettings::neutral();
     float sideOut[sideLen] = {};

@@ -140,9 +140,10 @@ float NoiseBleachChannel::gateGainAt(float e, float threshold)
     return (open * open) * (open * open);
 }
 
-void NoiseBleachChannel::processGates(float dst[], float noise[], float listen[], int n,
-                                      const NoiseBleachSettings& s, const float eOld[nbrBands],
-                                      const float eNew[nbrBands], Meters& meters)
+void NoiseBleachChannel::processGates(float dst[], float noise[], float listen[], float passed[],
+                                      int n, const NoiseBleachSettings& s,
+                                      const float eOld[nbrBands], const float eNew[nbrBands],
+                                      Meters& meters)
 {
     const bool noiseOn = noise != nullptr && s.noiseOut;
     float gOld[nbrBands], gNew[nbrBands];
@@ -193,6 +194,13 @@ void NoiseBleachChannel::processGates(float dst[], float noise[], float listen[]
         }
     }
 
+    if (passed != nullptr)
+    {
+        std::memcpy(passed, bands[0].buf, sizeof(float) * size_t(n));
+        for (int k = 1; k < nbrBands; ++k)
+            for (int i = 0; i < n; ++i)
+                passed[i] += bands[k].buf[i];
+    }
     for (int k = 0; k < nbrBands; ++k)
     {
         float* b = bands[k].buf;

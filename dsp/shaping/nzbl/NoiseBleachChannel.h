@@ -63,8 +63,10 @@ public:
     void analyse(const float src[], int n, float eOld[nbrBands], float eNew[nbrBands]);
     // The gates of one piece from the envelopes (averaged over the channels): dst receives the
     // gated sum; noise (when not null and the settings ask for it) the removed part; listen
-    // (when not null) the raw signal of the listened band; meters the gains of the piece.
-    void processGates(float dst[], float noise[], float listen[], int n,
+    // (when not null) the raw signal of the listened band; passed (when not null) the sum of the
+    // bands before the gates, the input through the split's all-pass phase alone; meters the
+    // gains of the piece.
+    void processGates(float dst[], float noise[], float listen[], float passed[], int n,
                       const NoiseBleachSettings& s, const float eOld[nbrBands],
                       const float eNew[nbrBands], Meters& meters);
     void clearBuffers();

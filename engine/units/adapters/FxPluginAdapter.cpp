@@ -99,12 +99,10 @@ void FxPluginAdapter::processChunk(float* left, float* right, const FxParamBlock
 
     // On/off gate. While off the dry delay still hears the input, so that it holds the last
     // samples when the effect comes back.
-    dryDelay.setDelay(currentDryDelay());
+    dry.setDelay(currentDryDelay());
     if (fade.idle(on))
     {
-        if (dryDelay.isActive())
-            dryDelay.process(left, right, alignedL, alignedR, count);
-        dryAligned = false;
+        dry.idle(left, right, count);
         return;
     }
     fade.start(on);
@@ -112,10 +110,13 @@ void FxPluginAdapter::processChunk(float* left, float* right, const FxParamBlock
     std::copy(left, left + count, dryL);
     std::copy(right, right + count, dryR);
 
-    // Dry/Wet bypass: the effect does not run, the fade keeps its value.
-    if (traits.dryWetBypass && dryWetVaries == 0 && dryWetValues[0] == 0.0f)
+    // Dry/Wet bypass: the effect does not run, the fade keeps its value. An effect that gives
+    // its own dry signal runs at every Dry/Wet: that signal comes from its state, which a bypass
+    // would leave behind the input.
+    if (traits.dryWetBypass && hooks.phaseDry == nullptr && dryWetVaries == 0 &&
+        dryWetValues[0] == 0.0f)
     {
-        bypassDry(left, right, count);
+        dry.pass(left, right, count);
         return;
     }
 
@@ -152,58 +153,32 @@ void FxPluginAdapter::processChunk(float* left, float* right, const FxParamBlock
     }
     const float* mixDryL = dryL;
     const float* mixDryR = dryR;
-    if (dryDelay.isActive())
-    {
-        alignDry(count);
-        mixDryL = alignedL;
-        mixDryR = alignedR;
-    }
+    alignDry(mixDryL, mixDryR, count);
     mixAndFade(left, right, mixDryL, mixDryR, dryWet, on, fading, count);
 }
 
 double FxPluginAdapter::currentDryDelay() const
 {
-    if (!hooks.alignDry)
+    if (!hooks.alignDry || hooks.phaseDry != nullptr)
         return 0.0;
     return hooks.outputDelay != nullptr ? hooks.outputDelay(*effect) : double(lastLatency);
 }
 
-namespace
+void FxPluginAdapter::alignDry(const float*& mixDryL, const float*& mixDryR, int32_t count)
 {
-
-// dst = from + (to - from) t over both channels, t rising linearly to 1 at the block's last
-// sample; dst may be from or to.
-void glide(float* dstL, float* dstR, const float* fromL, const float* fromR, const float* toL,
-           const float* toR, int32_t count)
-{
-    const float step = 1.0f / float(count);
-    for (int32_t i = 0; i < count; ++i)
+    // The effect's delay as it stands after the block's events.
+    dry.setDelay(currentDryDelay());
+    if (hooks.alignDry && hooks.phaseDry != nullptr)
+        dry.mixFrom(hooks.phaseDry(*effect, 0), hooks.phaseDry(*effect, 1), dryL, dryR, count);
+    else if (dry.isDelayed())
+        dry.mix(dryL, dryR, count);
+    else
     {
-        const float t = float(i + 1) * step;
-        dstL[i] = fromL[i] + (toL[i] - fromL[i]) * t;
-        dstR[i] = fromR[i] + (toR[i] - fromR[i]) * t;
+        dry.idle(dryL, dryR, count);
+        return;
     }
-}
-
-} // namespace
-
-void FxPluginAdapter::alignDry(int32_t count)
-{
-    dryDelay.process(dryL, dryR, alignedL, alignedR, count);
-    if (!dryAligned)
-        glide(alignedL, alignedR, dryL, dryR, alignedL, alignedR, count);
-    dryAligned = true;
-}
-
-void FxPluginAdapter::bypassDry(float* left, float* right, int32_t count)
-{
-    if (dryDelay.isActive())
-    {
-        dryDelay.process(dryL, dryR, alignedL, alignedR, count);
-        if (dryAligned)
-            glide(left, right, alignedL, alignedR, dryL, dryR, count);
-    }
-    dryAligned = false;
+    mixDryL = dry.left();
+    mixDryR = dry.right();
 }
 
 void FxPluginAdapter::runEffect(const FxParamEvents& batch, int32_t count)

@@ -36,19 +36,23 @@ struct FxEffectHooks
     bool (*bands)(mfx::piapi::PluginInterface& effect, float* out32, bool& frozen) = nullptr;
     bool (*firstSlotFrozen)(const mfx::piapi::PluginInterface& effect) = nullptr;
     // The dry signal meets the effect's output in time: delayed by outputDelay (in samples,
-    // fractional, asked every block) or, without it, by the latency the effect reports.
+    // fractional, asked every block) or, without it, by the latency the effect reports; or, for
+    // an effect whose output is an all-pass version of its input, it is that version as the
+    // effect gives it for the block it just ran (phaseDry, channel 0 or 1).
     bool alignDry = false;
     double (*outputDelay)(const mfx::piapi::PluginInterface& effect) = nullptr;
+    const float* (*phaseDry)(const mfx::piapi::PluginInterface& effect, int chn) = nullptr;
 };
 
 // Runs one mfx effect inside an effect unit in blocks of at most 64 samples: turns the unit's
 // per-sample parameter arrays into parameter-change events (at most one per parameter and
 // block, with the block's first value), and adds the unit's Dry/Wet mix (two-segment law) and
 // the 200-sample on/off fade. Where the hooks ask for it, the dry signal of the mix is delayed
-// as the effect delays its output; the on/off fade and a bypassed block keep the input as it is,
-// and the block after (or into) a bypass glides between the two. The unit builds one per adapter
-// type through the type's binding (engine/units/bindings/AdapterBindings.h), which names the
-// effect.
+// as the effect delays its output, or is the effect's own dry signal; the on/off fade and a
+// bypassed block keep the input as it is, and the block after (or into) a bypass glides between
+// the two. An effect that gives its own dry signal is never bypassed. The unit builds one per
+// adapter type through the type's binding (engine/units/bindings/AdapterBindings.h), which names
+// the effect.
 class FxPluginAdapter
 {
 public:
@@ -111,7 +115,10 @@ public:
     float getCachedValue(int32_t slot) const { return cachedValues[size_t(slot)]; }
     int32_t getLastLatency() const { return lastLatency; }
     // The delay of the dry signal in the last block that mixed it, in samples.
-    double getDryDelay() const { return dryDelay.getDelay(); }
+    double getDryDelay() const { return dry.getDelay(); }
+    // How late the effect's output comes now, as the dry signal of the mix takes it: what a
+    // caller that mixes the adapter's output with its own dry signal delays that by.
+    double getEffectDelay() const { return currentDryDelay(); }
 
 private:
     explicit FxPluginAdapter(const FxAdapterTraits& traits);
@@ -128,15 +135,12 @@ private:
     // it is active.
     void mixAndFade(float* left, float* right, const float* mixDryL, const float* mixDryR,
                     const FxParamBlock& dryWet, bool on, bool fading, int32_t count);
-    // The delay the dry signal of the mix takes now, 0 where the hooks ask for none.
+    // The delay the dry signal of the mix takes now, 0 where the hooks ask for none or give the
+    // effect's own dry signal.
     double currentDryDelay() const;
-    // Feeds the block's input (dryL/dryR) to the dry delay; the delayed signal goes to
-    // alignedL/alignedR, glided over the block from the input as it is when the previous block
-    // did not use it.
-    void alignDry(int32_t count);
-    // A bypassed block: the delay keeps hearing the input, and when the previous block mixed the
-    // delayed dry signal, the block glides from it to the input as it is.
-    void bypassDry(float* left, float* right, int32_t count);
+    // The dry signal of a block that mixes, from the block's input (dryL/dryR) after the effect
+    // ran: the input as it is, or aligned with the effect's output (FxDryAlign).
+    void alignDry(const float*& mixDryL, const float*& mixDryR, int32_t count);
 
     using AlignedBuffer = std::vector<float, fstb::AllocAlign<float, 16>>;
     static constexpr int32_t maxInputs = 64;
@@ -174,11 +178,8 @@ private:
     float dryL[maxBlock] = {};
     float dryR[maxBlock] = {};
     AlignedBuffer inL, inR, outL, outR;
-    // The dry signal of the mix, delayed, and whether the last block used it.
-    FxDryDelay dryDelay;
-    float alignedL[maxBlock] = {};
-    float alignedR[maxBlock] = {};
-    bool dryAligned = false;
+    // The dry signal of the mix, aligned with the effect's output.
+    FxDryAlign dry;
 
     ModeState modeState;
 

@@ -18,9 +18,11 @@ constexpr int32_t slotCutoff = 2;
 constexpr int32_t slotSideChainFm = 5;
 constexpr int32_t slotSelfFm = 7;
 constexpr int32_t slotSelfFmAmount = 8;
-// The ladder runs 34 dB down (its saturation starts lower), its output comes back up by as much.
+// The ladder runs 34 dB down (its saturation starts lower), its output comes back up by as much
+// and the right way up: the ladder turns the signal over, which a Dry/Wet mix would hear as the
+// low band cancelling.
 constexpr float levelIn = 0.02f;
-constexpr float levelOut = 50.0f;
+constexpr float levelOut = -50.0f;
 // A cutoff move between the ends of two blocks beyond which the block's last value is sent too.
 constexpr float cutoffJump = 0.4f;
 
@@ -89,33 +91,42 @@ void FxPluginAdapter::processModeChunk(float* left, float* right, int32_t mode,
         ms.lastCutoff = cutLast;
     }
 
+    dry.setDelay(currentDryDelay());
     if (fade.idle(on))
+    {
+        dry.idle(left, right, count);
         return;
+    }
     fade.start(on);
 
     // Dry/Wet 0 throughout the block, constant or not: the effect does not run.
-    if (dryWet.values[0] == 0.0f)
+    if (dryWet.values[0] == 0.0f &&
+        (dryWet.varies == 0 ||
+         std::all_of(dryWet.values, dryWet.values + count, [](float m) { return m == 0.0f; })))
     {
-        if (dryWet.varies == 0)
-            return;
-        if (std::all_of(dryWet.values, dryWet.values + count, [](float m) { return m == 0.0f; }))
-            return;
+        dry.pass(left, right, count);
+        return;
     }
 
     std::copy(left, left + count, dryL);
     std::copy(right, right + count, dryR);
     const bool fading = fade.active(on);
+    // The ladder's delay does not depend on its settings: the dry signal is known before it runs.
+    const float* mixDryL = dryL;
+    const float* mixDryR = dryR;
+    alignDry(mixDryL, mixDryR, count);
 
     if (blockMode == gainOnlyMode)
     {
-        // The cutoff control as a squared gain; the effect does not run.
+        // The cutoff control as a squared gain; the effect does not run. The signal comes as
+        // late as a filter mode's does, so that a change of mode keeps it in time.
         for (int32_t i = 0; i < count; ++i)
         {
             const float g = cutoff == nullptr     ? 1.0f
                             : cutoff->varies != 0 ? cutoff->values[i]
                                                   : cutFirst;
-            left[i] *= g * g;
-            right[i] *= g * g;
+            left[i] = mixDryL[i] * g * g;
+            right[i] = mixDryR[i] * g * g;
         }
     }
     else
@@ -185,5 +196,5 @@ void FxPluginAdapter::processModeChunk(float* left, float* right, int32_t mode,
         ms.fadeOutPending = false;
     }
 
-    mixAndFade(left, right, dryL, dryR, dryWet, on, fading, count);
+    mixAndFade(left, right, mixDryL, mixDryR, dryWet, on, fading, count);
 }

@@ -54,14 +54,28 @@ struct HasOutputDelay<Effect, std::void_t<decltype(std::declval<const Effect&>()
 {
 };
 
+template <class Effect, class = void> struct HasPhaseDry : std::false_type
+{
+};
+template <class Effect>
+struct HasPhaseDry<Effect, std::void_t<decltype(std::declval<const Effect&>().getPhaseDry(0))>>
+    : std::true_type
+{
+};
+
 // What a unit's adapter asks its effect: the dry signal aligned with the effect's output, by the
-// fractional delay of an effect that gives one, else by the latency it reports.
+// effect's own dry signal where it gives one (an output that is an all-pass version of its
+// input), else by the fractional delay of an effect that gives one, else by the latency it
+// reports.
 template <class Effect> FxEffectHooks hooksOf()
 {
     FxEffectHooks h;
     h.alignDry = true;
     if constexpr (!std::is_same_v<Effect, FxNoEffect>)
     {
+        if constexpr (HasPhaseDry<Effect>::value)
+            h.phaseDry = [](const mfx::piapi::PluginInterface& e, int chn)
+            { return static_cast<const Effect&>(e).getPhaseDry(chn); };
         if constexpr (HasOutputDelay<Effect>::value)
             h.outputDelay = [](const mfx::piapi::PluginInterface& e)
             { return static_cast<const Effect&>(e).getOutputDelay(); };

@@ -2,8 +2,11 @@
 
 #include "dsp/shaping/distapf/DistApf.h"
 #include "engine/units/FxTypeIds.h"
+#include "engine/units/bindings/AdapterBindings.h"
 
+#include "tests/support/EffectRunner.h"
 #include "tests/support/TestSignals.h"
+#include "tests/support/ToneFit.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,60 @@ double gainDb(const Settings& s, double hz)
     run(f, l, r, s);
     return 20.0 *
            std::log10(testsupport::rms(l, 16384, 16384) / testsupport::rms(in, 16384, 16384));
+}
+
+// The ladder's peak mode without resonance (its input after the silent feedback: a tone at its
+// level, 3 samples late) and the all-pass stage after it at rest, mixed at 0.5 by the module's
+// Dry/Wet, by the stage's "APF DW" or by both: the sum is what its parts give in phase, less no
+// more than what half a sample between them would take, at every tone of the voice's band; the
+// mixed part (d) is the tone at the mix's input, the other (w) the same module with that mix at
+// 1. The module's Dry/Wet used to sum to -7.5 dB at 1 kHz with the ladder (late and the wrong
+// way up), the stage's to +5.5 dB at 5 kHz, where in phase they give +6.0 dB.
+TEST(FilterModule, DryAndWetMeetInTime)
+{
+    struct Case
+    {
+        const char* what;
+        float apfMixWet, apfMixSum, dryWetSum;
+    };
+    const Case cases[] = {{"the module's mix", 0.0f, 0.0f, 0.5f},
+                          {"the stage's mix", 1.0f, 0.5f, 1.0f},
+                          {"both", 0.5f, 0.5f, 0.5f}};
+    constexpr int ladderPeak = FilterModule::firstLadderType + 9;
+    const float amp = 0.1f;
+    for (double r : {44100.0, 48000.0})
+    {
+        for (const Case& c : cases)
+        {
+            for (double hz : {1000.0, 3000.0, 5000.0})
+            {
+                SCOPED_TRACE(testing::Message() << c.what << " at " << r << " Hz, " << hz);
+                const size_t len = size_t(r / 4), from = len / 2;
+                const auto render = [&](float apfMix, float dryWet)
+                {
+                    FilterModule f(r);
+                    Settings s;
+                    s.type = ladderPeak;
+                    s.cutoff = 1.0f;
+                    s.reso = 0.0f;
+                    s.apfMix = apfMix;
+                    s.dryWet = dryWet;
+                    std::vector<float> left = testsupport::sineWave(hz, r, len, amp);
+                    std::vector<float> right = left;
+                    run(f, left, right, s);
+                    return std::abs(testsupport::toneAt(left, from, len - from, hz, r));
+                };
+                const bool stageMixed = c.apfMixSum != c.apfMixWet;
+                const double w = render(c.apfMixWet, stageMixed ? c.dryWetSum : 1.0f);
+                const double sum = render(c.apfMixSum, c.dryWetSum);
+                const double d = amp;
+                EXPECT_GT(w, 0.5 * d); // the other part sounds
+                EXPECT_GE(testsupport::decibels(sum),
+                          testsupport::decibels(testsupport::halfSampleApart(w, d, hz, r)) - 0.01);
+                EXPECT_LE(testsupport::decibels(sum), testsupport::decibels(w + d) + 0.01);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -253,9 +310,11 @@ TEST(FilterModule, AllPassStageRunsBeforeOrAfterTheFilter)
     {
         s.apfPre = pre;
         FilterModule f(rate);
-        FxPluginAdapter apf(rate, fxAdapterTraits(FxTypeId::woxDistApf),
-                            [](mfx::piapi::HostInterface& h)
-                            { return std::make_unique<mfx::pi::distapf::DistApf>(h); });
+        FxPluginAdapter apf(
+            rate, fxAdapterTraits(FxTypeId::woxDistApf),
+            [](mfx::piapi::HostInterface& h)
+            { return std::make_unique<mfx::pi::distapf::DistApf>(h); },
+            fxbind::hooksOf<mfx::pi::distapf::DistApf>());
         modules::StateVariableFilter svf[2];
         for (auto& v : svf)
             v.designFilter(f.cutoffHz(s.cutoff), double(FilterModule::qFromReso(s.reso)), 0, rate);

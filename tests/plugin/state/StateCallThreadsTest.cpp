@@ -106,6 +106,9 @@ TEST(StateCallThreads, SavesAndLoadsFromTheHostsThreadsWaitForNoBlock)
         {
             for (int round = 0; round < 30; ++round)
             {
+                // A host saves now and then, not back to back: between two rounds its audio
+                // thread gets the lock (a mutex need not hand it over on its own).
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 const std::lock_guard<std::mutex> chunkCall(hostLock);
                 juce::MemoryBlock state;
                 auto start = std::chrono::steady_clock::now();

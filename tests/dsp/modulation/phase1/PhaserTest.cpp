@@ -1,5 +1,5 @@
 // The Phaser HT: single-sideband copies of a tone moved down and up by the LFO speed, the dry
-// signal at phase mix 0, and the band-pass and all-pass delay switches.
+// signal at phase mix 0, the band-pass and all-pass delay switches, and no DC from its clippers.
 #include "dsp/modulation/phase1/Phaser.h"
 #include "dsp/framework/PluginPoolHostMini.h"
 #include "tests/support/EffectRunner.h"
@@ -95,6 +95,34 @@ TEST(Phaser, BandPassSwitchAndAllPassDelayCells)
         run.run(sineWave(500.0, rate, 256), 1, 2, 64);
         EXPECT_EQ(fx.getVoice(0).isBandPassOn(), c.bandPass) << c.q;
         EXPECT_EQ(fx.getVoice(0).getNbrApCells(), c.cells) << c.delay;
+    }
+}
+
+// Full-scale tones, only the shifted copies: over each half second of two LFO periods the mean
+// stays below -50 dBFS, so neither a standing offset nor one that sways with the LFO comes out.
+// The output clippers' lopsided curve used to leave -34.5 dBFS of it, and up to -20.5 dBFS at
+// high feedback, where the loop also fills the lowest hertz, out of the pair's reach.
+TEST(Phaser, FullScaleTonesLeaveNoDc)
+{
+    FlushToZero ftz;
+    struct Case
+    {
+        double feedback;
+        float hold;
+    };
+    for (const Case c : {Case{0, 0}, Case{0.5, 0}, Case{0.995, 0}, Case{0.9, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << "feedback " << c.feedback << ", hold " << c.hold);
+        EffectRig<Phaser> r(rate);
+        r.run.set(Phaser::paramMix, 1.0f);
+        r.run.set(Phaser::paramHold, c.hold);
+        r.setNat(Phaser::paramFeedback, c.feedback);
+        const size_t len = size_t(3 * rate), win = size_t(0.5 * rate);
+        const auto y =
+            r.run.run({sineWave(220.0, rate, len, 1.0), sineWave(330.0, rate, len, 1.0)}, 2, 64);
+        for (size_t o = 0; o < 2; ++o)
+            EXPECT_LT(decibels(largestDcMean(y[o], len - 2 * win, win, win / 4)), -50.0)
+                << "output " << o;
     }
 }
 

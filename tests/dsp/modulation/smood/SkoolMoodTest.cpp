@@ -1,5 +1,5 @@
 // Skool Mood: a steady tone's level follows the LFO period, the right oscillator runs a quarter
-// turn ahead, the panning law, and the photoresistor in the dark.
+// turn ahead, the panning law, the photoresistor in the dark, and no DC from the saturations.
 #include "dsp/modulation/smood/SkoolMood.h"
 #include "dsp/framework/PluginPoolHostMini.h"
 #include "tests/support/EffectRunner.h"
@@ -83,6 +83,27 @@ TEST(SkoolMood, DarkLampLeavesTheResistanceAtItsTop)
     Rig r({{SkoolMood::paramDepth, 0.0f}, {SkoolMood::paramWidth, 0.0f}});
     r.runner.run(sineWave(600.0, rate, size_t(rate)), 1, 2, 64);
     EXPECT_NEAR(r.fx.getResistance(0), 128782.0 / 0.257557, 1.0);
+}
+
+// Full-scale tones, only the wet signal, the feedback at its ends and off: over each half second
+// of an LFO period the mean stays below -50 dBFS, so neither a standing offset nor one that
+// sways with the LFO comes out. The lopsided saturations used to leave -25 to -40 dBFS of it.
+TEST(SkoolMood, FullScaleTonesLeaveNoDc)
+{
+    FlushToZero ftz;
+    for (double feedback : {0.0, 0.995, -0.995})
+    {
+        SCOPED_TRACE(testing::Message() << "feedback " << feedback);
+        EffectRig<SkoolMood> r(rate);
+        r.setNat(SkoolMood::paramMix, 1.0);
+        r.setNat(SkoolMood::paramFeedback, feedback);
+        const size_t len = size_t(4 * rate), win = size_t(0.5 * rate);
+        const auto y =
+            r.run.run({sineWave(220.0, rate, len, 1.0), sineWave(330.0, rate, len, 1.0)}, 2, 64);
+        for (size_t o = 0; o < 2; ++o)
+            EXPECT_LT(decibels(largestDcMean(y[o], len - 3 * win, win, win / 2)), -50.0)
+                << "output " << o;
+    }
 }
 
 } // namespace

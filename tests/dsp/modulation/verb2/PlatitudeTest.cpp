@@ -1,5 +1,6 @@
 // The plate reverb as a whole: decay time against the decay coefficient, freeze and flush, the
-// level glides, the mono mix, a clear, low sample rates and the reflections' stereo depth.
+// level glides, the mono mix, a clear, low sample rates, the reflections' stereo depth and the
+// diffuse field's ceiling.
 #include "dsp/modulation/verb2/Platitude.h"
 #include "dsp/framework/piapi/PluginEvent.h"
 #include "tests/support/EffectRunner.h"
@@ -258,6 +259,61 @@ TEST(Platitude, StereoDepthDecorrelatesTheReflections)
         const double corr = lr / std::sqrt(ll * rr);
         EXPECT_GE(corr, c.lo) << c.depth;
         EXPECT_LE(corr, c.hi) << c.depth;
+    }
+}
+
+// Full-scale tones through the diffuse field alone, on two outputs and one. The field is linear
+// below its ceiling, so ten times what a -20 dBFS tone gives is the field the full-scale tone
+// would give unbounded: at 0 dB (peaks near +12.5 dBFS) it is exactly that; at +15 dB (+27.5)
+// and at the top (+20 dB, +32.5), also with the loop lossless, it is held at +20 dBFS, the top's
+// gain on a full-scale input (within half a decibel, which the output high-pass's phase adds to
+// the peaks).
+TEST(Platitude, TheDiffuseFieldStaysWithinItsCeiling)
+{
+    FlushToZero ftz;
+    const double rate = 44100.0;
+    struct Case
+    {
+        double level, decay;
+        int nbrOut;
+        bool held;
+    };
+    const Case cases[] = {{1, 0.5, 2, false}, {1, 0.5, 1, false}, {5.62, 0.5, 2, true},
+                          {10, 0.5, 2, true}, {10, 1.0, 2, true}, {10, 0.5, 1, true}};
+    const size_t len = size_t(2 * rate);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", decay " << c.decay << ", "
+                                        << c.nbrOut << " outputs");
+        const auto render = [&](double amp)
+        {
+            Rig r(rate);
+            r.diffuseOnly();
+            r.setNat(Platitude::paramDiffuse, c.level);
+            r.setNat(Platitude::paramDecay, c.decay);
+            return r.run.run({sineWave(220.0, rate, len, amp), sineWave(330.0, rate, len, amp)},
+                             c.nbrOut, 64);
+        };
+        const auto loud = render(1.0);
+        const auto quiet = render(0.1);
+        for (size_t o = 0; o < loud.size(); ++o)
+        {
+            float peak = 0, unbounded = 0;
+            for (size_t i = 0; i < len; ++i)
+            {
+                peak = std::max(peak, std::fabs(loud[o][i]));
+                unbounded = std::max(unbounded, 10 * std::fabs(quiet[o][i]));
+            }
+            if (c.held)
+            {
+                EXPECT_GT(decibels(unbounded), 20.5) << "output " << o;
+                EXPECT_NEAR(decibels(peak), 20.0, 0.5) << "output " << o;
+            }
+            else
+            {
+                EXPECT_NEAR(decibels(peak / unbounded), 0.0, 0.01) << "output " << o;
+            }
+        }
     }
 }
 

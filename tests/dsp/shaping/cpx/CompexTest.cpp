@@ -4,6 +4,7 @@
 #include "tests/support/EffectRunner.h"
 #include "tests/support/FlushToZero.h"
 #include "tests/support/TestSignals.h"
+#include "tests/support/ToneFit.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,11 @@ TEST(Compex, SteadyLevelsTakeTheStaticCurve)
         // Level -12: half of the change; below -14 none, only the makeup.
         {"fade", 1, 2, -4, 0, 0, 1.0f / 4096, -4 * unit},
         {"below the fade", 1, 4, 2, 1, 0, 1.0f / 32768, 1 * unit},
+        // 1:4 above -2: level -1.5 goes to 0.5 * 4 - 2, a boost of 1.5 units; level 0 would go
+        // to +6 but stops at the ceiling, +3 (+18 dBFS); the makeup takes it further.
+        {"expand above", 4, 1, -2, 0, 0, 1.0f / 2.8284271f, 1.5 * unit},
+        {"expand to the ceiling", 4, 1, -2, 0, 0, 1.0f, 3 * unit},
+        {"makeup over the ceiling", 4, 1, -2, 1, 0, 1.0f, 4 * unit},
     };
     for (const CurveCase& c : cases)
     {
@@ -163,6 +169,7 @@ TEST(Compex, DetectsTheMeanPowerOfAStereoInputAndChannelZeroOtherwise)
     EXPECT_EQ(out1, Signal(64, 0.0f));
 }
 
+// A tone of 1500 Hz (32 samples a period), quiet, loud, quiet: its gain over each period.
 TEST(Compex, AttackCatchesALoudPartQuicklyAndReleaseLetsGoSlowly)
 {
     FlushToZero ftz;
@@ -171,18 +178,22 @@ TEST(Compex, AttackCatchesALoudPartQuicklyAndReleaseLetsGoSlowly)
     r.setNat(Compex::paramThresh, -6);
     r.setNat(Compex::paramAttack, 0.001);
     r.setNat(Compex::paramRelease, 0.02);
-    // Quiet, loud, quiet: 0.5 s each.
-    const size_t part = size_t(rate / 2);
-    Signal in(3 * part, 1.0f / 128);
+    // 0.5 s each.
+    const size_t part = size_t(rate / 2), period = 32;
+    Signal in = sineWave(rate / double(period), rate, 3 * part, 1.0 / 128);
     for (size_t i = part; i < 2 * part; ++i)
-        in[i] = 1.0f;
+        in[i] *= 128;
     const Signal out = r.run.run(in, 1, 1, 64)[0];
-    auto gainDb = [&](size_t i) { return decibels(double(out[i]) / double(in[i])); };
+    // Over the period that ends at i.
+    auto gainDb = [&](size_t i)
+    { return decibels(rms(out, i + 1 - period, period) / rms(in, i + 1 - period, period)); };
     const double loud = gainDb(2 * part - 1);
     const double quiet = gainDb(part - 1);
-    EXPECT_NEAR(loud, 20 * std::log10(2.0) * (-4.5 + 1.5), 0.2);
-    // Below the threshold: only the automatic makeup, 0.75 * 2 units.
-    EXPECT_NEAR(quiet, 20 * std::log10(2.0) * 1.5, 0.2);
+    // The detector reads the tone near its peak: above the threshold it loses three quarters of
+    // its 6 units over it, with the automatic makeup; below, only the makeup, 0.75 * 2 units.
+    const double unit = 20 * std::log10(2.0);
+    EXPECT_NEAR(loud, (-0.75 * 6 + 1.5) * unit, 1.0);
+    EXPECT_NEAR(quiet, 1.5 * unit, 0.2);
     // 10 ms into the loud part the gain is within 1 dB of its steady value ...
     EXPECT_NEAR(gainDb(part + size_t(0.01 * rate)), loud, 1.0);
     // ... 50 ms into the quiet part it still holds most of the reduction ...
@@ -218,6 +229,35 @@ TEST(Compex, ClearAndResetForgetTheLoudPart)
         else
             r.run.push(mfx::piapi::PluginEvent::makeReset(false, true));
         EXPECT_EQ(r.run.run(quiet, 2, 2, 64), expected);
+    }
+}
+
+// A loud voice through short times or a steep curve: the gain follows the waveform within its
+// periods, and its product with the voice leaves no DC: the mean over each half second stays
+// below -50 dBFS. It used to be -38 dBFS at 1:4, +1 dBFS with a 1 ms release and -37 dBFS
+// compressing at 16:1 with it.
+TEST(Compex, AGainThatFollowsTheWaveformLeavesNoDc)
+{
+    FlushToZero ftz;
+    struct Case
+    {
+        const char* what;
+        double ratioHi, release;
+    };
+    for (const Case c :
+         {Case{"1:4", 4, 0.15}, Case{"1:4, 1 ms", 4, 0.001}, Case{"16:1, 1 ms", 0.0625, 0.001}})
+    {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        r.setNat(Compex::paramRatioHi, c.ratioHi);
+        r.setNat(Compex::paramRelease, c.release);
+        Signal voice(size_t(2 * rate));
+        for (size_t i = 0; i < voice.size(); ++i)
+            voice[i] = 1.3f * harmonicVoice(double(i), rate);
+        const Signal y = r.run.run(voice, 2, 2, 64)[0];
+        const size_t win = size_t(rate / 2);
+        for (size_t from = size_t(rate / 2); from + win <= y.size(); from += win / 2)
+            EXPECT_LT(decibels(std::fabs(dcMean(y, from, win))), -50.0) << from;
     }
 }
 

@@ -1,6 +1,6 @@
 // The double distortion: its envelope follower, the clean low band of its crossover, the level
 // compensation, the transient gain against its knobs, and the output level of the types that keep
-// or root the magnitude at full drive.
+// or root the magnitude at full drive, also across a switch of the type.
 #include "dsp/shaping/dist2/Disto2x.h"
 #include "dsp/framework/PluginPoolHostMini.h"
 #include "tests/support/EffectRunner.h"
@@ -224,6 +224,44 @@ TEST(Disto2x, MagnitudeKeepingTypesAtFullGainStayAtTheInputLevel)
             peak = std::max(peak, std::fabs(out[i]));
         EXPECT_LE(decibels(peak), 1.0);
         EXPECT_GT(decibels(peak), -30.0); // still sounding
+    }
+}
+
+// The first stage alone at full drive (+60 dB), a full-scale tone, the type switched in the
+// middle: no sample after the switch is louder than the tone, as neither type on its own is.
+// The drive's compensation used to glide from the old type's to the new one's over the block
+// that the new type already shaped: from a saturating type to a magnitude-keeping one that
+// block came out at +60 dB.
+TEST(Disto2x, ASwitchOfTheTypeTakesItsCompensationAlong)
+{
+    FlushToZero ftz;
+    const size_t half = size_t(rate / 4);
+    const Signal in = sine(1000, 1.0f, 2 * half);
+    const std::pair<const char*, const char*> switches[] = {{"Slew rate", "Light 2"},
+                                                            {"Arcsinh", "Light 3"},
+                                                            {"Hardclip", "Sq Root"},
+                                                            {"Light 1", "Belt"}};
+    for (const auto& [from, to] : switches)
+    {
+        SCOPED_TRACE(testing::Message() << from << " to " << to);
+        Rig r;
+        const auto typeOf = [&](const char* name)
+        {
+            double type = -1;
+            EXPECT_TRUE(
+                r.fx.getDesc().getParamInfo(0, Disto2x::paramS1Type).convStrToNat(type, name));
+            return type;
+        };
+        r.setNat(Disto2x::paramMixS12, 0);
+        r.setNat(Disto2x::paramS1Gain, 1000);
+        r.setNat(Disto2x::paramS1Type, typeOf(from));
+        r.run.run(Signal(in.begin(), in.begin() + long(half)), 1, 1, 64);
+        r.setNat(Disto2x::paramS1Type, typeOf(to));
+        const Signal out = r.run.run(Signal(in.begin() + long(half), in.end()), 1, 1, 64)[0];
+        float peak = 0;
+        for (float x : out)
+            peak = std::max(peak, std::fabs(x));
+        EXPECT_LE(decibels(peak), 1.0);
     }
 }
 

@@ -3,7 +3,8 @@
 // to 82, 85 and 88): the events of the first block, the Dry/Wet bypass, the effect each type
 // builds and the latency it reports (and of the hyper comb, type 75, whose unit sends its first
 // four voices); and the fault classes of every member whose effect is
-// built, in the unit's argument form.
+// built, in the unit's argument form; and the dry signal of the Dry/Wet mix meeting the effect's
+// output in time for every type whose effect delays it.
 #include "engine/units/adapters/FxPluginAdapter.h"
 
 #include "dsp/framework/piapi/ProcInfo.h"
@@ -12,8 +13,10 @@
 #include "engine/units/bindings/AdapterBindings.h"
 #include "tests/engine/units/FxUnitTestUtil.h"
 #include "tests/support/AllocCounter.h"
+#include "tests/support/EffectRunner.h"
 #include "tests/support/FlushToZero.h"
 #include "tests/support/TestSignals.h"
+#include "tests/support/ToneFit.h"
 
 #include "tests/engine/units/adapters/RecordingEffect.h"
 
@@ -233,6 +236,89 @@ TEST(AdapterMember, FaultClassTable)
                     if (!badIn[i] && !(std::isfinite(l[i]) && std::isfinite(r[i])))
                         ++bad;
                 EXPECT_EQ(bad, 0u);
+            }
+        }
+    }
+}
+
+// The types whose effect delays its output, in a unit at a Dry/Wet of 0.5 (both parts at full
+// level) with quiet tones, where the effects are nearly linear and pass the tone at its level:
+// the sum is what the dry and the wet part give in phase, less no more than what half a sample
+// between them would take, |d + w e^(j pi f / fs)|, at every tone of the voice's band. The wet
+// part is the same unit at a Dry/Wet of 1, the dry part the tone itself. Before they met, the
+// flanger at four times the rate (3.25 samples late) summed to -2.3 dB at 5 kHz, the ladder
+// (inverted and 3 samples late) to -7.5 dB at 1 kHz, the noise bleach (an all-pass, not a
+// delay) to -2.0 dB at 1 kHz, where in phase they give +6.0 dB.
+TEST(AdapterMember, DryAndWetMeetInTime)
+{
+    testsupport::FlushToZero ftz;
+    using namespace FxTypeId;
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        std::vector<std::pair<int32_t, float>> held; // normalised, the others at the unit's own
+        double amp;
+    };
+    const Case cases[] = {
+        {"simple", woxDistoSimple, {{0, 0.25f}, {2, 0.5f}}, 0.01}, // unity gain, no bias
+        {"diode clipper", woxDiodeClipper, {}, 0.01},
+        // Unity drive, no bias, neither slew limit in the band.
+        {"distortion 3", woxDist3, {{1, 0.2f}, {2, 1.0f}, {4, 0.0f}, {5, 0.0f}, {9, 1.0f}}, 1e-3},
+        // Both low-passes open, unity stage gains, no transient gain.
+        {"double",
+         woxDisto2x,
+         {{1, 1.0f},
+          {2, 0.5f},
+          {3, 0.5f},
+          {5, 0.5f},
+          {7, 0.25f},
+          {8, 1.0f},
+          {10, 0.5f},
+          {12, 0.25f},
+          {13, 1.0f},
+          {14, 1.0f},
+          {16, 1.0f}},
+         1e-3},
+        {"all-pass", woxDistApf, {}, 1e-3},
+        {"all-pass x4", woxDistApf, {{2, 1.0f}}, 1e-3},
+        // Its own mix all dry, at four times the rate.
+        {"flanger x4", woxFlancho, {{8, 0.0f}, {10, 1.0f}}, 0.1},
+        // The peak mode without resonance: the ladder's input after its (silent) feedback.
+        {"ladder", woxMoogLpf, {{0, 0.9f}, {2, 1.0f}, {3, 0.0f}}, 0.1},
+        {"ladder, gain only", woxMoogLpf, {{0, 1.0f}, {2, 1.0f}}, 0.1},
+        // Every gate open.
+        {"noise bleach", woxNoiseBleach, {{0, 0.0f}}, 0.1},
+    };
+    for (double rate : {44100.0, 48000.0})
+    {
+        for (const Case& c : cases)
+        {
+            const int32_t m = fxAdapterTraits(c.type).nbrInputs;
+            for (double hz : {1000.0, 3000.0, 5000.0})
+            {
+                SCOPED_TRACE(testing::Message() << c.name << " at " << rate << " Hz, " << hz);
+                const size_t len = size_t(rate / 4), from = len / 2;
+                const std::vector<float> in = testsupport::sineWave(hz, rate, len, c.amp);
+                const auto render = [&](float dryWet)
+                {
+                    unittest::UnitRig rig(c.type, rate);
+                    for (const auto& [k, v] : c.held)
+                        rig.hold(k, v);
+                    rig.hold(m, dryWet);
+                    rig.hold(m + 1, 1.0f);
+                    std::vector<float> l = in, r = in;
+                    rig.runAll(l, r, 0, len);
+                    return testsupport::toneAt(l, from, len - from, hz, rate);
+                };
+                const double w = std::abs(render(1.0f));
+                const double sum = std::abs(render(0.5f));
+                const double d = c.amp;
+                EXPECT_GT(w, 0.5 * d); // the wet part sounds
+                EXPECT_GE(testsupport::decibels(sum),
+                          testsupport::decibels(testsupport::halfSampleApart(w, d, hz, rate)) -
+                              0.01);
+                EXPECT_LE(testsupport::decibels(sum), testsupport::decibels(w + d) + 0.01);
             }
         }
     }

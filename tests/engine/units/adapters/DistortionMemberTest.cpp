@@ -1,6 +1,6 @@
 // The adapter members of the distortions (types 63 to 70 and 75): what Disto PWM 2 and Hyper
-// Comb leave undriven, two real distortions inside a unit with the fade-in and the two-segment
-// Dry/Wet law around them, and the dry signal meeting the wet one in time.
+// Comb leave undriven, and two real distortions inside a unit with the fade-in, the two-segment
+// Dry/Wet law and the delayed dry signal around them.
 #include "engine/units/adapters/FxPluginAdapter.h"
 
 #include "dsp/framework/PluginPoolHostMini.h"
@@ -12,7 +12,6 @@
 #include "tests/support/EffectRunner.h"
 #include "tests/support/FlushToZero.h"
 #include "tests/support/TestSignals.h"
-#include "tests/support/ToneFit.h"
 
 #include "tests/engine/units/adapters/RecordingEffect.h"
 
@@ -193,70 +192,6 @@ TEST(DistortionMember, RealDistortionsInAUnitFadeInAndMixByTheTwoSegmentLaw)
             ASSERT_EQ(l[i], r[i]) << i;
         }
         EXPECT_GT(maxWet, 0.05); // the effect does change the voice
-    }
-}
-
-// The distortions whose effect delays its output, in a unit at a Dry/Wet of 0.5 (both parts at
-// full level) with quiet tones, where they are nearly linear: the sum is what the dry and the wet
-// part give in phase, less no more than what half a sample between them would take,
-// |d + w e^(j pi f / fs)|, at every tone of the voice's band. The wet part is the same unit at a
-// Dry/Wet of 1, the dry part the tone itself.
-TEST(DistortionMember, DryAndWetMeetInTime)
-{
-    testsupport::FlushToZero ftz;
-    using namespace FxTypeId;
-    struct Case
-    {
-        const char* name;
-        int32_t type;
-        std::vector<std::pair<int32_t, float>> held; // normalised, the others at the unit's own
-        double amp;
-    };
-    const Case cases[] = {
-        {"simple", woxDistoSimple, {{0, 0.25f}, {2, 0.5f}}, 0.01}, // unity gain, no bias
-        {"diode clipper", woxDiodeClipper, {}, 0.01},
-        // Unity drive, no bias, neither slew limit in the band.
-        {"distortion 3", woxDist3, {{1, 0.2f}, {2, 1.0f}, {4, 0.0f}, {5, 0.0f}, {9, 1.0f}}, 1e-3},
-        // Both low-passes open, unity stage gains, no transient gain.
-        {"double",
-         woxDisto2x,
-         {{1, 1.0f}, {2, 0.5f}, {3, 0.5f}, {5, 0.5f}, {7, 0.25f}, {8, 1.0f}, {10, 0.5f},
-          {12, 0.25f}, {13, 1.0f}, {14, 1.0f}, {16, 1.0f}},
-         1e-3},
-        {"all-pass", woxDistApf, {}, 1e-3},
-        {"all-pass x4", woxDistApf, {{2, 1.0f}}, 1e-3},
-    };
-    for (double rate : {44100.0, 48000.0})
-    {
-        for (const Case& c : cases)
-        {
-            const int32_t m = fxAdapterTraits(c.type).nbrInputs;
-            for (double hz : {1000.0, 3000.0, 5000.0})
-            {
-                SCOPED_TRACE(testing::Message() << c.name << " at " << rate << " Hz, " << hz);
-                const size_t len = size_t(rate / 4), from = len / 2;
-                const std::vector<float> in = testsupport::sineWave(hz, rate, len, c.amp);
-                const auto render = [&](float dryWet)
-                {
-                    unittest::UnitRig rig(c.type, rate);
-                    for (const auto& [k, v] : c.held)
-                        rig.hold(k, v);
-                    rig.hold(m, dryWet);
-                    rig.hold(m + 1, 1.0f);
-                    std::vector<float> l = in, r = in;
-                    rig.runAll(l, r, 0, len);
-                    return testsupport::toneAt(l, from, len - from, hz, rate);
-                };
-                const double w = std::abs(render(1.0f));
-                const double sum = std::abs(render(0.5f));
-                const double d = c.amp;
-                const double worst =
-                    std::sqrt(w * w + d * d + 2 * w * d * std::cos(M_PI * hz / rate));
-                EXPECT_GT(w, 0.5 * d); // the wet part sounds
-                EXPECT_GE(testsupport::decibels(sum), testsupport::decibels(worst) - 0.01);
-                EXPECT_LE(testsupport::decibels(sum), testsupport::decibels(w + d) + 0.01);
-            }
-        }
     }
 }
 

@@ -65,9 +65,23 @@ public:
             p.dst[0][i] = gain * p.src[0][i] + offset;
             p.dst[1][i] = gain * p.src[1][i] - offset;
         }
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < p.nbrSpl; ++i)
+            {
+                past[c][(heard + size_t(i)) % pastLen] = p.src[c][i];
+                ownDry[c][i] = past[c][(heard + size_t(i) + pastLen - ownDryDelay) % pastLen];
+            }
+        heard += size_t(p.nbrSpl);
     }
 
     static bool isAligned(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
+
+    // Its own dry signal, for the hook that asks for one: what it heard, this many samples late.
+    static constexpr size_t ownDryDelay = 11;
+    static constexpr size_t pastLen = 256;
+    float past[2][pastLen] = {};
+    size_t heard = 0;
+    float ownDry[2][64] = {};
 
     mfx::piapi::HostInterface* host;
     float gain = 0.5f;
@@ -319,6 +333,41 @@ TEST(FxPluginAdapter, DryIsAsLateAsTheEffectSaysWithoutAJumpAtABypass)
     const double bound = 0.5 * w * 1.02 + 0.02 * 0.5;
     for (size_t i = 1; i < len; ++i)
         ASSERT_LE(std::fabs(l[i] - l[i - 1]), bound) << i;
+    EXPECT_EQ(r, l);
+}
+
+// An effect that gives its own dry signal (11 samples late here, against 37 reported): the mix
+// takes that one, and the effect runs at every Dry/Wet, 0 included, so that its dry signal
+// follows the input throughout.
+TEST(FxPluginAdapter, AnEffectsOwnDrySignalIsMixedAndNeverBypassed)
+{
+    FxEffectHooks hooks;
+    hooks.alignDry = true;
+    hooks.phaseDry = [](const mfx::piapi::PluginInterface& e, int chn)
+    { return static_cast<const FakeEffect&>(e).ownDry[chn]; };
+    Fixture f(traitsOf(4, 4), 44100.0, hooks);
+    f.fake->gain = 1.0f;
+    f.fake->offset = 0.0f;
+    const size_t len = 64 * 20;
+    std::vector<float> in(len);
+    for (size_t i = 0; i < len; ++i)
+        in[i] = float(0.5 * std::sin(2 * M_PI * 1000.0 / 44100.0 * double(i)));
+    std::vector<float> l = in, r = in;
+    // Mixed, then at Dry/Wet 0 (blocks 10 to 12), then mixed again.
+    for (size_t b = 0; b < len / 64; ++b)
+    {
+        const float dryWet = (b >= 10 && b < 13) ? 0.0f : 0.01f;
+        Params4(0.1f, 0.2f, 0.3f, 0.4f, dryWet)
+            .run(f.adapter, l.data() + b * 64, r.data() + b * 64, 64);
+    }
+    EXPECT_EQ(f.fake->processCalls, int(len / 64));
+    EXPECT_EQ(f.adapter.getDryDelay(), 0.0);
+    // Past the fade-in: the dry part whole and 11 samples late, the wet part at 0.02 or none.
+    for (size_t i = 256; i < len; ++i)
+    {
+        const bool mixed = i < 10 * 64 || i >= 13 * 64;
+        ASSERT_NEAR(l[i], (mixed ? 0.02f * in[i] : 0.0f) + in[i - 11], 1e-6f) << i;
+    }
     EXPECT_EQ(r, l);
 }
 

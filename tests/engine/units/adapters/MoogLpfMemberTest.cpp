@@ -1,10 +1,15 @@
 // The Moog LPF member of the adapter (type 76): the gain-only mode, the level shift around the
 // effect, the click-free mode change over two blocks, the cutoff jump rule, the three parameters
-// held at 0 and the wider Dry/Wet bypass.
+// held at 0, the wider Dry/Wet bypass, and the real ladder's output in time across a mode change.
 #include "engine/units/adapters/FxPluginAdapter.h"
 
+#include "dsp/shaping/moog1/MoogLpf.h"
 #include "engine/units/FxTypeIds.h"
+#include "engine/units/bindings/AdapterBindings.h"
 #include "tests/engine/units/adapters/RecordingEffect.h"
+#include "tests/support/EffectRunner.h"
+#include "tests/support/FlushToZero.h"
+#include "tests/support/ToneFit.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +99,13 @@ float fadeIn(int i, int n)
     return std::min(float(i + 1) / float(n), 1.0f);
 }
 
+// The adapter turns the ladder's output back over, since the ladder inverts; the fake passes its
+// input as it is, so its wet part comes out inverted.
+float wetOf(float fakeOut)
+{
+    return -fakeOut;
+}
+
 TEST(MoogLpfMember, GainOnlyModeSquaresTheCutoffWithoutTheEffect)
 {
     MoogRig m;
@@ -111,8 +123,8 @@ TEST(MoogLpfMember, GainOnlyModeSquaresTheCutoffWithoutTheEffect)
     EXPECT_EQ(m.fake->calls, calls);
 }
 
-// Around the effect the level goes down by 0.02 and up by 50 again; the mode reaches it as
-// mode / 9, and the first block fades in from 1/count of the filter's output.
+// Around the effect the level goes down by 0.02 and up by 50 again, turned back over; the mode
+// reaches it as mode / 9, and the first block fades in from 1/count of the filter's output.
 TEST(MoogLpfMember, FilterModesRunTheEffectAtAShiftedLevel)
 {
     MoogRig m;
@@ -127,14 +139,14 @@ TEST(MoogLpfMember, FilterModesRunTheEffectAtAShiftedLevel)
     float f = 0.005f;
     for (size_t i = 0; i < in.size(); ++i)
     {
-        const float wet = in[i] * 0.02f * 50.0f * fadeIn(int(i), 64);
+        const float wet = wetOf(in[i] * 0.02f * 50.0f) * fadeIn(int(i), 64);
         ASSERT_NEAR(m.l[i], (1 - f) * in[i] + f * wet, 1e-6f) << i;
         f += 0.005f;
     }
     m.settle(4);
     const std::vector<float> in2 = m.run(4);
     for (size_t i = 0; i < in2.size(); ++i)
-        ASSERT_NEAR(m.l[i], in2[i], 1e-6f) << i;
+        ASSERT_NEAR(m.l[i], wetOf(in2[i]), 1e-6f) << i;
 }
 
 // LP4 to HP4 while playing: a block of LP4 fading to silence, then a block of HP4 fading in,
@@ -154,7 +166,7 @@ TEST(MoogLpfMember, ModeChangeFadesOutThenIn)
         for (int32_t i = 0; i < n; ++i)
         {
             const float gain = std::max(1.0f - float(i + 1) / float(n), 0.0f);
-            ASSERT_NEAR(m.l[size_t(i)], in[size_t(i)] * gain + in[size_t(i)], 1e-6f) << i;
+            ASSERT_NEAR(m.l[size_t(i)], wetOf(in[size_t(i)]) * gain + in[size_t(i)], 1e-6f) << i;
         }
         const std::vector<float> in2 = m.run(4, n);
         const std::vector<PluginEvent> ev = m.newEvents();
@@ -162,7 +174,9 @@ TEST(MoogLpfMember, ModeChangeFadesOutThenIn)
         EXPECT_EQ(ev[0].param.index, 0);
         EXPECT_FLOAT_EQ(ev[0].param.value, 4.0f / 9);
         for (int32_t i = 0; i < n; ++i)
-            ASSERT_NEAR(m.l[size_t(i)], in2[size_t(i)] * fadeIn(i, n) + in2[size_t(i)], 1e-6f) << i;
+            ASSERT_NEAR(m.l[size_t(i)], wetOf(in2[size_t(i)]) * fadeIn(i, n) + in2[size_t(i)],
+                        1e-6f)
+                << i;
         EXPECT_FALSE(m.adapter.getModeState().fadeInPending);
     }
 }
@@ -179,7 +193,7 @@ TEST(MoogLpfMember, ChangeDuringADueFadeInGivesASilentBlock)
     EXPECT_TRUE(std::all_of(m.l.begin(), m.l.end(), [](float x) { return x == 0.0f; }));
     EXPECT_EQ(m.adapter.getModeState().lastMode, 5);
     m.run(5);
-    EXPECT_NEAR(m.l[63], 0.25f + 0.063f, 1e-6f); // fading in, at full level by its end
+    EXPECT_NEAR(m.l[63], wetOf(0.25f + 0.063f), 1e-6f); // fading in, at full level by its end
 
     MoogRig off;
     off.on = false;
@@ -264,6 +278,46 @@ TEST(MoogLpfMember, DryWetZeroThroughoutSkipsTheEffectEvenWhenVarying)
     m.dryWet[63] = 0.1f;
     m.run(0);
     EXPECT_EQ(m.fake->calls, calls + 1);
+}
+
+// The real ladder at full cutoff without resonance, a 3 kHz tone, the mode changed between the
+// peak mode (the ladder's input after its silent feedback) and the gain-only mode (a gain of 1)
+// after 0.1 s: once the fades are over the tone comes out as before, at its level and with its
+// phase to within 2 degrees, so the signal keeps its time. The gain-only mode used to come 3
+// samples earlier (73 degrees at 3 kHz), and the other the wrong way up.
+TEST(MoogLpfMember, AModeChangeKeepsTheSignalInTime)
+{
+    testsupport::FlushToZero ftz;
+    const double rate = 44100.0, hz = 3000.0;
+    constexpr int32_t peakMode = 9, gainOnly = 10;
+    for (const auto& [from, to] : {std::pair{peakMode, gainOnly}, {gainOnly, peakMode}})
+    {
+        SCOPED_TRACE(testing::Message() << from << " to " << to);
+        FxPluginAdapter a(rate, fxAdapterTraits(FxTypeId::woxMoogLpf),
+                          &fxbind::makeEffect<mfx::pi::moog1::MoogLpf>,
+                          fxbind::hooksOf<mfx::pi::moog1::MoogLpf>());
+        const float zero = 0.0f, one = 1.0f;
+        FxParamBlock inputs[nbrInputs];
+        for (FxParamBlock& in : inputs)
+            in = {const_cast<float*>(&zero), 0};
+        inputs[1] = {const_cast<float*>(&one), 0}; // the cutoff, 1: a gain of 1 when gain only
+        const size_t part = 64 * 69;               // 0.1 s, in blocks of 64
+        const std::vector<float> in = testsupport::sineWave(hz, rate, 2 * part, 0.1);
+        std::vector<float> l = in, r = in;
+        for (size_t pos = 0; pos < l.size(); pos += 64)
+            a.processWithMode(l.data() + pos, r.data() + pos, pos < part ? from : to, inputs,
+                              nbrInputs, {const_cast<float*>(&one), 0}, true, 64);
+        // Each over the second half of its part, against the input there.
+        const auto response = [&](size_t begin)
+        {
+            const size_t len = part / 2;
+            return testsupport::toneAt(l, begin, len, hz, rate) /
+                   testsupport::toneAt(in, begin, len, hz, rate);
+        };
+        const auto before = response(part / 2), after = response(part + part / 2);
+        EXPECT_NEAR(testsupport::decibels(std::abs(after / before)), 0.0, 0.1);
+        EXPECT_NEAR(std::arg(after / before) * 180 / M_PI, 0.0, 2.0);
+    }
 }
 
 } // namespace
