@@ -2,6 +2,7 @@
 
 #include "tools/hostkit/HostKit.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -20,6 +21,9 @@ const char* usage =
     "  --bits N            bits per sample of OUT.wav: 32 (float, the default: every sample\n"
     "                      as the plug-in gave it), or 16 or 24 (integers: a sample beyond\n"
     "                      full scale is clipped, and the tool says how many were)\n"
+    "  --write-input FILE  also write the input as the plug-in receives it (the demo voice or\n"
+    "                      IN.wav at the render's rate, the tail's silence, the channels of\n"
+    "                      its input bus) as a 32-bit float WAV\n"
     "  --no-playhead       offer the plug-in no transport at all\n"
     "  --mono-in, --mono-out   channel layout (default stereo in, stereo out)\n"
     "  --param NAME=V@S    host automation: the host parameter NAME takes the normalised value\n"
@@ -57,6 +61,17 @@ juce::AudioBuffer<float> resample(const juce::AudioBuffer<float>& in, double fro
         interpolator.process(ratio, in.getReadPointer(c), out.getWritePointer(c), n);
     }
     return out;
+}
+
+// The input as the plug-in's input bus receives it: a mono sound feeds every channel, and a
+// mono bus takes the first channel only.
+juce::AudioBuffer<float> asFed(const juce::AudioBuffer<float>& input, int channels)
+{
+    juce::AudioBuffer<float> fed(channels, input.getNumSamples());
+    for (int c = 0; c < channels; ++c)
+        fed.copyFrom(c, 0, input, std::min(c, input.getNumChannels() - 1), 0,
+                     input.getNumSamples());
+    return fed;
 }
 
 // "--name value" options, bare "--flag" switches and the repeatable "--param".
@@ -209,6 +224,11 @@ int main(int argc, char* argv[])
             return fail("cannot read the state file");
         plugin->setStateInformation(state.getData(), int(state.getSize()));
     }
+
+    if (args.has("--write-input") &&
+        !hostkit::writeWav(fileFor("--write-input"), asFed(input, settings.inputChannels),
+                           settings.sampleRate, error, 32))
+        return fail(error);
 
     juce::AudioBuffer<float> output;
     if (!hostkit::render(*plugin, input, output, settings, error))

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
-"""The render tool never clips silently: by default it writes 32-bit float samples, every one as
-the plug-in gave it, and when asked for an integer file it says how many samples it clipped.
+"""The render tool's files.
 
-    test_render.py <corvane_render>
+    test_render.py <corvane_render> [clipping|write-input]
 
-A loud sine (1.5 times full scale) goes through the built plug-in. The samples beyond full scale
+clipping: the tool never clips silently. By default it writes 32-bit float samples, every one as
+the plug-in gave it, and when asked for an integer file it says how many samples it clipped. A
+loud sine (1.5 times full scale) goes through the built plug-in; the samples beyond full scale
 are counted here, in the float file, and the tool's report for 16- and 24-bit files must name
-that count; a quiet sine gives no report."""
+that count; a quiet sine gives no report.
+
+write-input: --write-input writes the input as the plug-in receives it: the samples of the input
+file, then the tail's silence, in the channels of the input bus (a mono bus takes the left
+channel); and the demo voice for as long as it was asked to sing, then silence."""
 
 import math
 import os
@@ -20,12 +25,13 @@ FLOAT_TAG = 3
 EXTENSIBLE_TAG = 0xFFFE
 
 
-def write_float_wav(path, amplitude, seconds=1.0, hz=220.0):
+def write_float_wav(path, amplitude, seconds=1.0, hz=220.0, right_hz=None):
     frames = int(RATE * seconds)
     samples = []
     for i in range(frames):
         v = amplitude * math.sin(2.0 * math.pi * hz * i / RATE)
-        samples += [v, v]
+        w = amplitude * math.sin(2.0 * math.pi * (right_hz or hz) * i / RATE)
+        samples += [v, w]
     data = struct.pack("<%df" % len(samples), *samples)
     fmt = struct.pack("<HHIIHH", FLOAT_TAG, 2, RATE, RATE * 8, 8, 32)
     with open(path, "wb") as f:
@@ -34,23 +40,25 @@ def write_float_wav(path, amplitude, seconds=1.0, hz=220.0):
         f.write(b"data" + struct.pack("<I", len(data)) + data)
 
 
-def read_wav(path):
-    """(format tag, bits, samples of all channels) of a WAV file."""
+def read_wav(path, with_layout=False):
+    """(format tag, bits, samples of all channels interleaved) of a WAV file; with_layout adds
+    its channel count and sample rate."""
     with open(path, "rb") as f:
         raw = f.read()
-    tag = bits = None
+    tag = bits = channels = rate = None
     i = 12
     while i + 8 <= len(raw):
         cid, size = raw[i:i + 4], struct.unpack("<I", raw[i + 4:i + 8])[0]
         body = raw[i + 8:i + 8 + size]
         if cid == b"fmt ":
-            tag, _, _, _, _, bits = struct.unpack("<HHIIHH", body[:16])
+            tag, channels, rate, _, _, bits = struct.unpack("<HHIIHH", body[:16])
             if tag == EXTENSIBLE_TAG:
                 tag = struct.unpack("<H", body[24:26])[0]
         elif cid == b"data":
+            samples = None
             if tag == FLOAT_TAG and bits == 32:
-                return tag, bits, struct.unpack("<%df" % (len(body) // 4), body)
-            return tag, bits, None
+                samples = struct.unpack("<%df" % (len(body) // 4), body)
+            return (tag, bits, samples, channels, rate) if with_layout else (tag, bits, samples)
         i += 8 + size + (size & 1)
     raise AssertionError("no data chunk in " + path)
 
@@ -63,8 +71,7 @@ def render(tool, source, out, *extra):
     return run.stderr
 
 
-def main():
-    tool = sys.argv[1]
+def check_clipping(tool):
     with tempfile.TemporaryDirectory() as folder:
         loud = os.path.join(folder, "loud.wav")
         write_float_wav(loud, 1.5)
@@ -89,6 +96,47 @@ def main():
         report = render(tool, quiet, out, "--bits", "24")
         assert "clipped" not in report, report
     print("render tool: %d samples beyond full scale reported" % beyond)
+
+
+def check_write_input(tool):
+    tail = 0.5
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "source.wav")
+        write_float_wav(source, 0.5, hz=220.0, right_hz=330.0)
+        _, _, given = read_wav(source)
+        frames = len(given) // 2
+        out = os.path.join(folder, "out.wav")
+        fed = os.path.join(folder, "fed.wav")
+        silence = int(tail * RATE)
+
+        for extra, channels in (([], 2), (["--mono-in"], 1)):
+            render(tool, source, out, "--tail", str(tail), "--write-input", fed, *extra)
+            tag, bits, samples, count, rate = read_wav(fed, with_layout=True)
+            assert (tag, bits, count, rate) == (FLOAT_TAG, 32, channels, RATE), \
+                "fed file: format %s, %s bits, %s channels at %s Hz" % (tag, bits, count, rate)
+            assert len(samples) == (frames + silence) * channels, "fed file: %d samples" % len(samples)
+            expected = given if channels == 2 else given[0::2]
+            assert samples[:frames * channels] == expected, "the fed sound differs from the file's"
+            assert not any(samples[frames * channels:]), "the tail is not silent"
+
+        # The demo voice, made at the rate of the render: asked for 1 s at 48 kHz, then the tail.
+        run = subprocess.run([tool, "--seconds", "1", "--tail", str(tail), "--rate", "48000",
+                              "--write-input", fed, "--out", out], capture_output=True, text=True,
+                             check=False)
+        assert run.returncode == 0, "render failed: " + run.stderr
+        tag, bits, samples, count, rate = read_wav(fed, with_layout=True)
+        assert (count, rate) == (2, 48000), "demo fed as %s channels at %s Hz" % (count, rate)
+        sung = 48000 * 2
+        assert len(samples) == sung + int(tail * 48000) * 2, "demo fed: %d samples" % len(samples)
+        assert max(abs(x) for x in samples[:sung]) > 0.1, "the demo voice is not in the fed file"
+        assert not any(samples[sung:]), "the demo's tail is not silent"
+    print("render tool: the fed input written as received")
+
+
+def main():
+    tool = sys.argv[1]
+    check = sys.argv[2] if len(sys.argv) > 2 else "clipping"
+    {"clipping": check_clipping, "write-input": check_write_input}[check](tool)
 
 
 if __name__ == "__main__":

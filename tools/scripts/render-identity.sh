@@ -52,7 +52,8 @@ mkdir -p "$out"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-demo=(--seconds 3 --tail 6 --param "FREEZE GAIN=0.7@0" --param "FREEZE=1@2" --param "FREEZE=0@7")
+source "$(dirname "$0")/demo-render-args.sh"
+demo=("${demo_render_args[@]}")
 
 # Every host control moves: steps, a ramp in small steps, and the bypass switched on and off.
 automation=(--seconds 4 --tail 3
